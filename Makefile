@@ -1,0 +1,47 @@
+# Entry points: "make demo" and "make test" set up everything they need on a fresh Debian 12 machine.
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 600
+CMAKE ?= cmake
+
+.PHONY: all deps release demo test test-unit test-fuzz fuzz bench clean
+
+all: release
+
+deps:
+	@sh scripts/deps.sh
+
+release: deps
+	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF
+	$(CMAKE) --build build/release -j$(JOBS)
+
+demo: release
+	sh scripts/demo.sh build/release
+
+test: deps test-unit test-fuzz
+
+test-unit:
+	$(CMAKE) -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON
+	$(CMAKE) --build build/test -j$(JOBS)
+	ctest --test-dir build/test --output-on-failure -j$(JOBS)
+
+build-fuzz:
+	$(CMAKE) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DVELMORA_FUZZ=ON
+	$(CMAKE) --build build/fuzz -j$(JOBS)
+
+# Short smoke runs of every fuzz target.
+test-fuzz: build-fuzz
+	ctest --test-dir build/fuzz --output-on-failure -j$(JOBS)
+
+# A longer campaign: FUZZ_SECONDS per target, new inputs kept under build/fuzz/work.
+fuzz: deps build-fuzz
+	$(CMAKE) -S . -B build/fuzz -DFUZZ_SMOKE_SECONDS=$(FUZZ_SECONDS)
+	ctest --test-dir build/fuzz --output-on-failure -j$(JOBS)
+	$(CMAKE) -S . -B build/fuzz -DFUZZ_SMOKE_SECONDS=20
+
+bench: deps
+	$(CMAKE) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=ON
+	$(CMAKE) --build build/bench -j$(JOBS)
+	sh scripts/bench.sh build/bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,77 @@
+#pragma once
+// Buffered access to one file through a single window buffer: every reader and writer of the MIDI
+// layer derives from it, and every file byte passes through window(), which checks the bounds.
+//
+// Read modes hold either a 1024-byte window that is refilled by file offset (readmode) or the whole
+// file (readwhole). The write mode keeps a 1024-byte write-back window that only grows contiguously,
+// so a patch of a few earlier bytes flushes the window and rewrites only those bytes.
+//
+// A file opened by path for writing is written under a temporary name beside it and renamed over the
+// target only when close() finds every write succeeded; a failed write never leaves a half-written
+// file under the target name. A stream handed in by the caller is borrowed and never closed.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+class BufferedFile {
+public:
+    // Open modes, the third argument of open().
+    static constexpr int readmode = 0;  // read through a 1024-byte window
+    static constexpr int readwhole = 1; // read the whole file into one buffer
+    static constexpr int writemode = 2; // create and write through a 1024-byte write-back window
+
+    // Size of the window of readmode and writemode.
+    static constexpr int32_t windowsize = 1024;
+    // Size of the built-in fallback buffer used when no stream is open or no buffer could be had.
+    static constexpr int32_t smallbuffersize = 16;
+    // Files larger than this are read through the window even in readwhole mode, so memory stays bounded.
+    static constexpr int32_t maxwholefile = 64 * 1024 * 1024;
+
+    explicit BufferedFile(const char* path = nullptr, std::FILE* stream = nullptr, int mode = readmode);
+    virtual ~BufferedFile();
+
+    BufferedFile(const BufferedFile&) = delete;
+    BufferedFile& operator=(const BufferedFile&) = delete;
+
+    // Closes what is open, then opens path (or uses stream); true when a stream is available.
+    virtual bool open(const char* path, std::FILE* stream, int mode);
+    // Flushes, closes an owned stream (committing a file written by path), frees an owned buffer.
+    // Safe to call twice. False when a write of this file failed.
+    virtual bool close();
+    // Defaults print "error: %s\n" / "warning: %s\n" to the standard error stream.
+    virtual void error(const char* message);
+    virtual void warning(const char* message);
+
+    int32_t midilength() const { return length; }
+    int32_t buffersize() const { return buffersize_; }
+    std::FILE* stream() const { return stream_; }
+    // Bytes that may be requested from window() at offset (see the mode rules in the .cpp).
+    int32_t available(int64_t offset) const;
+    // Pointer to count bytes of the file at offset inside the buffer, or null.
+    uint8_t* window(int64_t offset, int32_t count);
+    // Writes the dirty window back (write mode only); false when the write failed.
+    bool flush();
+    // True while nothing written through this object has failed and a stream is open.
+    bool writeok() const { return stream_ != nullptr && !writefailed; }
+
+    std::string path;             // name given at open time, for messages
+    std::FILE* stream_ = nullptr; // the open file, or none
+    bool ownsstream = false;      // opened by open(), closed by close()
+    uint8_t* buffer = nullptr;    // the window buffer
+    int32_t buffersize_ = 0;      // capacity of buffer in bytes
+    bool ownsbuffer = false;      // buffer was allocated by open()
+    uint8_t smallbuffer[smallbuffersize] = {};
+    int32_t windowoffset = 0; // file offset of the first byte held in the window
+    int32_t windowlength = 0; // valid bytes in the window (write mode: written and not yet flushed)
+    bool writemode_ = false;  // the file was created for writing
+    int32_t length = 0;       // read modes: size at open; write mode: highest offset written
+    bool writefailed = false; // a write, flush or close of this file failed
+
+private:
+    bool commit();
+
+    std::unique_ptr<uint8_t[]> ownedbuffer;
+    std::string temppath; // the temporary file written in place of path, empty when none
+};

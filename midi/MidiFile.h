@@ -151,12 +151,13 @@ public:
 private:
     void fail(const char* message);
     int byteat(int64_t offset);
-    int32_t sysexlength(int32_t limit, int32_t& lengthbytes);
+    int64_t findbyte(int64_t start, int64_t count, uint8_t value);
+    int32_t sysexlength(int64_t start, int64_t limit, int64_t& datastart, int32_t& lengthprefix);
     int scanchannel(int32_t count);
-    bool channelevent(int status);
-    bool systemevent(int status, int32_t trackend);
+    bool channelevent(int status, int32_t trackend);
+    void controlevent(int channel, int status, int controller, int value, int32_t trackend);
+    bool systemevent(int status);
     bool sysexevent(int32_t trackend);
     bool metaevent(int32_t trackend);
-    bool controlevent(int channel, int status, int controller, int value, const uint8_t* data, int32_t trackend);
-    void knownsysex(int32_t length, const uint8_t* data, int32_t lengthbytes);
+    void knownsysex(int32_t length, const uint8_t* data, int32_t lengthprefix);
 };

@@ -125,6 +125,8 @@ public:
 private:
     bool putdelta();
     bool channelmessage(int status, int data1, int data2, int count);
+    bool systemmessage(int status);
     bool fixedsysex(const uint8_t* message, int32_t length);
     bool finished = false;
+    bool finishok = false;
 };

@@ -1,0 +1,251 @@
+#include "midi/BufferedFile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <new>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+// Attempts at finding an unused temporary name beside the target before giving up.
+constexpr int tempnameattempts = 100;
+
+constexpr int64_t maxfileoffset = std::numeric_limits<int32_t>::max();
+
+// Creates a new file beside target that no one else has; exclusive creation never clobbers a file.
+std::FILE* createtemporary(const std::string& target, std::string& temppath)
+{
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < tempnameattempts; ++attempt) {
+        std::string candidate = target + "." + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".part";
+        if (std::FILE* file = std::fopen(candidate.c_str(), "wbx")) {
+            temppath = candidate;
+            return file;
+        }
+    }
+    temppath.clear();
+    return nullptr;
+}
+
+int32_t measurestream(std::FILE* stream)
+{
+    if (std::fseek(stream, 0, SEEK_END) != 0) {
+        return 0;
+    }
+    long size = std::ftell(stream);
+    std::fseek(stream, 0, SEEK_SET);
+    if (size <= 0) {
+        return 0;
+    }
+    return int32_t(std::min<int64_t>(size, maxfileoffset));
+}
+
+} // namespace
+
+BufferedFile::BufferedFile(const char* path, std::FILE* stream, int mode)
+{
+    BufferedFile::open(path, stream, mode);
+}
+
+BufferedFile::~BufferedFile()
+{
+    BufferedFile::close();
+}
+
+bool BufferedFile::open(const char* path, std::FILE* stream, int mode)
+{
+    BufferedFile::close();
+    writemode_ = mode == writemode;
+    this->path = path != nullptr ? path : "";
+    length = 0;
+    windowoffset = 0;
+    windowlength = 0;
+    writefailed = false;
+
+    if (stream != nullptr) {
+        stream_ = stream;
+        ownsstream = false;
+    } else if (path != nullptr) {
+        stream_ = writemode_ ? createtemporary(this->path, temppath) : std::fopen(path, "rb");
+        ownsstream = stream_ != nullptr;
+    }
+
+    if (stream_ != nullptr && !writemode_) {
+        length = measurestream(stream_);
+        if (mode == readwhole && length > 0 && length <= maxwholefile) {
+            ownedbuffer.reset(new (std::nothrow) uint8_t[size_t(length)]);
+            if (ownedbuffer) {
+                buffer = ownedbuffer.get();
+                buffersize_ = length;
+                ownsbuffer = true;
+                // A short read leaves the window empty; window() then tries again by offset.
+                if (std::fread(buffer, 1, size_t(length), stream_) == size_t(length)) {
+                    windowlength = length;
+                }
+            }
+        }
+    }
+    if (stream_ != nullptr && buffer == nullptr) {
+        ownedbuffer.reset(new (std::nothrow) uint8_t[windowsize]);
+        if (ownedbuffer) {
+            buffer = ownedbuffer.get();
+            buffersize_ = windowsize;
+            ownsbuffer = true;
+        }
+    }
+    if (buffer == nullptr) {
+        buffer = smallbuffer;
+        buffersize_ = smallbuffersize;
+        ownsbuffer = false;
+    }
+    return stream_ != nullptr;
+}
+
+bool BufferedFile::close()
+{
+    bool hadstream = stream_ != nullptr;
+    if (writemode_ && hadstream) {
+        flush();
+        // Buffered bytes the run time still holds may fail only now (a full disk shows up here).
+        bool closefailed = std::fflush(stream_) != 0 || std::ferror(stream_) != 0;
+        if (ownsstream && std::fclose(stream_) != 0) {
+            closefailed = true;
+        }
+        if (closefailed && !writefailed) {
+            writefailed = true;
+            error("write error (maybe disk full)");
+        }
+    } else if (hadstream && ownsstream) {
+        std::fclose(stream_);
+    }
+    stream_ = nullptr;
+    ownsstream = false;
+    bool committed = commit();
+
+    ownedbuffer.reset();
+    buffer = nullptr;
+    buffersize_ = 0;
+    ownsbuffer = false;
+    windowoffset = 0;
+    windowlength = 0;
+    if (!writemode_) {
+        return true;
+    }
+    return hadstream && committed && !writefailed;
+}
+
+bool BufferedFile::commit()
+{
+    if (temppath.empty()) {
+        return true;
+    }
+    std::string written;
+    written.swap(temppath);
+    if (writefailed) {
+        std::remove(written.c_str());
+        return false;
+    }
+    if (std::rename(written.c_str(), path.c_str()) != 0) {
+        std::remove(written.c_str());
+        writefailed = true;
+        std::string message = "cannot put the written file in place of " + path;
+        error(message.c_str());
+        return false;
+    }
+    return true;
+}
+
+void BufferedFile::error(const char* message)
+{
+    std::fprintf(stderr, "error: %s\n", message);
+}
+
+void BufferedFile::warning(const char* message)
+{
+    std::fprintf(stderr, "warning: %s\n", message);
+}
+
+int32_t BufferedFile::available(int64_t offset) const
+{
+    if (offset < 0) {
+        return 0;
+    }
+    if (writemode_) {
+        return offset <= length ? buffersize_ : 0;
+    }
+    if (offset >= length) {
+        return 0;
+    }
+    return int32_t(std::min<int64_t>(buffersize_, length - offset));
+}
+
+uint8_t* BufferedFile::window(int64_t offset, int32_t count)
+{
+    if (offset < 0 || buffer == nullptr || count < 0 || count > buffersize_) {
+        return nullptr;
+    }
+    if (!writemode_) {
+        if (offset + count > length) {
+            return nullptr;
+        }
+        if (offset >= windowoffset && offset + count <= int64_t(windowoffset) + windowlength) {
+            return buffer + (offset - windowoffset);
+        }
+        if (stream_ == nullptr) {
+            return nullptr;
+        }
+        int32_t fill = available(offset);
+        windowlength = 0;
+        if (std::fseek(stream_, long(offset), SEEK_SET) != 0) {
+            return nullptr;
+        }
+        windowoffset = int32_t(offset);
+        if (std::fread(buffer, 1, size_t(fill), stream_) != size_t(fill)) {
+            return nullptr;
+        }
+        windowlength = fill;
+        return buffer;
+    }
+
+    if (offset > length) {
+        return nullptr; // no holes in a written file
+    }
+    if (offset + count > maxfileoffset) {
+        if (!writefailed) {
+            writefailed = true;
+            error("write error (file too large)");
+        }
+        return nullptr;
+    }
+    bool contiguous = windowlength > 0 && offset >= windowoffset && offset <= int64_t(windowoffset) + windowlength;
+    if (contiguous && offset + count <= int64_t(windowoffset) + buffersize_) {
+        windowlength = std::max<int32_t>(windowlength, int32_t(offset + count - windowoffset));
+    } else {
+        flush();
+        windowoffset = int32_t(offset);
+        windowlength = count;
+    }
+    length = std::max<int32_t>(length, int32_t(offset + count));
+    return buffer + (offset - windowoffset);
+}
+
+bool BufferedFile::flush()
+{
+    if (!writemode_) {
+        return true;
+    }
+    if (windowlength > 0 && stream_ != nullptr) {
+        if (std::fseek(stream_, long(windowoffset), SEEK_SET) != 0
+            || std::fwrite(buffer, 1, size_t(windowlength), stream_) != size_t(windowlength)) {
+            writefailed = true;
+            error("write error (maybe disk full)");
+            return false;
+        }
+    }
+    windowlength = 0;
+    return stream_ != nullptr;
+}

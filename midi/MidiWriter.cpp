@@ -1,0 +1,584 @@
+#include "midi/MidiWriter.h"
+
+#include "midi/ByteOrder.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Data copied from another stream moves in blocks of this size.
+constexpr int32_t copyblock = 256;
+// Offset of the track-count field in the header chunk.
+constexpr int32_t trackcountoffset = 10;
+// The header's track count is a 16-bit field.
+constexpr int32_t maxtrackcount = 0xFFFF;
+
+// Fixed system-exclusive messages, without the leading 0xF0.
+constexpr uint8_t gmonmessage[] = {0x7E, 0x7F, 0x09, 0x01, 0xF7};
+constexpr uint8_t gsresetmessage[] = {0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7};
+constexpr uint8_t gsoffmessage[] = {0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x7F, 0x42, 0xF7};
+constexpr uint8_t xgonmessage[] = {0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
+
+// Exponent of a time-signature denominator; anything that is not a known power of two is written as 4.
+int log2denominator(int denominator)
+{
+    switch (denominator) {
+    case 1: return 0;
+    case 2: return 1;
+    case 8: return 3;
+    case 16: return 4;
+    case 32: return 5;
+    case 64: return 6;
+    case 128: return 7;
+    case 256: return 8;
+    default: return 2;
+    }
+}
+
+// Size of a stream, or -1; the position is kept.
+int64_t streamsize(std::FILE* stream)
+{
+    long saved = std::ftell(stream);
+    if (saved < 0 || std::fseek(stream, 0, SEEK_END) != 0) {
+        return -1;
+    }
+    long size = std::ftell(stream);
+    std::fseek(stream, saved, SEEK_SET);
+    return size;
+}
+
+bool streamholds(std::FILE* stream, int32_t offset, int32_t length)
+{
+    if (stream == nullptr || offset < 0 || length < 0) {
+        return false;
+    }
+    return int64_t(offset) + length <= streamsize(stream);
+}
+
+} // namespace
+
+MidiWriter::MidiWriter(const char* path) : BufferedFile(path, nullptr, writemode)
+{
+}
+
+MidiWriter::~MidiWriter()
+{
+    finish();
+}
+
+bool MidiWriter::finish()
+{
+    if (finished) {
+        return finishok;
+    }
+    finished = true;
+    if (trackcount > 0 && headerwritten) {
+        if (trackcount > maxtrackcount) {
+            warning("more track chunks than the header can count");
+        }
+        setposition(trackcountoffset);
+        putword(uint32_t(trackcount));
+    }
+    if (trackstart >= 0) {
+        endtrack();
+    }
+    finishok = close();
+    return finishok;
+}
+
+bool MidiWriter::writeheader(int format, int ntracks, int unitsperbeat)
+{
+    setposition(0);
+    putbytes(4, "MThd");
+    putlong(6);
+    putword(uint32_t(format));
+    putword(uint32_t(ntracks));
+    putword(uint32_t(unitsperbeat));
+    unitsperbeat_ = unitsperbeat;
+    headerwritten = true;
+    return writeok();
+}
+
+bool MidiWriter::newtrack()
+{
+    if (trackstart >= 0) {
+        endtrack();
+    }
+    eotwritten = false;
+    pendingdelta = 0;
+    abstime = 0;
+    laststatus = -1;
+    trackstart = writeposition = midilength();
+    putbytes(4, "MTrk");
+    putlong(0);
+    ++trackcount;
+    return writeok();
+}
+
+bool MidiWriter::endtrack()
+{
+    if (trackstart < 0) {
+        return writeok(); // nothing open: no stray end-of-track event between chunks
+    }
+    writeposition = midilength();
+    if (!eotwritten) {
+        putdelta();
+        putstatus(0xFF);
+        putbyte(0x2F);
+        putbyte(0x00);
+        eotwritten = true;
+    }
+    int32_t chunk = midilength() - trackstart - 8;
+    setposition(trackstart + 4);
+    putlong(uint32_t(chunk));
+    trackstart = -1;
+    return writeok();
+}
+
+bool MidiWriter::addtime(uint32_t units)
+{
+    // The accumulated pause counts: many small steps can exceed what a delta time holds as well.
+    uint64_t total = uint64_t(pendingdelta) + units;
+    if (total >= largepauseunits) {
+        largepause(uint32_t(std::min<uint64_t>(total, std::numeric_limits<uint32_t>::max())));
+    }
+    pendingdelta += units;
+    abstime += units;
+    return writeok();
+}
+
+void MidiWriter::largepause(uint32_t units)
+{
+    warning("generating unrealistic large pause");
+}
+
+bool MidiWriter::putdelta()
+{
+    if (trackstart < 0) {
+        // Written here it would land on the data of the track just closed.
+        if (!writefailed) {
+            writefailed = true;
+            error("event written outside a track chunk");
+        }
+        return false;
+    }
+    bool ok = putvarlen(pendingdelta);
+    pendingdelta = 0;
+    return ok;
+}
+
+bool MidiWriter::channelmessage(int status, int data1, int data2, int count)
+{
+    if (!putdelta()) {
+        return false;
+    }
+    putstatus(status);
+    putbyte(data1);
+    if (count > 1) {
+        putbyte(data2);
+    }
+    return writeok();
+}
+
+bool MidiWriter::noteon(int channel, int note, int velocity)
+{
+    return channelmessage(0x90 + (channel & 0x0F), note, velocity, 2);
+}
+
+bool MidiWriter::noteoff(int channel, int note, int velocity)
+{
+    int status = 0x80 + (channel & 0x0F);
+    // A note-on with velocity 0 can share the running status of a preceding note-on.
+    if (velocity == 0 && laststatus >= 0x90 && laststatus <= 0x9F) {
+        status = 0x90 + (channel & 0x0F);
+    }
+    return channelmessage(status, note, velocity, 2);
+}
+
+bool MidiWriter::polyaftertouch(int channel, int note, int value)
+{
+    return channelmessage(0xA0 + (channel & 0x0F), note, value, 2);
+}
+
+bool MidiWriter::control(int channel, int controller, int value)
+{
+    return channelmessage(0xB0 + (channel & 0x0F), controller, value, 2);
+}
+
+bool MidiWriter::program(int channel, int program)
+{
+    return channelmessage(0xC0 + (channel & 0x0F), program, 0, 1);
+}
+
+bool MidiWriter::channelpressure(int channel, int value)
+{
+    return channelmessage(0xD0 + (channel & 0x0F), value, 0, 1);
+}
+
+bool MidiWriter::pitchbend(int channel, int value)
+{
+    return channelmessage(0xE0 + (channel & 0x0F), value & 0x7F, (value >> 7) & 0x7F, 2);
+}
+
+bool MidiWriter::bankselect(int channel, int value) { return control(channel, 0, value); }
+bool MidiWriter::modulation(int channel, int value) { return control(channel, 1, value); }
+bool MidiWriter::breath(int channel, int value) { return control(channel, 2, value); }
+bool MidiWriter::foot(int channel, int value) { return control(channel, 4, value); }
+bool MidiWriter::portamentotime(int channel, int value) { return control(channel, 5, value); }
+bool MidiWriter::dataentry(int channel, int value) { return control(channel, 6, value); }
+bool MidiWriter::volume(int channel, int value) { return control(channel, 7, value); }
+bool MidiWriter::pan(int channel, int value) { return control(channel, 10, value); }
+bool MidiWriter::expression(int channel, int value) { return control(channel, 11, value); }
+bool MidiWriter::bankselectlsb(int channel, int value) { return control(channel, 32, value); }
+bool MidiWriter::sustain(int channel, int value) { return control(channel, 64, value); }
+bool MidiWriter::reverb(int channel, int value) { return control(channel, 91, value); }
+bool MidiWriter::chorus(int channel, int value) { return control(channel, 93, value); }
+bool MidiWriter::dataincrement(int channel, int value) { return control(channel, 96, value); }
+bool MidiWriter::datadecrement(int channel, int value) { return control(channel, 97, value); }
+
+bool MidiWriter::songposition(int value)
+{
+    return channelmessage(0xF2, value & 0x7F, (value >> 7) & 0x7F, 2);
+}
+
+bool MidiWriter::songselect(int value)
+{
+    return channelmessage(0xF3, value, 0, 1);
+}
+
+bool MidiWriter::systemmessage(int status)
+{
+    if (!putdelta()) {
+        return false;
+    }
+    putstatus(status);
+    return writeok();
+}
+
+bool MidiWriter::tunerequest() { return systemmessage(0xF6); }
+bool MidiWriter::timingclock() { return systemmessage(0xF8); }
+bool MidiWriter::start() { return systemmessage(0xFA); }
+bool MidiWriter::continueplay() { return systemmessage(0xFB); }
+bool MidiWriter::stop() { return systemmessage(0xFC); }
+bool MidiWriter::activesensing() { return systemmessage(0xFE); }
+
+bool MidiWriter::meta(int type, int32_t length, const void* data)
+{
+    if (length < 0 || (length > 0 && data == nullptr)) {
+        return false;
+    }
+    if ((type & 0xFF) == 0x2F) {
+        return writeok(); // endtrack() writes the one end-of-track event
+    }
+    if (!putdelta()) {
+        return false;
+    }
+    putstatus(0xFF);
+    putbyte(type);
+    putvarlen(uint32_t(length));
+    putbytes(length, data);
+    return writeok();
+}
+
+bool MidiWriter::text(int type, int32_t length, const void* data)
+{
+    return meta(type, length, data);
+}
+
+bool MidiWriter::sequencenumber(int number)
+{
+    uint8_t data[2];
+    putbe16(data, uint32_t(number));
+    return meta(0x00, 2, data);
+}
+
+bool MidiWriter::channelprefix(int channel)
+{
+    uint8_t data[1] = {uint8_t(channel)};
+    return meta(0x20, 1, data);
+}
+
+bool MidiWriter::port(int port)
+{
+    uint8_t data[1] = {uint8_t(port)};
+    return meta(0x21, 1, data);
+}
+
+bool MidiWriter::tempo(uint32_t msperbeat)
+{
+    uint8_t data[3];
+    putbe24(data, msperbeat);
+    return meta(0x51, 3, data);
+}
+
+bool MidiWriter::smpteoffset(int rate, int hours, int minutes, int seconds, int frames, int subframes)
+{
+    uint8_t data[5] = {uint8_t((rate << 5) + (hours & 0x1F)), uint8_t(minutes), uint8_t(seconds), uint8_t(frames),
+                       uint8_t(subframes)};
+    return meta(0x54, 5, data);
+}
+
+bool MidiWriter::timesignature(int numerator, int denominator, int clocks, int notated32nds)
+{
+    uint8_t data[4] = {uint8_t(numerator), uint8_t(log2denominator(denominator)), uint8_t(clocks),
+                       uint8_t(notated32nds)};
+    return meta(0x58, 4, data);
+}
+
+bool MidiWriter::keysignature(int sharpsflats, int minor)
+{
+    uint8_t data[2] = {uint8_t(sharpsflats), uint8_t(minor)};
+    return meta(0x59, 2, data);
+}
+
+bool MidiWriter::sysex(int32_t length, const void* data)
+{
+    if (length < 0 || (length > 0 && data == nullptr)) {
+        return false;
+    }
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    int32_t count = length;
+    if (count > 0 && bytes[0] == 0xF0) {
+        ++bytes;
+        --count;
+    }
+    const uint8_t* end = std::find(bytes, bytes + count, uint8_t(0xF7));
+    if (end != bytes + count) {
+        count = int32_t(end - bytes) + 1;
+    }
+    bool append = count == 0 || bytes[count - 1] != 0xF7;
+    if (!putdelta()) {
+        return false;
+    }
+    putstatus(0xF0);
+    putvarlen(uint32_t(count) + (append ? 1 : 0));
+    putbytes(count, bytes);
+    if (append) {
+        putbyte(0xF7);
+    }
+    return writeok();
+}
+
+bool MidiWriter::fixedsysex(const uint8_t* message, int32_t length)
+{
+    return sysex(length, message);
+}
+
+bool MidiWriter::gmon() { return fixedsysex(gmonmessage, int32_t(sizeof gmonmessage)); }
+bool MidiWriter::gsreset() { return fixedsysex(gsresetmessage, int32_t(sizeof gsresetmessage)); }
+bool MidiWriter::gsoff() { return fixedsysex(gsoffmessage, int32_t(sizeof gsoffmessage)); }
+bool MidiWriter::xgon() { return fixedsysex(xgonmessage, int32_t(sizeof xgonmessage)); }
+
+bool MidiWriter::rawevent(int status, int32_t length, const void* data)
+{
+    if (length < 0 || (length > 0 && data == nullptr)) {
+        return false;
+    }
+    status &= 0xFF;
+    if (status == 0xF0) {
+        return sysex(length, data);
+    }
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    if (status == 0xFF && length == 2 && bytes[0] == 0x2F && bytes[1] == 0x00) {
+        return writeok(); // endtrack() writes the one end-of-track event
+    }
+    if (!putdelta()) {
+        return false;
+    }
+    putstatus(status);
+    putbytes(length, bytes);
+    return writeok();
+}
+
+bool MidiWriter::rawfileevent(int status, std::FILE* source, int32_t offset, int32_t length)
+{
+    status &= 0xFF;
+    if (status == 0xF0) {
+        return largesysex(source, offset, length);
+    }
+    if (!streamholds(source, offset, length)) {
+        error("event data missing in the source file");
+        return false;
+    }
+    if (!putdelta()) {
+        return false;
+    }
+    putstatus(status);
+    copyfromstream(source, offset, length);
+    return writeok();
+}
+
+bool MidiWriter::filemeta(int type, std::FILE* source, int32_t offset, int32_t length)
+{
+    if (!streamholds(source, offset, length)) {
+        error("meta event data missing in the source file");
+        return false;
+    }
+    if ((type & 0xFF) == 0x2F) {
+        return writeok();
+    }
+    if (!putdelta()) {
+        return false;
+    }
+    putstatus(0xFF);
+    putbyte(type);
+    putvarlen(uint32_t(length));
+    copyfromstream(source, offset, length);
+    return writeok();
+}
+
+bool MidiWriter::largesysex(std::FILE* source, int32_t offset, int32_t length)
+{
+    if (!streamholds(source, offset, length) || length <= 0) {
+        error("system exclusive data missing in the source file");
+        return false;
+    }
+    long saved = std::ftell(source);
+    uint8_t block[copyblock];
+    int32_t count = 0;
+    bool terminated = false;
+    if (std::fseek(source, offset, SEEK_SET) != 0 || std::fread(block, 1, 1, source) != 1) {
+        std::fseek(source, saved, SEEK_SET);
+        error("system exclusive data missing in the source file");
+        return false;
+    }
+    if (block[0] == 0xF0) {
+        ++offset;
+        --length;
+    }
+    // First pass: the extent up to and including the first 0xF7.
+    std::fseek(source, offset, SEEK_SET);
+    while (count < length && !terminated) {
+        size_t want = size_t(std::min(copyblock, length - count));
+        size_t got = std::fread(block, 1, want, source);
+        const uint8_t* end = std::find(block, block + got, uint8_t(0xF7));
+        if (end != block + got) {
+            count += int32_t(end - block) + 1;
+            terminated = true;
+        } else {
+            count += int32_t(got);
+        }
+        if (got < want) {
+            break;
+        }
+    }
+    std::fseek(source, saved, SEEK_SET);
+    if (!putdelta()) {
+        return false;
+    }
+    putstatus(0xF0);
+    putvarlen(uint32_t(count) + (terminated ? 0 : 1));
+    copyfromstream(source, offset, count);
+    if (!terminated) {
+        putbyte(0xF7);
+    }
+    return writeok();
+}
+
+void MidiWriter::setposition(int32_t offset)
+{
+    writeposition = offset;
+}
+
+bool MidiWriter::putbyte(int value)
+{
+    uint8_t byte = uint8_t(value);
+    return putbytes(1, &byte);
+}
+
+bool MidiWriter::putword(uint32_t value)
+{
+    uint8_t bytes[2];
+    putbe16(bytes, value);
+    return putbytes(2, bytes);
+}
+
+bool MidiWriter::puttriple(uint32_t value)
+{
+    uint8_t bytes[3];
+    putbe24(bytes, value);
+    return putbytes(3, bytes);
+}
+
+bool MidiWriter::putlong(uint32_t value)
+{
+    uint8_t bytes[4];
+    putbe32(bytes, value);
+    return putbytes(4, bytes);
+}
+
+bool MidiWriter::putvarlen(uint32_t value)
+{
+    value &= maxvarlen;
+    uint8_t bytes[4];
+    int count = 0;
+    for (int shift = 21; shift > 0; shift -= 7) {
+        if (count > 0 || (value >> shift) != 0) {
+            bytes[count++] = uint8_t(((value >> shift) & 0x7F) | 0x80);
+        }
+    }
+    bytes[count++] = uint8_t(value & 0x7F);
+    return putbytes(count, bytes);
+}
+
+bool MidiWriter::putbytes(int32_t count, const void* data)
+{
+    if (count < 0 || (count > 0 && data == nullptr)) {
+        return false;
+    }
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    while (count > 0) {
+        int32_t piece = std::min(count, available(writeposition));
+        uint8_t* target = piece > 0 ? window(writeposition, piece) : nullptr;
+        if (target == nullptr) {
+            return false; // beyond the end of the file: dropped
+        }
+        std::memcpy(target, bytes, size_t(piece));
+        writeposition += piece;
+        bytes += piece;
+        count -= piece;
+    }
+    return writeok();
+}
+
+bool MidiWriter::copyfromstream(std::FILE* source, int32_t offset, int32_t count)
+{
+    if (source == nullptr || offset < 0 || count < 0) {
+        return false;
+    }
+    long saved = std::ftell(source);
+    bool complete = std::fseek(source, offset, SEEK_SET) == 0;
+    uint8_t block[copyblock];
+    while (complete && count > 0) {
+        size_t want = size_t(std::min(copyblock, count));
+        size_t got = std::fread(block, 1, want, source);
+        putbytes(int32_t(got), block);
+        count -= int32_t(got);
+        complete = got == want;
+    }
+    std::fseek(source, saved, SEEK_SET);
+    if (!complete) {
+        // The event written so far announces bytes that never came: the output is not usable.
+        if (!writefailed) {
+            writefailed = true;
+            error("read error while copying from the source file");
+        }
+        return false;
+    }
+    return writeok();
+}
+
+bool MidiWriter::putstatus(int status)
+{
+    status &= 0xFF;
+    bool ok = true;
+    if (status != laststatus || status > 0x9F) {
+        ok = putbyte(status);
+    }
+    laststatus = status;
+    return ok;
+}

@@ -18,7 +18,7 @@ public:
   int meter() const { return meter_; }
   void setmeter(int metercode) { meter_ = metercode & 0xFF; }
   int measures() const { return measures_; }
-  void setmeasures(int measures) { measures_ = measures & 0xFF; }
+  void setmeasures(int measures) { measures_ = measures; }
 
   const std::vector<uint8_t>& data() const { return data_; }
   size_t length() const { return data_.size(); }

@@ -1,6 +1,9 @@
 #include "support/StyleFixture.h"
 
+#include <cstdio>
 #include <fstream>
+
+#include "midi/MidiFile.h"
 
 #include "style/StyleEvent.h"
 
@@ -185,4 +188,94 @@ bool StyleFixture::writefile(const std::string& path, const std::vector<uint8_t>
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
+}
+
+namespace {
+
+class MidiDump : public MidiFile {
+public:
+  explicit MidiDump(const std::string& path) : MidiFile(path.c_str(), nullptr, readwhole) {
+    flags = genericcontrol | rawsysex;
+  }
+  std::vector<std::string> lines;
+
+  void error(const char* message) override { lines.push_back(std::string("error ") + message); }
+  void warning(const char* message) override { lines.push_back(std::string("warning ") + message); }
+  void header(int format, int tracks, int division) override {
+    lines.push_back("header " + std::to_string(format) + " " + std::to_string(tracks) + " " +
+                    std::to_string(division));
+  }
+  void text(int type, int32_t length, const char*, const uint8_t* data) override {
+    add("text" + std::to_string(type) + " " + std::string(reinterpret_cast<const char*>(data),
+                                                          static_cast<size_t>(length)));
+  }
+  void meta(int type, int32_t length, const uint8_t* data) override {
+    add("meta" + std::to_string(type) + " " + hex(length, data));
+  }
+  void timesignature(int numerator, int denominator, int clocks, int notated32nds) override {
+    add("timesig " + std::to_string(numerator) + "/" + std::to_string(denominator) + " " + std::to_string(clocks) +
+        " " + std::to_string(notated32nds));
+  }
+  void tempo(uint32_t msperbeat) override { add("tempo " + std::to_string(msperbeat)); }
+  void keysignature(int sharpsflats, int minor) override {
+    add("key " + std::to_string(sharpsflats) + " " + std::to_string(minor));
+  }
+  void sysex(int32_t length, const uint8_t* data) override { add("sysex " + hex(length, data)); }
+  void noteon(int channel, int note, int velocity) override { add(channelline("noteon", channel, note, velocity)); }
+  void noteoff(int channel, int note, int velocity) override {
+    add(channelline("noteoff", channel, note, velocity));
+  }
+  void control(int channel, int controller, int value) override {
+    add(channelline("control", channel, controller, value));
+  }
+  void program(int channel, int number) override {
+    add("program " + std::to_string(channel) + " " + std::to_string(number));
+  }
+  void pitchbend(int channel, int value) override {
+    add("bend " + std::to_string(channel) + " " + std::to_string(value));
+  }
+  void channelpressure(int channel, int value) override {
+    add("pressure " + std::to_string(channel) + " " + std::to_string(value));
+  }
+  void polyaftertouch(int channel, int note, int value) override {
+    add(channelline("polypressure", channel, note, value));
+  }
+  void rawevent(int status, int32_t length, const uint8_t* data) override {
+    add("raw " + std::to_string(status) + " " + hex(length, data));
+  }
+
+private:
+  void add(const std::string& what) {
+    lines.push_back(std::to_string(track) + " " + std::to_string(time) + " " + what);
+  }
+  static std::string channelline(const char* what, int channel, int a, int b) {
+    return std::string(what) + " " + std::to_string(channel) + " " + std::to_string(a) + " " + std::to_string(b);
+  }
+  static std::string hex(int32_t length, const uint8_t* data) {
+    std::string out;
+    char buffer[4];
+    for (int32_t i = 0; i < length; ++i) {
+      std::snprintf(buffer, sizeof buffer, "%02X", data[i]);
+      if (i) out += " ";
+      out += buffer;
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+std::vector<std::string> dumpmidi(const std::string& path) {
+  MidiDump dump(path);
+  if (!dump.stream()) return {};
+  dump.read();
+  return dump.lines;
+}
+
+std::vector<std::string> chunklines(const std::vector<std::string>& dump, int chunk) {
+  std::vector<std::string> out;
+  std::string prefix = std::to_string(chunk) + " ";
+  for (const std::string& line : dump)
+    if (line.compare(0, prefix.size(), prefix) == 0) out.push_back(line.substr(prefix.size()));
+  return out;
 }

@@ -82,3 +82,13 @@ private:
   std::array<Slot, styleslots> slots_;
   uint8_t kind_ = '9';
 };
+
+// A MIDI file read back as one text line per event, "<chunk> <time> <event>", chunks counted from
+// 1 and times in ticks from the chunk start, e.g. "2 768 noteon 9 60 100", "1 0 text3 Pop",
+// "1 0 timesig 3/4 24 8", "1 0 tempo 500000", "1 0 key 3 1", "1 0 sysex 7E 7F 09 01 F7",
+// "2 0 control 9 7 100", "2 0 program 9 5", "2 0 bend 9 8192", "2 0 pressure 9 40",
+// "2 0 polypressure 9 60 40". The first line is "header <format> <tracks> <division>"; a read
+// error adds a line "error <text>". Empty when the file cannot be opened.
+std::vector<std::string> dumpmidi(const std::string& path);
+// The lines of one chunk of a dump, without the chunk number: "<time> <event>".
+std::vector<std::string> chunklines(const std::vector<std::string>& dump, int chunk);

@@ -1,0 +1,526 @@
+#include "style/StyleReader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "keyboard/KeyboardDescription.h"
+#include "keyboard/MapProgram.h"
+#include "keyboard/ResourcePath.h"
+#include "midi/MidiWriter.h"
+#include "style/StyleCursor.h"
+
+namespace {
+
+constexpr const char* invalidstyle = "style file is not a valid KORG i3 style";
+constexpr const char* invalidoffsets = "style file has invalid offset table";
+constexpr const char* writeerror = "write midi file error, probably wrong path or disk full!";
+constexpr const char* convertertitle = "KORG-i Style to MIDI file converter";
+// Bytes of the file head read by open(): magic, kind and the four directory fields.
+constexpr size_t fileheadfields = 32;
+// The magic and kind part of the file head that must be present at all.
+constexpr size_t fileheadmagic = 16;
+// Four 6-byte entries: address, the byte 4, the 16-bit size.
+constexpr size_t sizedirectorybytes = 24;
+// The set-up messages of a keyboard description are taken into a buffer of this size.
+constexpr size_t midiinitcapacity = 256;
+// Note starts and lengths from 510 units (1020 ticks) on mean "continued" (or unused 511).
+constexpr uint32_t continuedticks = 2 * notecontinued;
+// MIDI data bytes are 7 bits; larger stored values are clipped so the file stays readable.
+constexpr int maxdatabyte = 127;
+// Index of the last track entry in the offset table.
+constexpr int lasttrackentry = styletracklists;
+
+// The process-wide "an invalid track event has been reported" flag.
+bool invalidreported = false;
+
+int databyte(int value) {
+  return std::clamp(value, 0, maxdatabyte);
+}
+
+// Reads up to `count` bytes at `offset`; the result is shorter when the file ends first.
+std::vector<uint8_t> readat(std::ifstream& file, uint64_t offset, size_t count) {
+  std::vector<uint8_t> bytes(count);
+  file.clear();
+  file.seekg(static_cast<std::streamoff>(offset));
+  if (!file) {
+    file.clear();
+    return {};
+  }
+  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
+  bytes.resize(static_cast<size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+  file.clear();
+  return bytes;
+}
+
+uint64_t measurefile(std::ifstream& file) {
+  file.clear();
+  file.seekg(0, std::ios::end);
+  std::streamoff end = file.tellg();
+  file.clear();
+  file.seekg(0);
+  return end > 0 ? static_cast<uint64_t>(end) : 0;
+}
+
+void puttext(MidiWriter& writer, int type, const std::string& content) {
+  writer.text(type, static_cast<int32_t>(content.size()), content.data());
+}
+
+std::string joined(const std::string& keyword, const std::vector<std::string>& items) {
+  std::string text = keyword;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i) text += ",";
+    text += items[i];
+  }
+  return text;
+}
+
+// The MIDI writer of one variant file: its error and warning texts go into the reader's messages.
+class VariantWriter : public MidiWriter {
+public:
+  VariantWriter(const std::string& path, MessageList& messages) : MidiWriter(path.c_str()), messages_(messages) {}
+  void error(const char* message) override { messages_.add(message); }
+  void warning(const char* message) override { messages_.add(message); }
+
+private:
+  MessageList& messages_;
+};
+
+}  // namespace
+
+bool StyleReader::invalideventreported() {
+  return invalidreported;
+}
+
+bool StyleReader::fail(const std::string& text) {
+  messages_.add(text);
+  return false;
+}
+
+void StyleReader::reset() {
+  messages_.clear();
+  if (file_.is_open()) file_.close();
+  file_.clear();
+  path_.clear();
+  style_ = variation_ = chordvariation_ = 0;
+  kind_ = stylekind;
+  styleoffset_ = filelength_ = 0;
+  sizes_ = {};
+  opened_ = loaded_ = empty_ = false;
+  header_ = StyleHeader::empty();
+  variantkey_ = variantmeasures_ = 0;
+  chordmap_ = {};
+  for (auto& t : tracks_) t.clear();
+  for (auto& p : patterns_) p.clear();
+  patternused_ = {};
+  pending_.clear();
+  pending_.shrink_to_fit();
+}
+
+bool StyleReader::open(const std::string& path, int style, int variation, int chordvariation) {
+  messages_.clear();
+  if (path.empty()) return fail("no style filename given");
+  if (file_.is_open()) file_.close();
+  file_.clear();
+  opened_ = loaded_ = empty_ = false;
+  path_ = path;
+  style_ = style;
+  variation_ = variation;
+  chordvariation_ = chordvariation;
+
+  file_.open(path, std::ios::binary | std::ios::in);
+  if (!file_.is_open()) return fail("cannot find style file");
+  filelength_ = measurefile(file_);
+
+  std::vector<uint8_t> head = readat(file_, 0, fileheadfields);
+  if (head.size() < fileheadmagic) return fail(invalidstyle);
+  StyleCursor cursor(head.data(), head.size());
+  const uint8_t* magic = cursor.take(4);
+  uint8_t kindbyte = head[4];
+  if (!magic || magic[0] != 'K' || magic[1] != 'O' || magic[2] != 'R' || magic[3] != 'G' || head[6] != 4)
+    return fail(invalidstyle);
+  if (kindbyte == '9' || kindbyte == '<') {
+    kind_ = stylekind;
+  } else {
+    kind_ = (kindbyte == 'M' || kindbyte == 'I') ? otherkind : stylekind;
+    return fail(invalidstyle);
+  }
+  if (style < 0 || style >= styleslots) return fail("style number not existing");
+  if (!isvariant(variation, chordvariation))
+    return fail("variant not existing: variation " + std::to_string(variation) + ", chord variation " +
+                std::to_string(chordvariation));
+
+  cursor.seek(16);
+  cursor.le32();  // name directory offset
+  cursor.le32();  // name directory size
+  uint32_t sizedirectory = cursor.le32();
+  uint32_t sizedirectorysize = cursor.le32();
+  if (cursor.failed()) return fail(invalidstyle);
+  std::vector<uint8_t> directory = readat(file_, sizedirectory, sizedirectorybytes);
+  if (directory.size() < sizedirectorybytes) return fail(invalidstyle);
+  StyleCursor entries(directory.data(), directory.size());
+  uint64_t offset = static_cast<uint64_t>(sizedirectory) + sizedirectorysize;
+  for (int slot = 0; slot < styleslots; ++slot) {
+    entries.skip(4);  // address and the byte 4: only the sizes locate the styles
+    sizes_[slot] = entries.le16();
+    if (slot < style) offset += sizes_[slot];
+  }
+  styleoffset_ = offset;
+  opened_ = true;
+  return true;
+}
+
+bool StyleReader::loadstyle(std::vector<uint8_t>& style) {
+  size_t size = sizes_[style_];
+  if (size < static_cast<size_t>(styleheadersize))
+    return fail("style file has invalid size directory: style " + std::to_string(style_) + " is " +
+                std::to_string(size) + " bytes long, shorter than its " + std::to_string(styleheadersize) +
+                "-byte header");
+  if (styleoffset_ + size > filelength_)
+    return fail("style file is truncated: style " + std::to_string(style_) + " needs " + std::to_string(size) +
+                " bytes at offset " + std::to_string(styleoffset_) + ", the file has " +
+                std::to_string(filelength_) + " bytes");
+  style = readat(file_, styleoffset_, size);
+  if (style.size() != size)
+    return fail("style file is truncated: style " + std::to_string(style_) + " could not be read at offset " +
+                std::to_string(styleoffset_));
+  return true;
+}
+
+bool StyleReader::read() {
+  messages_.clear();
+  empty_ = loaded_ = false;
+  for (auto& t : tracks_) t.clear();
+  for (auto& p : patterns_) p.clear();
+  patternused_ = {};
+  if (!opened_) return fail("no style file open");
+
+  std::vector<uint8_t> style;
+  if (!loadstyle(style)) return false;
+  StyleCursor cursor(style.data(), style.size());
+  if (!header_.decode(cursor)) return fail(invalidstyle);
+
+  int index = variantindex(variation_, chordvariation_);
+  variantkey_ = header_.variantkey[index];
+  variantmeasures_ = header_.variantmeasures[index];
+  for (int c = 0; c < stylechordtypes; ++c) {
+    int value = header_.chordmap[variation_][c];
+    chordmap_[c] = value > lastchordvariation(variation_) ? 0 : value;
+  }
+  for (int p = 0; p < stylepatterns; ++p) {
+    patterns_[p].setmeter(header_.patternmeter[p]);
+    patterns_[p].setmeasures(header_.patternmeasures[p]);
+  }
+
+  const size_t size = style.size();
+  auto outside = [&](int entry, size_t end) {
+    return fail(std::string(invalidoffsets) + ": entry " + std::to_string(entry) + " ends at offset " +
+                std::to_string(end) + ", beyond the end of the style at " + std::to_string(size));
+  };
+  size_t d = header_.offsettable[0];
+  if (d > size) return outside(0, d);
+  const int firstentry = 1 + styletracks * index;
+  bool anyloaded = false;
+  for (int entry = 1; entry <= lasttrackentry; ++entry) {
+    size_t b = header_.offsettable[entry];
+    if (b <= d) continue;
+    if (b > size) return outside(entry, b);
+    if (entry >= firstentry && entry < firstentry + styletracks) {
+      cursor.seek(d);
+      tracks_[entry - firstentry].load(cursor, b - d);
+      anyloaded = true;
+    }
+    d = b;
+  }
+  if (!anyloaded) variantmeasures_ = 0;
+  if (header_.offsettable[lasttrackentry] == header_.offsettable[0]) {
+    empty_ = true;
+    loaded_ = true;
+    return fail("style is empty");
+  }
+
+  for (auto& track : tracks_) {
+    int measures = 0;
+    for (size_t k = 0; k < track.eventcount(); ++k) {
+      StyleEvent e = track.event(k);
+      if (e.isend()) break;
+      if (!e.ismeasure()) continue;
+      ++measures;
+      if (e.isreference() && e.pattern() < stylepatterns) patternused_[e.pattern()] = true;
+    }
+    track.setmeasures(measures);
+  }
+
+  for (int p = 0; p < stylepatterns; ++p) {
+    int entry = lasttrackentry + 1 + p;
+    size_t e = header_.offsettable[entry];
+    if (e < d) return fail(invalidoffsets);
+    if (e > size) return outside(entry, e);
+    if (patternused_[p]) {
+      cursor.seek(d);
+      patterns_[p].load(cursor, e - d);
+    }
+    d = e;
+  }
+  loaded_ = true;
+  return true;
+}
+
+int StyleReader::trackprogram(int track) const {
+  return track >= 0 && track < styletracks ? header_.trackprogram[track] : 0;
+}
+
+int StyleReader::trackbank(int track) const {
+  return track >= 0 && track < styletracks ? header_.trackbank[track] : 0;
+}
+
+int StyleReader::trackvolume(int track) const {
+  return track >= 0 && track < styletracks ? header_.trackvolume[track] : 0;
+}
+
+int StyleReader::trackpan(int track) const {
+  return track >= 0 && track < styletracks ? header_.trackpan[track] : panprogram;
+}
+
+int StyleReader::chordmap(int chordtype) const {
+  return chordtype >= 0 && chordtype < stylechordtypes ? chordmap_[chordtype] : 0;
+}
+
+const EventBlock& StyleReader::track(int track) const {
+  static const EventBlock none;
+  return track >= 0 && track < styletracks ? tracks_[track] : none;
+}
+
+const Pattern& StyleReader::pattern(int pattern) const {
+  static const Pattern none;
+  return pattern >= 0 && pattern < stylepatterns ? patterns_[pattern] : none;
+}
+
+bool StyleReader::patternused(int pattern) const {
+  return pattern >= 0 && pattern < stylepatterns && patternused_[pattern];
+}
+
+MeasureLocation StyleReader::findmeasure(int track, int m) const {
+  if (track < 0 || track >= styletracks) return {};
+  return ::findmeasure(tracks_[track], m, patterns_);
+}
+
+bool StyleReader::mapstyleprogram(const std::string& keyboard, int bank, int program, MidiProgram& result) {
+  KeyboardDescription source(keyboardpath("i3"));
+  if (!source.isopen() && !messages_.contains("program definition file krgi3.p not found"))
+    messages_.add("program definition file krgi3.p not found");
+  KeyboardDescription target(keyboardpath(keyboard));
+  if (!target.isopen() && !messages_.contains("program definition file krgXXX.p for midi output not found"))
+    messages_.add("program definition file krgXXX.p for midi output not found");
+  result = MidiProgram{0, 0, program};
+  int targetbank = 0;
+  int targetprogram = 0;
+  if (!mapprogram(source, bank, program, target, targetbank, targetprogram)) return false;
+  int msb = 0;
+  int lsb = 0;
+  int midiprog = 0;
+  target.midiprogram(targetbank, targetprogram, msb, lsb, midiprog);
+  result = MidiProgram{msb, lsb, midiprog};
+  return true;
+}
+
+void StyleReader::reportinvalidevent(const StyleEvent& event) {
+  std::printf("Error: invalid command %02X not processed\n", event.command());
+  std::printf("data bytes: %02X %02X %02X %02X\n", event.byte(0), event.byte(1), event.byte(2), event.byte(3));
+  std::fflush(stdout);
+}
+
+void StyleReader::queue(uint32_t time, int status, int data1, int data2) {
+  uint32_t sequence = static_cast<uint32_t>(pending_.size());
+  pending_.push_back(Pending{time, sequence, static_cast<uint8_t>(status), static_cast<uint8_t>(data1),
+                             static_cast<uint8_t>(data2)});
+}
+
+StyleReader::Walk StyleReader::decodemeasure(const MeasureLocation& location, int channel, uint32_t t0, uint32_t s,
+                                             const std::string& keyboard) {
+  const EventBlock& block = *location.block;
+  const size_t end = location.end();
+  for (size_t k = location.event + 1; k < end; ++k) {
+    StyleEvent e = block.event(k);
+    uint32_t at = t0 + 2 * static_cast<uint32_t>(e.offset());
+    switch (e.kind()) {
+      case StyleEvent::note: {
+        uint32_t start = 2 * static_cast<uint32_t>(e.notestart());
+        uint32_t len = 2 * static_cast<uint32_t>(e.notelength());
+        int key = e.key();
+        int velocity = e.velocity();
+        if (start < continuedticks && t0 + start < s) queue(t0 + start, 0x90 + channel, key, velocity);
+        if (len >= continuedticks) break;
+        if (start == continuedticks) {
+          queue(t0 + std::min(len, s - t0), 0x80 + channel, key, velocity);
+        } else if (t0 + start <= s) {
+          queue(t0 + start + std::min(len, s - t0 - start), 0x80 + channel, key, velocity);
+        }
+        break;
+      }
+      case StyleEvent::control:
+        queue(at, 0xB0 + channel, databyte(e.data1()), databyte(e.data2()));
+        break;
+      case StyleEvent::polypressure:
+        queue(at, 0xA0 + channel, databyte(e.data1()), databyte(e.data2()));
+        break;
+      case StyleEvent::pitchbend: {
+        int value = e.bendvalue();
+        queue(at, 0xE0 + channel, value & 0x7F, (value >> 7) & 0x7F);
+        break;
+      }
+      case StyleEvent::channelpressure:
+        queue(at, 0xD0 + channel, e.data1() & 0x7F, 0);
+        break;
+      case StyleEvent::program: {
+        MidiProgram p;
+        mapstyleprogram(keyboard, e.data2(), e.data1() & 0x7F, p);
+        queue(at, 0xB0 + channel, 0, databyte(p.msb));
+        queue(at, 0xB0 + channel, 32, databyte(p.lsb));
+        queue(at, 0xC0 + channel, databyte(p.program), 0);
+        break;
+      }
+      case StyleEvent::measure:
+      case StyleEvent::end:
+        return Walk::ok;  // not reached: the walk ends before them
+      case StyleEvent::invalid:
+        if (invalidreported) return Walk::skipped;
+        invalidreported = true;
+        if (stoponinvalid_) {
+          messages_.add("one or more tracks are not valid");
+          return Walk::stop;
+        }
+        reportinvalidevent(e);
+        return Walk::skipped;
+    }
+  }
+  return Walk::ok;
+}
+
+bool StyleReader::writeconductor(MidiWriter& writer, const std::string& keyboard, int chosen) {
+  MidiWriter& w = writer;
+  KeyboardDescription description(keyboardpath(keyboard));
+  if (description.isopen()) {
+    uint8_t init[midiinitcapacity];
+    size_t stored = description.midiinit(init, sizeof init);
+    StyleCursor messages(init, std::min(stored, sizeof init));
+    while (messages.remaining() > 0) {
+      size_t length = messages.byte();
+      const uint8_t* bytes = messages.take(length);
+      if (!bytes) break;
+      if (length == 0) continue;
+      if (bytes[0] == 0xF0)
+        w.sysex(static_cast<int32_t>(length), bytes);
+      else
+        w.rawevent(bytes[0], static_cast<int32_t>(length - 1), bytes + 1);
+    }
+    description.close();
+  }
+
+  puttext(w, 3, stylename());
+  puttext(w, 2, convertertitle);
+  puttext(w, 1, variantname(variation_, chordvariation_));
+  std::vector<std::string> chords;
+  for (int c = 0; c < stylechordtypes; ++c)
+    if (chordmap_[c] == chordvariation_) chords.push_back(chordtypename(c));
+  if (!chords.empty()) puttext(w, 1, joined("CHORDMAP:", chords));
+  std::vector<std::string> retriggers;
+  std::vector<std::string> wraps;
+  std::vector<std::string> tensions;
+  for (int t = 0; t < styletracks; ++t) {
+    if (trackhasretrigger(t)) retriggers.push_back(trackname(t) + "=" + (retrigger(t) ? "ON" : "OFF"));
+    if (trackhaswrap(t)) wraps.push_back(trackname(t) + "=" + std::to_string(wrap(t)));
+    if (trackhastension(t)) tensions.push_back(trackname(t) + "=" + (tension(t) ? "ON" : "OFF"));
+  }
+  puttext(w, 1, joined("RETRIGGER:", retriggers));
+  puttext(w, 1, joined("WRAP:", wraps));
+  puttext(w, 1, joined("TENSION:", tensions));
+
+  int inforce = header_.meter;
+  Meter meter = metersignature(inforce);
+  w.keysignature(keysharps(variantkey_), keyisminor(variantkey_) ? 1 : 0);
+  w.timesignature(meter.numerator, meter.denominator, 24, 8);
+  w.tempo(static_cast<uint32_t>(60000000 / tempo()));
+
+  for (int m = 0; m < variantmeasures_; ++m) {
+    if (chosen >= 0) {
+      MeasureLocation location = findmeasure(chosen, m);
+      if (location.found() && location.metercode() != inforce) {
+        inforce = location.metercode();
+        meter = metersignature(inforce);
+        w.timesignature(meter.numerator, meter.denominator, 24, 8);
+      }
+    }
+    w.addtime(static_cast<uint32_t>(measureticks(meter.numerator, meter.denominator)));
+  }
+  puttext(w, 6, "end-track");
+  w.endtrack();
+  return w.writeok();
+}
+
+bool StyleReader::writetrack(MidiWriter& writer, int track, const std::string& keyboard) {
+  MidiWriter& w = writer;
+  const int channel = trackchannel(track);
+  w.newtrack();
+  puttext(w, 3, trackname(track));
+  if (trackpan(track) < panprogram) w.pan(channel, panvalue(trackpan(track)));
+  w.volume(channel, databyte(trackvolume(track)));
+  MidiProgram initial;
+  mapstyleprogram(keyboard, trackbank(track), trackprogram(track), initial);
+  w.bankselect(channel, databyte(initial.msb));
+  w.bankselectlsb(channel, databyte(initial.lsb));
+  w.program(channel, databyte(initial.program));
+  puttext(w, 6, "end-init " + std::to_string(channel + 1));
+
+  pending_.clear();
+  uint32_t t0 = 0;
+  for (int m = 0; m < variantmeasures_; ++m) {
+    MeasureLocation location = findmeasure(track, m);
+    if (!location.found()) continue;
+    Meter meter = metersignature(location.metercode());
+    uint32_t s = t0 + static_cast<uint32_t>(measureticks(meter.numerator, meter.denominator));
+    if (decodemeasure(location, channel, t0, s, keyboard) == Walk::stop) {
+      pending_.clear();
+      return false;
+    }
+    t0 = s;
+  }
+  std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+    return a.time != b.time ? a.time < b.time : a.sequence < b.sequence;
+  });
+  for (const Pending& p : pending_) {
+    w.addtime(p.time - w.abstime);
+    const uint8_t data[2] = {p.data1, p.data2};
+    int kind = p.status & 0xF0;
+    w.rawevent(p.status, kind == 0xC0 || kind == 0xD0 ? 1 : 2, data);
+  }
+  pending_.clear();
+  w.endtrack();
+  return true;
+}
+
+bool StyleReader::writemidi(const std::string& path, const std::string& keyboard) {
+  messages_.clear();
+  if (!loaded_) return fail("no style has been read");
+  int chosen = -1;
+  for (int t = 0; t < styletracks && chosen < 0; ++t)
+    if (tracks_[t].measures() > 0) chosen = t;
+  if (chosen < 0 && !generateempty_) return true;
+  if (path.empty()) return fail(writeerror);
+
+  VariantWriter writer(path, messages_);
+  if (!writer.stream()) return fail(writeerror);
+  writer.writeheader(1, 0, variantticksperbeat);
+  writer.newtrack();
+  writeconductor(writer, keyboard, chosen);
+  for (int t = 0; t < styletracks; ++t) {
+    if (!writetrack(writer, t, keyboard)) {
+      // The conversion stops here; the unfinished file must not appear under its name.
+      writer.writefailed = true;
+      writer.finish();
+      return false;
+    }
+  }
+  if (!writer.finish()) return fail(writeerror);
+  return true;
+}

@@ -1,0 +1,149 @@
+#pragma once
+// Reads one variant of one style slot of a style file and converts it into a variant MIDI file.
+// A reader serves one variant: open() locates the slot, read() loads the header, the variant's six
+// tracks and the patterns they use, writemidi() writes the MIDI file. Failures are reported as
+// English texts in messages(); each of the three operations clears them first.
+//
+// Whatever the file says, nothing outside it is read: a truncated file, offsets outside the style or
+// sizes that do not fit the file are refused with a message.
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "style/EventBlock.h"
+#include "style/MessageList.h"
+#include "style/StyleHeader.h"
+#include "style/StyleVocabulary.h"
+
+class MidiWriter;
+
+// A program in MIDI terms: bank select MSB and LSB and the MIDI program number.
+struct MidiProgram {
+  int msb = 0;
+  int lsb = 0;
+  int program = 0;
+};
+
+class StyleReader {
+public:
+  // Kinds of KORG files told apart by byte 4 of the file head.
+  static constexpr int stylekind = 0;  // "9" or "<": a style file
+  static constexpr int otherkind = 1;  // "M" or "I": another kind of KORG file, refused
+
+  StyleReader() = default;
+  virtual ~StyleReader() = default;
+  StyleReader(const StyleReader&) = delete;
+  StyleReader& operator=(const StyleReader&) = delete;
+
+  // Locates slot `style` (0 to 3) of the style file and remembers the variant read() loads. The
+  // file stays open until reset() or destruction.
+  bool open(const std::string& path, int style, int variation, int chordvariation);
+  // Loads the header, the selected variant's tracks and the patterns they refer to. Fails with
+  // isempty() true when the style holds no track data; the header values are valid then.
+  bool read();
+  bool isempty() const { return empty_; }
+  // Writes the loaded variant as a variant MIDI file whose programs are those of `keyboard`
+  // (its description "krg" + keyboard + ".p"; "i3" when empty). When no track has a measure and
+  // generateempty_ is off, returns true without creating a file. The file appears under `path`
+  // only when it was written completely.
+  bool writemidi(const std::string& path, const std::string& keyboard);
+  // Translates a program in the style's (i3) numbering for the output keyboard; false when no
+  // translation was found (the result is then bank 0/0 and the untranslated program). Reports
+  // missing description files in messages() without stopping anything.
+  bool mapstyleprogram(const std::string& keyboard, int bank, int program, MidiProgram& result);
+  // Frees blocks and messages and closes the file: back to a fresh reader.
+  void reset();
+
+  const MessageList& messages() const { return messages_; }
+
+  // Also write a file for a variant without any measure.
+  bool generateempty_ = false;
+  // An invalid track event stops the conversion with "one or more tracks are not valid" (the
+  // desktop program's way) instead of being reported once per run and skipped (the console's).
+  bool stoponinvalid_ = false;
+
+  // What open() remembered.
+  const std::string& path() const { return path_; }
+  int style() const { return style_; }
+  int variation() const { return variation_; }
+  int chordvariation() const { return chordvariation_; }
+  int kind() const { return kind_; }
+  uint64_t styleoffset() const { return styleoffset_; }
+
+  // Header values after read(), also after a read() that found the style empty.
+  const StyleHeader& header() const { return header_; }
+  std::string stylename() const { return header_.name(); }
+  int tempo() const { return header_.tempobpm(); }  // beats per minute
+  int meter() const { return header_.meter; }
+  bool retrigger(int track) const { return header_.retriggeron(track); }
+  int wrap(int track) const { return header_.wrapvalue(track); }  // 1 to 12 (0 for Drum, Perc)
+  bool tension(int track) const { return header_.tensionon(track); }
+  int trackprogram(int track) const;
+  int trackbank(int track) const;
+  int trackvolume(int track) const;
+  int trackpan(int track) const;
+  int variantkey() const { return variantkey_; }
+  int variantmeasures() const { return variantmeasures_; }
+  // Chord variation that plays chordtype in the selected variation; values beyond the
+  // variation's last chord variation read as 0.
+  int chordmap(int chordtype) const;
+
+  const EventBlock& track(int track) const;
+  const Pattern& pattern(int pattern) const;
+  bool patternused(int pattern) const;
+  std::span<const Pattern> patterns() const { return patterns_; }
+  // Measure m of a track of the loaded variant (see findmeasure of EventBlock.h).
+  MeasureLocation findmeasure(int track, int m) const;
+
+  // The process-wide flag that an invalid track event has been reported; it is never cleared.
+  static bool invalideventreported();
+
+protected:
+  // Called for the first invalid event of the process when stoponinvalid_ is off. The default
+  // prints the two diagnostic lines of the console program to the standard output stream.
+  virtual void reportinvalidevent(const StyleEvent& event);
+
+private:
+  struct Pending {
+    uint32_t time = 0;
+    uint32_t sequence = 0;
+    uint8_t status = 0;
+    uint8_t data1 = 0;
+    uint8_t data2 = 0;
+  };
+  enum class Walk { ok, skipped, stop };
+
+  bool fail(const std::string& text);
+  bool loadstyle(std::vector<uint8_t>& style);
+  void queue(uint32_t time, int status, int data1, int data2);
+  Walk decodemeasure(const MeasureLocation& location, int channel, uint32_t t0, uint32_t s,
+                     const std::string& keyboard);
+  bool writeconductor(MidiWriter& writer, const std::string& keyboard, int chosen);
+  bool writetrack(MidiWriter& writer, int track, const std::string& keyboard);
+
+  MessageList messages_;
+  std::string path_;
+  int style_ = 0;
+  int variation_ = 0;
+  int chordvariation_ = 0;
+  int kind_ = stylekind;
+  uint64_t styleoffset_ = 0;
+  uint64_t filelength_ = 0;
+  std::array<uint16_t, styleslots> sizes_{};
+  std::ifstream file_;
+  bool opened_ = false;
+  bool loaded_ = false;  // read() succeeded or found the style empty
+  bool empty_ = false;
+
+  StyleHeader header_ = StyleHeader::empty();
+  int variantkey_ = 0;
+  int variantmeasures_ = 0;
+  std::array<int, stylechordtypes> chordmap_{};
+  std::array<EventBlock, styletracks> tracks_;
+  std::array<Pattern, stylepatterns> patterns_;
+  std::array<bool, stylepatterns> patternused_{};
+  std::vector<Pending> pending_;
+};

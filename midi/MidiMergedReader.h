@@ -1,0 +1,53 @@
+#pragma once
+// Reads all track chunks of a MIDI file interleaved in time order, as a sequencer plays them, and
+// reports the events through the MidiFile callbacks. Differences to the sequential reader:
+// - header() comes once from read(); every starttrack()/endtrack() pair arrives in prepare(), before
+//   any event, with channel -1;
+// - deltatime() is called once per distinct point in time with the difference to the previous one;
+//   events at the same time follow in track order, and within a track in file order;
+// - during each callback `track` and `time` hold the event's track and absolute time, and `mstime`
+//   the milliseconds from the start of the file with every tempo change applied in time order;
+// - a track ends when its chunk is exhausted, not at its end-of-track event.
+// read() is prepare(), step() until no track has events left, finish(); subclasses may call the steps
+// themselves to read piecewise.
+
+#include "midi/MidiFile.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+class MidiMergedReader : public MidiFile {
+public:
+    MidiMergedReader(const char* path, std::FILE* stream, int mode);
+    ~MidiMergedReader() override;
+
+    // Opens as MidiFile does, then reads the header to size the per-track state.
+    bool open(const char* path, std::FILE* stream, int mode) override;
+    bool read() override;
+
+    // Reads the header, visits every track chunk and reads its first delta time.
+    virtual bool prepare();
+    // Delivers every event of the next point in time; false when no track has events left or an
+    // event could not be read (then `failed` is set).
+    virtual bool step();
+    // Reports 100 percent and calls endoffile().
+    virtual bool finish();
+
+    // Header messages while the track count is learnt at open time are not reported: read() finds
+    // and reports the same faults again.
+    void error(const char* message) override;
+    void warning(const char* message) override;
+
+    std::vector<int32_t> trackpos;     // read position of each track's next event, after its delta
+    std::vector<int32_t> trackends;    // end offset of each track chunk
+    std::vector<uint32_t> tracktime;   // absolute time of each track's next event
+    std::vector<bool> trackfinished;   // the track has no more events
+    std::vector<int32_t> trackstatus;  // running status of each track, -1 when none
+    int32_t longesttrack = 0;          // index of the longest chunk, for progress
+    int32_t longestlength = 0;
+
+private:
+    void sizetracks();
+    bool probing = false;
+};

@@ -165,7 +165,9 @@ bool MidiFile::readheader()
         return false;
     }
     ntracks = int32_t(readword());
-    unitsperbeat_ = int32_t(readword());
+    if (!failed) {
+        unitsperbeat_ = int32_t(readword());
+    }
     if (failed) {
         return false; // truncated header: no callback with half the fields
     }
@@ -537,7 +539,9 @@ bool MidiFile::sysexevent(int32_t trackend)
         return false;
     }
     seek(datastart);
-    if (length >= available(position)) {
+    // Only what does not fit into the window is reported by place (a message ending exactly at the end
+    // of the file or window still fits).
+    if (length > available(position)) {
         int32_t offset = position;
         if (!skip(length)) {
             trackdone = true;
@@ -634,7 +638,7 @@ bool MidiFile::metaevent(int32_t trackend)
         return true;
     }
     if ((flags & rawmeta) != 0 && type != 0x2F) {
-        if (length < available(datastart)) {
+        if (length <= available(datastart)) {
             const uint8_t* data = length == 0 ? empty : readbytes(length);
             if (data == nullptr) {
                 return false;

@@ -1,0 +1,50 @@
+#pragma once
+// Encodes one variant MIDI file into a StyleBuilder: every event the event collection hands out
+// (in time order, notes paired) is cut into measures by a tempo map of the same file and stored as
+// a 4-byte style track event, or taken as a style setting (name, tempo, key, chord map, retrigger,
+// wrap, tension, the tracks' initial program, volume and pan). Channels 10 to 15 are the six style
+// tracks; channel events on other channels are dropped. Lives for one file; the builder is borrowed.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "events/EventList.h"
+#include "midi/TempoMap.h"
+
+class StyleBuilder;
+class NoteEvent;
+
+class StyleEncoder : public EventList {
+public:
+  StyleEncoder(const std::string& filename, StyleBuilder& builder, int variation, int chordvariation);
+  ~StyleEncoder() override;
+
+  // True when the file could be opened and its tempo map read, so read() may encode it.
+  bool ready() const { return tempomap_ != nullptr && tempomapread_; }
+  const TempoMap* tempomap() const { return tempomap_.get(); }
+
+  // Measure of a time of the file, and the time's offset from that measure's start in style units.
+  uint32_t measureof(uint32_t time) const;
+  uint32_t unitoffset(uint32_t time, uint32_t measure) const;
+
+  void output(MidiEvent* event) override;
+  void unmatchedstop(NoteEvent* note) override;
+  void unstopped() override;
+  void endoutput() override;
+
+private:
+  void addnote(const NoteEvent& note, int track);
+  void addtext(int texttype, int track, const std::string& text);
+
+  std::string filename_;
+  StyleBuilder& builder_;
+  int variation_ = 0;
+  int chordvariation_ = 0;
+  int variant_ = 0;
+  std::array<uint8_t, 16> bankmsb_{};
+  std::array<uint8_t, 16> banklsb_{};
+  std::unique_ptr<TempoMap> tempomap_;
+  bool tempomapread_ = false;
+};

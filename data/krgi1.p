@@ -1,0 +1,53 @@
+; Keyboard description: KORG i1
+;
+; Same sound set and MIDI layout as the i3.
+;
+; How to edit: this is plain text read line by line. A semicolon starts a comment. Numbers
+; are decimal, or hexadecimal after 0x; a range is written first-last. A section starts on
+; the line after its title in brackets and ends before the next line that begins with a
+; bracket; a line that does not read as an entry is skipped. Never write a section title
+; inside a comment: it would start that section there. Programs count from 0.
+;
+; The style files number their programs like the i3: bank 0 holds A11 to B88 (programs 0
+; to 127, in General MIDI order), bank 1 holds C11 to C88 (0 to 63) and the user programs
+; D11 to D88 (64 to 127), bank 2 holds the drum kits Dr1 to Dr8 (0 to 7).
+
+; The keyboard's name, on the line right after the title; other descriptions use it for
+; their correspondence tables.
+[KEYBOARD]
+i1                          ; KORG i1
+
+; Banks: name = bank, first-last program, label. The bank named DRUM holds the drum kits.
+; Two keyboards translate a bank of the same name and size program by program.
+[BANK]
+GM   = 0, 0-127, AB         ; A11 to B88, General MIDI order
+I3   = 1, 0-63, C           ; C11 to C88
+USER = 1, 64-127, D         ; D11 to D88, user programs
+DRUM = 2, 0-7, Kits         ; Dr1 to Dr8
+
+; MIDI selection: bank, first-last program : bank select MSB, LSB, first-last MIDI program.
+; The first line that fits wins, in both directions.
+[MIDI]
+  0, 0-127   :   0,     0, 0-127    ; A11 to B88
+  1, 0-127   :   1,     0, 0-127    ; C11 to D88
+; Drum kits: a program change on the drum channel; the drum tracks read these lines,
+; other tracks the lines above.
+  2, 0       :   0,     0, 0        ; Dr1 GM Kit
+  2, 1       :   0,     0, 16       ; Dr2 Power Kit
+  2, 2       :   0,     0, 25       ; Dr3 Analog Kit
+  2, 3       :   0,     0, 32       ; Dr4 Jazz Kit
+  2, 4       :   0,     0, 40       ; Dr5 Brush Kit
+  2, 5       :   0,     0, 48       ; Dr6 Perc Kit
+  2, 6       :   0,     0, 64       ; Dr7 User1 Kit
+  2, 7       :   0,     0, 65       ; Dr8 User2 Kit
+
+; Set-up messages sent at the start of every MIDI file, one message per line, bytes
+; separated by blanks.
+[MIDI-INIT]
+0xB9 0x79 0x00              ; reset all controllers, channel 10
+0xBA 0x79 0x00              ; reset all controllers, channel 11
+0xBB 0x79 0x00              ; reset all controllers, channel 12
+0xBC 0x79 0x00              ; reset all controllers, channel 13
+0xBD 0x79 0x00              ; reset all controllers, channel 14
+0xBE 0x79 0x00              ; reset all controllers, channel 15
+

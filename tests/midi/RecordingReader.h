@@ -2,7 +2,7 @@
 // A reader that overrides every callback and writes one line per call, so tests compare whole
 // sequences of callbacks (with their arguments) at once.
 
-#include "SmfBytes.h"
+#include "HexSmf.h"
 
 #include "midi/MidiFile.h"
 

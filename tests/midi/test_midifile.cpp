@@ -1,5 +1,5 @@
 #include "RecordingReader.h"
-#include "SmfBytes.h"
+#include "HexSmf.h"
 
 #include "midi/MidiFile.h"
 

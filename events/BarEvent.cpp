@@ -1,0 +1,5 @@
+#include "events/BarEvent.h"
+
+int BarEvent::typeletter() const { return letter; }
+
+const char* BarEvent::name() const { return "Bar"; }

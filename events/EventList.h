@@ -1,0 +1,79 @@
+#pragma once
+// Turns a MIDI file into typed events handed out one by one in time order, every note as one event
+// carrying its start and its stop. Subclasses override output() (and the other hooks) to consume them.
+//
+// Each callback of the time-ordered reader builds the event of its kind, stamps it with the reader's
+// track, channel (counted from 1) and time, and queues it. Whenever the event at the front of the queue
+// is complete (a note: its note-off was seen), it goes to output() and leaves the queue; so events come
+// out sorted by start time, ties in track order and, within a track, in file order. A note that never
+// stops holds back everything behind it until the end of the file.
+//
+// Ownership: with ownsevents_ (the default) the list deletes an event after output() returns; without
+// it, output() takes the event over and the list only drops its pointer.
+
+#include "events/MidiEvent.h"
+#include "events/ObjectArray.h"
+#include "midi/MidiMergedReader.h"
+
+#include <cstdint>
+
+class NoteEvent;
+
+class EventList : public MidiMergedReader {
+public:
+    // filter: type letters of the kinds to build (borrowed, NUL-terminated), or null for every kind.
+    EventList(const char* filename, const char* filter);
+    ~EventList() override;
+
+    // Called once, just before the first event is handed out.
+    virtual void beginoutput();
+    // Each complete event, in queue order.
+    virtual void output(MidiEvent* event);
+    // A note-off that found no sounding note; the temporary note is deleted after the hook returns.
+    // Default: prints "Warning: stopped note that was not started" to the standard error stream.
+    virtual void unmatchedstop(NoteEvent* note);
+    // The file ended with events still queued (notes not stopped). Default: prints the count of
+    // incomplete events to the standard error stream.
+    virtual void unstopped();
+    // After the final hand-out at the end of the file.
+    virtual void endoutput();
+    // An event, its text or the queue could not be allocated. Default: sets `failed`, which stops reading.
+    virtual void outofmemory();
+
+    // Hands out complete events from the front of the queue.
+    void flush();
+    // Events handed to output() so far.
+    int32_t handedout() const { return handedout_; }
+
+    const char* filter_ = nullptr;
+    bool ownsevents_ = true;
+    ObjectArray<MidiEvent> queue_; // read and not yet handed out, in arrival order
+
+    void header(int format, int ntracks, int unitsperbeat) override;
+    void text(int type, int32_t length, const char* name, const uint8_t* data) override;
+    void timesignature(int numerator, int denominator, int clocks, int notated32nds) override;
+    void tempo(uint32_t msperbeat) override;
+    void keysignature(int sharpsflats, int minor) override;
+    void program(int channel, int program) override;
+    void control(int channel, int controller, int value) override;
+    void noteon(int channel, int note, int velocity) override;
+    void noteoff(int channel, int note, int velocity) override;
+    void pitchbend(int channel, int value) override;
+    void polyaftertouch(int channel, int note, int value) override;
+    void channelpressure(int channel, int value) override;
+    void endoffile() override;
+
+protected:
+    // True when the filter lets kinds of this letter be built.
+    bool wanted(int letter) const;
+    // Stamps the event with the reader's track and times (and channel + 1 when channel >= 0) and queues
+    // it; outofmemory() when that fails, and the event is deleted.
+    void enqueue(MidiEvent* event, int channel);
+    // Queue index of the note a note-off stops: the earliest sounding note of its key on its channel;
+    // among notes of equal start one of the note-off's own track, else the last in queue order.
+    // -1 when none sounds.
+    int earliestsoundingnote(const NoteEvent& stop) const;
+
+private:
+    int32_t handedout_ = 0;
+};

@@ -1,0 +1,5 @@
+#include "events/PitchEvent.h"
+
+int PitchEvent::typeletter() const { return letter; }
+
+const char* PitchEvent::name() const { return "Pitch"; }

@@ -1,0 +1,5 @@
+#include "events/PolyaftertouchEvent.h"
+
+int PolyaftertouchEvent::typeletter() const { return letter; }
+
+const char* PolyaftertouchEvent::name() const { return "Polyaftertouch"; }

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "events/EventList.h"
+#include "events/NoteEvent.h"
+#include "events/support/EventCollector.h"
+#include "midi/support/SmfBytes.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string listfile(const std::string& name, const std::vector<Bytes>& tracks, int format = 1)
+{
+    return scratchfile("eventlist_" + name + ".mid", smfbytes(format, 96, tracks));
+}
+
+// Reads the file with the default warning hooks and returns what they printed.
+std::string readcapturingstderr(EventCollector& list)
+{
+    list.defaults = true;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(list.read());
+    return testing::internal::GetCapturedStderr();
+}
+
+TEST(EventList, BuildsEveryKindStampedWithTrackChannelAndTime)
+{
+    Bytes t = {0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0,       // tempo 600000
+               0x00, 0xFF, 0x58, 0x04, 0x03, 0x03, 0x18, 0x08, // 3/8
+               0x00, 0xFF, 0x59, 0x02, 0xFE, 0x01,             // two flats, minor
+               0x00, 0xFF, 0x03, 0x04, 'B', 'a', 's', 's',
+               0x00, 0xFF, 0x01, 0x00,                         // an empty text
+               0x00, 0xFF, 0x06, 0x03, 'A', 0x00, 'B',         // a NUL ends the text
+               0x60, 0xC3, 0x05,
+               0x00, 0xB3, 0x07, 0x64,                         // volume reaches the list as a control
+               0x00, 0xB3, 0x65, 0x00, 0x00, 0xB3, 0x64, 0x00, 0x00, 0xB3, 0x06, 0x02, // pitch-bend range
+               0x00, 0xE3, 0x00, 0x40, 0x00, 0xE3, 0x00, 0x00, 0x00, 0xE3, 0x7F, 0x7F,
+               0x00, 0xD3, 0x22,
+               0x00, 0xA3, 0x3C, 0x11,
+               0x00, 0x93, 0x3C, 0x50,
+               0x30, 0x83, 0x3C, 0x40,                         // the note-off velocity is not kept
+               0x00, 0xFF, 0x2F, 0x00};
+    EventCollector list(listfile("kinds", {t}), nullptr);
+    ASSERT_TRUE(list.read());
+    const Lines expected = {
+        "<begin>",
+        "H t0 c0 @0/0 format 1 tracks 1 upb 96",
+        "T t1 c0 @0/0 600000",
+        "B t1 c0 @0/0 3/8",
+        "k t1 c0 @0/0 -2 1",
+        "t t1 c0 @0/0 type 3 \"Bass\"",
+        "t t1 c0 @0/0 type 1 \"\"",
+        "t t1 c0 @0/0 type 6 \"A\"",
+        "P t1 c4 @96/600 5",
+        "C t1 c4 @96/600 7=100",
+        "C t1 c4 @96/600 101=0",
+        "C t1 c4 @96/600 100=0",
+        "C t1 c4 @96/600 6=2",
+        "p t1 c4 @96/600 0",
+        "p t1 c4 @96/600 -8192",
+        "p t1 c4 @96/600 8191",
+        "a t1 c4 @96/600 34",
+        "A t1 c4 @96/600 key 60 17",
+        "N t1 c4 @96/600 key 60 vel 80 stop 144/900",
+        "<endoffile>",
+        "<end>",
+    };
+    EXPECT_EQ(list.lines, expected);
+    EXPECT_EQ(list.handedout(), 18);
+    EXPECT_EQ(list.queue_.count(), 0);
+}
+
+TEST(EventList, WithoutNotesEverythingComesOutAtTheEndSilently)
+{
+    Bytes t = {0x00, 0xC0, 0x01, 0x10, 0xB0, 0x07, 0x50, 0x10, 0xFF, 0x01, 0x01, 'x', 0x00, 0xFF, 0x2F, 0x00};
+    EventCollector list(listfile("nonotes", {t}), nullptr);
+    EXPECT_EQ(readcapturingstderr(list), "");
+    const Lines expected = {"<endoffile>", "<begin>", "H t0 c0 @0/0 format 1 tracks 1 upb 96",
+                            "P t1 c1 @0/0 1", "C t1 c1 @16/83 7=80", "t t1 c0 @32/166 type 1 \"x\"", "<end>"};
+    EXPECT_EQ(list.lines, expected);
+}
+
+TEST(EventList, NoteThatNeverStopsHoldsBackLaterEventsUntilTheEnd)
+{
+    Bytes t = {0x00, 0x90, 0x3C, 0x40,  // never stopped
+               0x60, 0xB0, 0x07, 0x64,
+               0x00, 0x91, 0x3E, 0x41,  // stopped at 144, waits behind the first note
+               0x30, 0x81, 0x3E, 0x00,
+               0x30, 0xC0, 0x05,
+               0x10, 0xFF, 0x2F, 0x00}; // the file ends at 208
+    EventCollector list(listfile("unstopped", {t}), "NCP");
+    EXPECT_EQ(readcapturingstderr(list), "Warning: 1 notes were not stopped:\n");
+    const Lines expected = {"<endoffile>",
+                            "<unstopped 4>",
+                            "<begin>",
+                            "N t1 c1 @0/0 key 60 vel 64 stop 208/1083",
+                            "C t1 c1 @96/500 7=100",
+                            "N t1 c2 @96/500 key 62 vel 65 stop 144/750",
+                            "P t1 c1 @192/1000 5",
+                            "<end>"};
+    EXPECT_EQ(list.lines, expected);
+}
+
+TEST(EventList, NoteOffWithoutSoundingNoteIsReportedAndNotQueued)
+{
+    // A note on key 61 does not match an off on key 60, nor one on another channel.
+    Bytes t = {0x00, 0x90, 61, 0x40, 0x30, 0x80, 60, 0x22, 0x00, 0x81, 61, 0x00, 0x10, 0x80, 61, 0x00,
+               0x00, 0xFF, 0x2F, 0x00};
+    {
+        EventCollector list(listfile("unmatched", {t}), "N");
+        const Lines expected = {"<unmatched N t1 c1 @0/0 key 60 vel 34 stop 48/250 nostart>",
+                                "<unmatched N t1 c2 @0/0 key 61 vel 0 stop 48/250 nostart>",
+                                "<begin>",
+                                "N t1 c1 @0/0 key 61 vel 64 stop 64/333",
+                                "<endoffile>",
+                                "<end>"};
+        EXPECT_EQ(readcapturingstderr(list),
+                  "Warning: stopped note that was not started\nWarning: stopped note that was not started\n");
+        EXPECT_EQ(list.lines, expected);
+    }
+}
+
+TEST(EventList, NoteOffStopsTheEarliestSoundingNote)
+{
+    struct Case {
+        const char* name;
+        std::vector<Bytes> tracks;
+        Lines notes;
+    };
+    const Case cases[] = {
+        {"twice", {{0x00, 0x90, 60, 0x10, 0x10, 0x90, 60, 0x20, 0x10, 0x80, 60, 0x00, 0x10, 0x80, 60, 0x00}},
+         {"N t1 c1 @0 key 60 vel 16 stop 32", "N t1 c1 @16 key 60 vel 32 stop 48"}},
+        // A velocity-0 note-on stops a note like a note-off (here through running status).
+        {"velocityzero", {{0x00, 0x90, 60, 0x10, 0x10, 60, 0x00}}, {"N t1 c1 @0 key 60 vel 16 stop 16"}},
+        // The earlier note is stopped even when it lies on another track.
+        {"othertrack", {{0x00, 0x90, 60, 0x10, 0x30, 0x80, 60, 0x00}, {0x10, 0x90, 60, 0x20, 0x10, 0x80, 60, 0x00}},
+         {"N t1 c1 @0 key 60 vel 16 stop 32", "N t2 c1 @16 key 60 vel 32 stop 48"}},
+        // With equal starts the note of the note-off's own track is taken, whichever is queued first.
+        {"equalstartfirst", {{0x00, 0x90, 60, 0x10, 0x10, 0x80, 60, 0x00}, {0x00, 0x90, 60, 0x20, 0x20, 0x80, 60, 0x00}},
+         {"N t1 c1 @0 key 60 vel 16 stop 16", "N t2 c1 @0 key 60 vel 32 stop 32"}},
+        {"equalstartsecond", {{0x00, 0x90, 60, 0x10, 0x20, 0x80, 60, 0x00}, {0x00, 0x90, 60, 0x20, 0x10, 0x80, 60, 0x00}},
+         {"N t1 c1 @0 key 60 vel 16 stop 32", "N t2 c1 @0 key 60 vel 32 stop 16"}},
+        // Among equal starts on other tracks the last queued is taken.
+        {"equalstartothers",
+         {{0x00, 0x90, 60, 0x10, 0x20, 0x80, 60, 0x00}, {0x00, 0x90, 60, 0x20, 0x20, 0x80, 60, 0x00}, {0x10, 0x80, 60, 0x00}},
+         {"N t1 c1 @0 key 60 vel 16 stop 32", "N t2 c1 @0 key 60 vel 32 stop 16"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Bytes> tracks;
+        for (const Bytes& t : c.tracks)
+            tracks.push_back(catbytes({t, endoftrackbytes()}));
+        EventCollector list(listfile(c.name, tracks), "N");
+        list.hooks = false;
+        list.millis = false;
+        ASSERT_TRUE(list.read()) << c.name;
+        EXPECT_EQ(list.lines, c.notes) << c.name;
+    }
+}
+
+TEST(EventList, FilterBuildsOnlyTheNamedKinds)
+{
+    Bytes t = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xC0, 0x01, 0x00, 0x90, 60, 0x10,
+               0x10, 0xB0, 0x07, 0x50, 0x10, 0x80, 60, 0x00, 0x00, 0x80, 61, 0x00, 0x00, 0xFF, 0x2F, 0x00};
+    const struct {
+        const char* filter;
+        Lines lines;
+    } cases[] = {
+        {"N", {"N t1 c1 @0/0 key 60 vel 16 stop 32/166"}},
+        {"TP", {"T t1 c0 @0/0 500000", "P t1 c1 @0/0 1"}},
+        {"CH", {"H t0 c0 @0/0 format 0 tracks 1 upb 96", "C t1 c1 @16/83 7=80"}},
+        {"", {}},  // nothing is built, not even the report of the stray note-off
+    };
+    for (const auto& c : cases) {
+        EventCollector list(listfile(std::string("filter") + c.filter, {t}, 0), c.filter);
+        list.hooks = false;
+        EXPECT_EQ(readcapturingstderr(list), c.filter[0] == 'N' ? "Warning: stopped note that was not started\n" : "")
+            << c.filter;
+        EXPECT_EQ(list.lines, c.lines) << c.filter;
+    }
+}
+
+TEST(EventList, WithoutOwnershipTheConsumerKeepsTheEvents)
+{
+    struct Keeper : EventList {
+        using EventList::EventList;
+        std::vector<std::unique_ptr<MidiEvent>> kept;
+        void output(MidiEvent* e) override { kept.emplace_back(e); }
+    };
+    Bytes t = {0x00, 0x90, 60, 0x10, 0x10, 0x80, 60, 0x00, 0x00, 0xC0, 0x07, 0x00, 0xFF, 0x2F, 0x00};
+    std::vector<std::unique_ptr<MidiEvent>> kept;
+    {
+        Keeper list(listfile("keeper", {t}).c_str(), "NP");
+        list.ownsevents_ = false;
+        ASSERT_TRUE(list.read());
+        kept = std::move(list.kept);
+    }
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(describe(*kept[0]), "N t1 c1 @0/0 key 60 vel 16 stop 16/83");
+    EXPECT_EQ(describe(*kept[1]), "P t1 c1 @16/83 7");
+}
+
+TEST(EventList, OutOfMemoryStopsTheReadAndTheListFreesWhatIsQueued)
+{
+    struct Failing : EventCollector {
+        using EventCollector::EventCollector;
+        void output(MidiEvent* e) override
+        {
+            EventCollector::output(e);
+            outofmemory();
+        }
+    };
+    Bytes t = {0x00, 0xC0, 0x01, 0x00, 0x90, 60, 0x10, 0x00, 0xC0, 0x02, 0x10, 0x80, 60, 0x00,
+               0x00, 0x90, 62, 0x10, 0x00, 0xFF, 0x2F, 0x00};
+    Failing list(listfile("outofmemory", {t}), "NP");
+    EXPECT_FALSE(list.read());
+    EXPECT_TRUE(list.failed);
+    EXPECT_EQ(list.lines, (Lines{"<begin>", "P t1 c1 @0/0 1"}));
+    EXPECT_EQ(list.handedout(), 1);
+    EXPECT_EQ(list.queue_.count(), 2) << "the stopped note and the later program wait; the list deletes them";
+}
+
+TEST(EventList, ReadErrorsComeFromTheReader)
+{
+    EventCollector list(scratchfile("eventlist_garbage.mid", Bytes(64, 0x33)), nullptr);
+    EXPECT_FALSE(list.read());
+    EXPECT_EQ(list.errors, std::vector<std::string>{"missing midi header MThd"});
+    EXPECT_TRUE(list.lines.empty());
+
+    EventCollector absent(scratchpath("eventlist_absent.mid"), nullptr);
+    EXPECT_EQ(absent.stream(), nullptr);
+    EXPECT_FALSE(absent.read());
+}
+
+}  // namespace

@@ -56,5 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!reader.writemidi(midi, "i3") && reader.messages().count() == 0) __builtin_trap();
     std::remove(midi.c_str());
   }
+  std::remove(style.c_str());
   return 0;
 }

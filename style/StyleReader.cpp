@@ -397,7 +397,7 @@ StyleReader::Walk StyleReader::decodemeasure(const MeasureLocation& location, in
   return Walk::ok;
 }
 
-bool StyleReader::writeconductor(MidiWriter& writer, const std::string& keyboard, int chosen) {
+void StyleReader::writeconductor(MidiWriter& writer, const std::string& keyboard, int chosen) {
   MidiWriter& w = writer;
   KeyboardDescription description(keyboardpath(keyboard));
   if (description.isopen()) {
@@ -455,7 +455,7 @@ bool StyleReader::writeconductor(MidiWriter& writer, const std::string& keyboard
   }
   puttext(w, 6, "end-track");
   w.endtrack();
-  return w.writeok();
+
 }
 
 bool StyleReader::writetrack(MidiWriter& writer, int track, const std::string& keyboard) {

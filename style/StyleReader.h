@@ -121,7 +121,7 @@ private:
   void queue(uint32_t time, int status, int data1, int data2);
   Walk decodemeasure(const MeasureLocation& location, int channel, uint32_t t0, uint32_t s,
                      const std::string& keyboard);
-  bool writeconductor(MidiWriter& writer, const std::string& keyboard, int chosen);
+  void writeconductor(MidiWriter& writer, const std::string& keyboard, int chosen);
   bool writetrack(MidiWriter& writer, int track, const std::string& keyboard);
 
   MessageList messages_;

@@ -397,8 +397,7 @@ StyleReader::Walk StyleReader::decodemeasure(const MeasureLocation& location, in
   return Walk::ok;
 }
 
-void StyleReader::writeconductor(MidiWriter& writer, const std::string& keyboard, int chosen) {
-  MidiWriter& w = writer;
+void StyleReader::writeconductor(MidiWriter& w, const std::string& keyboard, int chosen) {
   KeyboardDescription description(keyboardpath(keyboard));
   if (description.isopen()) {
     uint8_t init[midiinitcapacity];
@@ -455,11 +454,9 @@ void StyleReader::writeconductor(MidiWriter& writer, const std::string& keyboard
   }
   puttext(w, 6, "end-track");
   w.endtrack();
-
 }
 
-bool StyleReader::writetrack(MidiWriter& writer, int track, const std::string& keyboard) {
-  MidiWriter& w = writer;
+bool StyleReader::writetrack(MidiWriter& w, int track, const std::string& keyboard) {
   const int channel = trackchannel(track);
   w.newtrack();
   puttext(w, 3, trackname(track));

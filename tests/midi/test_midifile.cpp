@@ -544,6 +544,13 @@ TEST(MidiFile, ReadingPrimitives)
     EXPECT_EQ(reader.log.back(), "error: unexpected end of file");
     EXPECT_TRUE(reader.failed);
     EXPECT_TRUE(reader.trackdone);
+
+    // Without any buffer (after close) nothing can be read.
+    reader.close();
+    reader.log.clear();
+    reader.seek(0);
+    EXPECT_EQ(reader.readbytes(1), nullptr);
+    EXPECT_EQ(reader.log, Lines{"error: out of memory"});
 }
 
 TEST(MidiFile, BorrowedStreamStaysOpen)

@@ -13,6 +13,13 @@ int32_t clampoffset(int64_t offset)
     return static_cast<int32_t>(std::clamp<int64_t>(offset, 0, std::numeric_limits<int32_t>::max()));
 }
 
+// Absolute times stop at the largest unit instead of wrapping, so events never go back in time.
+uint32_t saturatedtime(uint32_t time, uint32_t delta)
+{
+    uint64_t sum = uint64_t(time) + delta;
+    return sum > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max() : uint32_t(sum);
+}
+
 }  // namespace
 
 MidiMergedReader::MidiMergedReader(const char* path, std::FILE* stream, int mode) : MidiFile(path, stream, mode)
@@ -167,7 +174,7 @@ bool MidiMergedReader::step()
                 uint32_t delta = readvarlen();
                 if (delta >= largepauseunits)
                     largepause(delta);
-                tracktime[i] += delta;
+                tracktime[i] = saturatedtime(tracktime[i], delta);
                 trackpos[i] = position;
             }
         }

@@ -7,7 +7,8 @@
 //   events at the same time follow in track order, and within a track in file order;
 // - during each callback `track` and `time` hold the event's track and absolute time, and `mstime`
 //   the milliseconds from the start of the file with every tempo change applied in time order;
-// - a track ends when its chunk is exhausted, not at its end-of-track event.
+// - a track ends when its chunk is exhausted, not at its end-of-track event;
+// - absolute times saturate at the largest 32-bit unit rather than wrap around.
 // read() is prepare(), step() until no track has events left, finish(); subclasses may call the steps
 // themselves to read piecewise.
 

@@ -161,6 +161,23 @@ TEST(MidiMergedReader, LargeDeltaInsideATrackIsReported)
     }
 }
 
+TEST(MidiMergedReader, TimesBeyondThirtyTwoBitsStayInOrder)
+{
+    // 300 deltas of 0xFFFFFF units each (none unusual by itself) pass 2^32 units.
+    Bytes t1;
+    for (int i = 0; i < 300; ++i)
+        t1 = catbytes({t1, {0x87, 0xFF, 0xFF, 0x7F, 0xC0, uint8_t(i & 0x7F)}});
+    Bytes t2 = catbytes({note(0, 1, 9), endoftrackbytes()});
+    MergedRecorder r(mergedfile("wrap", smfbytes(1, 30000, {catbytes({t1, endoftrackbytes()}), t2})).c_str(), nullptr,
+                     BufferedFile::readmode);
+    ASSERT_TRUE(r.read());
+    ASSERT_EQ(r.lines.size(), 301u);
+    EXPECT_EQ(r.lines[0], "2@0 noteon 1 9 64");
+    EXPECT_EQ(r.lines[256], "1@4294967040 program 0 127");
+    EXPECT_EQ(r.lines[257], "1@4294967295 program 0 0");
+    EXPECT_EQ(r.lines[300], "1@4294967295 program 0 43");
+}
+
 // For any readable file: each track delivers exactly what the sequential reader delivers, and the
 // merged order is by time, then track.
 TEST(MidiMergedReader, DeliversWhatTheSequentialReaderDeliversInTimeOrder)

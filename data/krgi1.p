@@ -44,10 +44,4 @@ DRUM = 2, 0-7, Kits         ; Dr1 to Dr8
 ; Set-up messages sent at the start of every MIDI file, one message per line, bytes
 ; separated by blanks.
 [MIDI-INIT]
-0xB9 0x79 0x00              ; reset all controllers, channel 10
-0xBA 0x79 0x00              ; reset all controllers, channel 11
-0xBB 0x79 0x00              ; reset all controllers, channel 12
-0xBC 0x79 0x00              ; reset all controllers, channel 13
-0xBD 0x79 0x00              ; reset all controllers, channel 14
-0xBE 0x79 0x00              ; reset all controllers, channel 15
 

@@ -54,12 +54,6 @@ DRUM = 8, 0-15, Kits        ; sixteen kits
 ; Set-up messages sent at the start of every MIDI file, one message per line, bytes
 ; separated by blanks.
 [MIDI-INIT]
-0xB9 0x79 0x00              ; reset all controllers, channel 10
-0xBA 0x79 0x00              ; reset all controllers, channel 11
-0xBB 0x79 0x00              ; reset all controllers, channel 12
-0xBC 0x79 0x00              ; reset all controllers, channel 13
-0xBD 0x79 0x00              ; reset all controllers, channel 14
-0xBE 0x79 0x00              ; reset all controllers, channel 15
 
 ; Correspondence with the i3: this keyboard's bank, program : the i3's bank, program.
 ; A style converted for this keyboard looks its i3 program up on the right; MIDI coming

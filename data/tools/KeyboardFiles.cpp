@@ -259,14 +259,9 @@ void initsection(Writer& w, const std::vector<std::pair<std::string, std::string
     w.blank();
 }
 
-std::vector<std::pair<std::string, std::string>> resetcontrollers() {
-    std::vector<std::pair<std::string, std::string>> messages;
-    const char* const status[] = {"0xB9", "0xBA", "0xBB", "0xBC", "0xBD", "0xBE"};
-    for (int k = 0; k < 6; ++k)
-        messages.push_back({std::string(status[k]) + " 0x79 0x00",
-                            "reset all controllers, channel " + std::to_string(10 + k)});
-    return messages;
-}
+// The i-series models need no set-up. Channel messages for channels 10 to 15 must not go here:
+// they would land in every variant file and come back as style events when the files are packed.
+std::vector<std::pair<std::string, std::string>> noinit() { return {}; }
 
 void compatintro(Writer& w) {
     w.comment("Correspondence with the i3: this keyboard's bank, program : the i3's bank, program.");
@@ -328,7 +323,7 @@ std::string classicfile(const std::string& name, const std::string& title, const
     for (int k = 0; k < kitcount; ++k) w.midi(2, k, k, 0, 0, 0, kits[k].midi, kits[k].midi, i3label(2, k));
     w.blank();
 
-    initsection(w, resetcontrollers());
+    initsection(w, noinit());
 
     if (kitcount < i3kits || !cbank) {
         compatintro(w);
@@ -364,7 +359,7 @@ std::string laterfile(const std::string& name, const std::string& title, const s
         w.midi(laterdrums, k, k, 0, 0, 0, laterkits[k].midi, laterkits[k].midi, laterkits[k].name);
     w.blank();
 
-    initsection(w, resetcontrollers());
+    initsection(w, noinit());
 
     compatintro(w);
     w.comment("The kits the i3 has; the others come back to a style as Dr1.");

@@ -146,8 +146,10 @@ TEST(DataFiles, EveryMenuKeyboardIsShippedUnderItsName) {
         ASSERT_TRUE(d.isopen()) << keyboard;
         EXPECT_EQ(d.keyboardname(), keyboard);
         EXPECT_GE(d.drumbank(), 0) << keyboard;
-        std::uint8_t buffer[256];
-        EXPECT_GT(d.midiinit(buffer, sizeof buffer), 0u) << keyboard;
+        // Every file has the three sections, the set-up one empty where the model needs none.
+        const std::string text = readall(shippedpath(keyboard));
+        for (const char* title : {"\n[BANK]", "\n[MIDI]", "\n[MIDI-INIT]"})
+            EXPECT_NE(text.find(title), std::string::npos) << keyboard << " lacks " << title + 1;
     }
 }
 
@@ -173,9 +175,19 @@ TEST(DataFiles, SetUpMessages) {
     };
     EXPECT_EQ(stored("gm"), (Bytes{6, 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));  // General MIDI System On
     EXPECT_EQ(stored("xg"), (Bytes{9, 0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7}));  // XG System On
-    Bytes reset;
-    for (std::uint8_t channel = 9; channel <= 14; ++channel) reset.insert(reset.end(), {3, std::uint8_t(0xB0 | channel), 0x79, 0});
-    EXPECT_EQ(stored("i3"), reset);  // reset all controllers on the style's channels
+    EXPECT_EQ(stored("i3"), Bytes{});
+    // A channel message for a style channel would be written into every variant file and packed
+    // back as a style event, so a style would grow by one event per track on each round trip.
+    for (const char* keyboard : keyboards) {
+        const Bytes init = stored(keyboard);
+        for (std::size_t at = 0; at < init.size(); at += 1 + init[at]) {
+            ASSERT_GT(init[at], 0) << keyboard;
+            const std::uint8_t status = init[at + 1];
+            const bool channelmessage = status >= 0x80 && status < 0xF0;
+            EXPECT_FALSE(channelmessage && (status & 0x0F) >= 9 && (status & 0x0F) <= 14)
+                << keyboard << ": set-up message with status " << int(status);
+        }
+    }
 }
 
 TEST(DataFiles, StyleProgramsComeBackFromEveryKeyboard) {

@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 CMAKE ?= cmake
 
-.PHONY: all deps release demo test test-unit test-fuzz fuzz bench clean
+.PHONY: all deps release demo data test test-unit test-fuzz fuzz bench clean
 
 all: release
 
@@ -16,6 +16,10 @@ release: deps
 
 demo: release
 	sh scripts/demo.sh build/release
+
+# Regenerates data/init.sty and data/demo.sty from their generators.
+data: release
+	sh scripts/makedata.sh build/release
 
 test: deps test-unit test-fuzz
 

@@ -1,0 +1,67 @@
+#include "support/ProgramRun.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+ProgramRun runprogram(const std::string& program, const std::vector<std::string>& args, const std::string& workdir) {
+    ProgramRun run;
+    const std::string binary = std::string(BIN_DIR) + "/" + program;
+    const std::string outpath = workdir + "/.stdout";
+    const std::string errpath = workdir + "/.stderr";
+    const pid_t child = fork();
+    if (child < 0) return run;
+    if (child == 0) {
+        const int out = open(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int in = open("/dev/null", O_RDONLY);
+        if (out < 0 || err < 0 || in < 0 || chdir(workdir.c_str()) != 0) _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(binary.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    run.out = slurp(outpath);
+    run.err = slurp(errpath);
+    std::filesystem::remove(outpath);
+    std::filesystem::remove(errpath);
+    return run;
+}
+
+std::string scratchdir(const std::string& name) {
+    const std::filesystem::path dir = std::filesystem::path(TEST_TMP_DIR) / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+std::string readfile(const std::string& path) { return slurp(path); }
+
+bool writefile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+bool fileexists(const std::string& path) { return std::filesystem::exists(path); }

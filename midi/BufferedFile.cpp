@@ -65,6 +65,7 @@ bool BufferedFile::open(const char* path, std::FILE* stream, int mode)
     windowoffset = 0;
     windowlength = 0;
     writefailed = false;
+    discarded = false;
 
     if (stream != nullptr) {
         stream_ = stream;
@@ -135,7 +136,7 @@ bool BufferedFile::close()
     if (!writemode_) {
         return true;
     }
-    return hadstream && committed && !writefailed;
+    return hadstream && committed && !writefailed && !discarded;
 }
 
 bool BufferedFile::commit()
@@ -145,7 +146,7 @@ bool BufferedFile::commit()
     }
     std::string written;
     written.swap(temppath);
-    if (writefailed) {
+    if (writefailed || discarded) {
         std::remove(written.c_str());
         return false;
     }
@@ -157,6 +158,15 @@ bool BufferedFile::commit()
         return false;
     }
     return true;
+}
+
+void BufferedFile::discard()
+{
+    if (writemode_) {
+        windowlength = 0; // nothing more to write
+        discarded = true;
+    }
+    close();
 }
 
 void BufferedFile::error(const char* message)

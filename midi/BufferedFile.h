@@ -40,6 +40,9 @@ public:
     // Flushes, closes an owned stream (committing a file written by path), frees an owned buffer.
     // Safe to call twice. False when a write of this file failed.
     virtual bool close();
+    // Abandons a file being written: closes it without putting it in place (the temporary file is
+    // removed; a borrowed stream is left as it is). No message.
+    void discard();
     // Defaults print "error: %s\n" / "warning: %s\n" to the standard error stream.
     virtual void error(const char* message);
     virtual void warning(const char* message);
@@ -74,4 +77,5 @@ private:
 
     std::unique_ptr<uint8_t[]> ownedbuffer;
     std::string temppath; // the temporary file written in place of path, empty when none
+    bool discarded = false;
 };

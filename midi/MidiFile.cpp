@@ -240,7 +240,8 @@ bool MidiFile::readtrack(int number)
             if (failed) {
                 return false;
             }
-            time += delta;
+            // Saturates rather than wraps, so times never run backwards within a track.
+            time = uint32_t(std::min<uint64_t>(uint64_t(time) + delta, std::numeric_limits<uint32_t>::max()));
             advancemstime(delta);
             int32_t used = readevent(trackend);
             if (used <= 0) {

@@ -90,6 +90,14 @@ bool MidiWriter::finish()
     return finishok;
 }
 
+void MidiWriter::discard()
+{
+    finished = true;
+    finishok = false;
+    trackstart = -1;
+    BufferedFile::discard();
+}
+
 bool MidiWriter::writeheader(int format, int ntracks, int unitsperbeat)
 {
     setposition(0);
@@ -160,7 +168,7 @@ bool MidiWriter::putdelta()
 {
     if (trackstart < 0) {
         // Written here it would land on the data of the track just closed.
-        if (!writefailed) {
+        if (!writefailed && !finished) {
             writefailed = true;
             error("event written outside a track chunk");
         }

@@ -38,6 +38,8 @@ public:
     // Patches the track count, closes an open track and closes the file. True when every write
     // succeeded and the file is in place. Called by the destructor when the caller did not.
     bool finish();
+    // Abandons the file: nothing is patched or put in place; later finish() calls return false.
+    void discard();
 
     bool writeheader(int format, int ntracks, int unitsperbeat);
     bool newtrack();

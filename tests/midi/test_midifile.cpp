@@ -497,6 +497,32 @@ TEST(MidiFile, MillisecondsAreExactOverManyDeltas)
     }
 }
 
+TEST(MidiFile, TrackTimeSaturates)
+{
+    // With a division of 0 no millisecond rule ends the track; 300 pauses just below the limit
+    // exceed what 32 bits hold.
+    class TimeReader : public MidiFile {
+    public:
+        using MidiFile::MidiFile;
+        std::vector<uint32_t> times;
+        void noteon(int, int, int) override { times.push_back(time); }
+    };
+    Bytes track;
+    for (int i = 0; i < 300; ++i) {
+        track = track + hex("87 FF FF 7F 90 3C 40");
+    }
+    std::string path = scratchpath();
+    writefile(path, smf({track}, 0));
+    TimeReader reader(path.c_str());
+    ASSERT_TRUE(reader.read());
+    ASSERT_EQ(reader.times.size(), 300u);
+    EXPECT_EQ(reader.times[0], 0xFFFFFFu);
+    for (size_t i = 1; i < reader.times.size(); ++i) {
+        EXPECT_LE(reader.times[i - 1], reader.times[i]) << i;
+    }
+    EXPECT_EQ(reader.times.back(), 0xFFFFFFFFu);
+}
+
 TEST(MidiFile, PauseOfAboutAnHourEndsTrack)
 {
     // 16.7 s per beat at one unit per beat: 1000 units are hours.

@@ -279,6 +279,28 @@ TEST(MidiWriter, EventsOutsideATrackAreRefused)
     EXPECT_EQ(readfile(path), hex("01 02")); // the old file is untouched
 }
 
+TEST(MidiWriter, DiscardLeavesNothingBehind)
+{
+    std::string path = scratchpath();
+    writefile(path, hex("01 02"));
+    {
+        Writer writer(path.c_str());
+        writer.writeheader(1, 0, 96);
+        writer.newtrack();
+        for (int i = 0; i < 1000; ++i) {
+            writer.noteon(0, 60, 1); // more than one window, so some bytes already went to the disk
+        }
+        writer.discard();
+        EXPECT_FALSE(writer.noteon(0, 60, 1));
+        EXPECT_FALSE(writer.finish());
+        EXPECT_TRUE(writer.messages.empty());
+    }
+    EXPECT_EQ(readfile(path), hex("01 02"));
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
+        EXPECT_NE(entry.path().string().rfind(path + ".", 0), 0u) << entry.path();
+    }
+}
+
 TEST(MidiWriter, CopiesFromAnotherStream)
 {
     std::string sourcepath = scratchpath(".src");

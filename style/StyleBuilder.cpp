@@ -15,9 +15,6 @@ namespace {
 // Volume and pan controllers taken as a track's defaults at the start of a file.
 constexpr int volumecontroller = 7;
 constexpr int pancontroller = 10;
-// Channel mode messages (all sound off, reset all controllers, ...) at the very start of a track
-// are part of a file's set-up, as the conductor's initialisation messages are, not style events.
-constexpr int firstmodecontroller = 120;
 // Unset track settings are written as these.
 constexpr int defaultvolume = 100;
 constexpr int drumbankdefault = 2;
@@ -146,7 +143,6 @@ void StyleBuilder::startfile() {
   programpending_.fill(true);
   volumepending_.fill(true);
   panpending_.fill(true);
-  initpending_.fill(true);
 }
 
 bool StyleBuilder::reserve(int variant, int track, uint32_t n) {
@@ -275,7 +271,6 @@ bool StyleBuilder::addcontrol(int variant, int track, uint32_t m, uint32_t offse
   if (!validtrack(variant, track)) return false;
   const size_t t = static_cast<size_t>(track);
   if (m == 0 && offset == 0) {
-    if (controller >= firstmodecontroller && initpending_[t]) return true;
     if (controller == volumecontroller && volumepending_[t]) {
       if (trackvolume_[t] < 0) trackvolume_[t] = value;
       volumepending_[t] = false;
@@ -305,7 +300,7 @@ void StyleBuilder::extendvariant(int variant, uint32_t m, uint32_t offset) {
 void StyleBuilder::endinit(int track) {
   if (track < 0 || track >= styletracks) return;
   const size_t t = static_cast<size_t>(track);
-  programpending_[t] = volumepending_[t] = panpending_[t] = initpending_[t] = false;
+  programpending_[t] = volumepending_[t] = panpending_[t] = false;
 }
 
 void StyleBuilder::setstylename(const std::string& name) {

@@ -60,8 +60,7 @@ public:
   bool addprogram(int variant, int track, uint32_t m, uint32_t offset, int msb, int lsb, int program);
   bool addchannelpressure(int variant, int track, uint32_t m, uint32_t offset, int pressure);
   bool addpolyaftertouch(int variant, int track, uint32_t m, uint32_t offset, int key, int pressure);
-  // A control change; at the very start of a file volume and pan may become the track's defaults,
-  // and channel mode messages (controllers 120 to 127) before "end-init" are set-up, not events.
+  // A control change; at the very start of a file volume and pan may become the track's defaults.
   bool addcontrol(int variant, int track, uint32_t m, uint32_t offset, int controller, int value);
   // An event at (m, offset) that is not a track event still makes the variant that long.
   void extendvariant(int variant, uint32_t m, uint32_t offset);
@@ -178,5 +177,4 @@ private:
   std::array<bool, styletracks> programpending_{};
   std::array<bool, styletracks> volumepending_{};
   std::array<bool, styletracks> panpending_{};
-  std::array<bool, styletracks> initpending_{};  // before the track's "end-init" marker
 };

@@ -190,18 +190,6 @@ TEST(StyleBuilder, InitialVolumeAndPanBecomeDefaults) {
   EXPECT_EQ(b.trackvolume(acc1), 90);
 }
 
-TEST(StyleBuilder, ChannelModeMessagesAtTheStartAreSetUp) {
-  StyleBuilder b;
-  for (int controller : {120, 121, 123, 127}) EXPECT_TRUE(b.addcontrol(0, 5, 0, 0, controller, 0));
-  EXPECT_EQ(b.tracklist(0, 5).count(), 0u);
-  b.addcontrol(0, 5, 0, 1, 121, 0);
-  b.addcontrol(0, 4, 0, 0, 119, 0);
-  b.endinit(5);
-  b.addcontrol(0, 5, 0, 0, 123, 0);
-  EXPECT_TRUE(sameevents(eventsof(b.tracklist(0, 5)), {{0, control(1, 121, 0)}, {0, control(0, 123, 0)}}));
-  EXPECT_TRUE(sameevents(eventsof(b.tracklist(0, 4)), {{0, control(0, 119, 0)}}));
-}
-
 TEST(StyleBuilder, InitialProgramIsTheDefaultOnceAndAnEventWhenAVariantDiffers) {
   // Without keyboard descriptions a program translates to bank 0, program % 64.
   constexpr int acc2 = 4;

@@ -215,9 +215,7 @@ TEST(StyleEncoder, InitialSettingsBeforeEndInitBecomeDefaults) {
 }
 
 TEST(StyleEncoder, AFileOfSetUpEventsOnlyIsAnEmptyVariant) {
-  // The conductor's initialisation messages reset the controllers of every style channel.
   VariantMidi m;
-  for (int ch = 10; ch <= 15; ++ch) m.control(0, ch, 121, 0);
   m.track().trackname("Drum").control(0, 10, 7, 100).program(0, 10, 0).marker(0, "end-init 10");
   StyleBuilder b;
   ASSERT_TRUE(load(b, m, "setuponly.mid"));

@@ -129,6 +129,8 @@ int main(int argc, char** argv) {
         std::printf("insert of midi files %s???.mid failed\n", prefix.c_str());
         return EXIT_FAILURE;
     }
+    // Events that could not be stored as they were are reported although the packing goes on.
+    printmessages(prefix, writer.messages());
 
     std::fprintf(stderr, "save style into %s                    \n", stylefile.c_str());
     if (!writer.insertstyle(stylefile)) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "midi/MidiWriter.h"
 #include "support/ProgramRun.h"
 
 namespace {
@@ -112,4 +113,28 @@ TEST(Inwove, UnknownKeyboardNameThatIsAPathIsRefused) {
     ProgramRun run = runprogram("inwove", {"-m", "/etc/passwd", "s.sty"}, dir);
     EXPECT_NE(run.status, 0);
     EXPECT_FALSE(fileexists(dir + "/s.sty"));
+}
+
+TEST(Inwove, EventsThatDoNotFitAreReportedOnASuccessfulRun) {
+    const std::string dir = scratchdir("inwove_report");
+    {
+        // One 6/4 measure: 576 style units, more than the 512 an event offset can hold.
+        MidiWriter w((dir + "/r_v11.mid").c_str());
+        w.writeheader(0, 1, 192);
+        w.newtrack();
+        w.timesignature(6, 4, 24, 8);
+        w.noteon(9, 36, 100);
+        w.addtime(96);
+        w.noteoff(9, 36, 0);
+        w.addtime(1100 - 96);
+        w.control(11, 1, 64);
+        w.addtime(52);
+        w.noteon(11, 40, 1);
+        w.noteoff(11, 40, 0);
+        ASSERT_TRUE(w.finish());
+    }
+    ProgramRun run = runprogram("inwove", {"-i", "r_", "s.sty"}, dir);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("r_: r_v11.mid, track Bass, measure 1: "), std::string::npos) << run.out;
+    EXPECT_TRUE(fileexists(dir + "/s.sty"));
 }

@@ -34,3 +34,18 @@ TEST(Roundtrip, InitialisationStyleIsWhatItsGeneratorWrites) {
     EXPECT_EQ(readfile(dir + "/init.sty"), readfile(std::string(SOURCE_DIR) + "/data/init.sty"))
         << "data/init.sty differs from the generator's output; regenerate it (see data/README.md)";
 }
+
+// The demo style uses sounds every shipped keyboard has, so extracting it for any keyboard and packing
+// the files back for the same keyboard must give the same style.
+TEST(Roundtrip, EveryShippedKeyboardGivesTheStyleBack) {
+    const std::string demo = readfile(std::string(RESOURCE_DIR) + "/demo.sty");
+    for (const char* keyboard : {"i1", "i2", "i3", "i4s", "i5", "i5m", "ix300", "i30", "is40", "is50", "gm", "xg"}) {
+        const std::string dir = scratchdir(std::string("roundtrip_") + keyboard);
+        ProgramRun out = runprogram("outwove", {"-midi", keyboard, "-o", "k_", std::string(RESOURCE_DIR) + "/demo.sty"}, dir);
+        ASSERT_EQ(out.status, 0) << keyboard << out.out << out.err;
+        EXPECT_EQ(out.out, "") << keyboard;
+        ProgramRun in = runprogram("inwove", {"-midi", keyboard, "-i", "k_", "back.sty"}, dir);
+        ASSERT_EQ(in.status, 0) << keyboard << in.out << in.err;
+        EXPECT_EQ(readfile(dir + "/back.sty"), demo) << keyboard;
+    }
+}

@@ -1,5 +1,7 @@
 #include "midi/BufferedFile.h"
 
+#include "midi/FileOps.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -22,7 +24,7 @@ std::FILE* createtemporary(const std::string& target, std::string& temppath)
     static unsigned counter = 0;
     for (int attempt = 0; attempt < tempnameattempts; ++attempt) {
         std::string candidate = target + "." + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".part";
-        if (std::FILE* file = std::fopen(candidate.c_str(), "wbx")) {
+        if (std::FILE* file = FileOps::open(candidate.c_str(), "wbx")) {
             temppath = candidate;
             return file;
         }
@@ -33,12 +35,12 @@ std::FILE* createtemporary(const std::string& target, std::string& temppath)
 
 int32_t measurestream(std::FILE* stream)
 {
-    if (std::fseek(stream, 0, SEEK_END) != 0) {
+    if (FileOps::seek(stream, 0, SEEK_END) != 0) {
         return 0;
     }
-    long size = std::ftell(stream);
-    std::fseek(stream, 0, SEEK_SET);
-    if (size <= 0) {
+    long size = FileOps::tell(stream);
+    // A file that cannot be put back to its start reads as empty rather than from the wrong place.
+    if (FileOps::seek(stream, 0, SEEK_SET) != 0 || size <= 0) {
         return 0;
     }
     return int32_t(std::min<int64_t>(size, maxfileoffset));
@@ -71,7 +73,7 @@ bool BufferedFile::open(const char* path, std::FILE* stream, int mode)
         stream_ = stream;
         ownsstream = false;
     } else if (path != nullptr) {
-        stream_ = writemode_ ? createtemporary(this->path, temppath) : std::fopen(path, "rb");
+        stream_ = writemode_ ? createtemporary(this->path, temppath) : FileOps::open(path, "rb");
         ownsstream = stream_ != nullptr;
     }
 
@@ -84,7 +86,7 @@ bool BufferedFile::open(const char* path, std::FILE* stream, int mode)
                 buffersize_ = length;
                 ownsbuffer = true;
                 // A short read leaves the window empty; window() then tries again by offset.
-                if (std::fread(buffer, 1, size_t(length), stream_) == size_t(length)) {
+                if (FileOps::read(buffer, size_t(length), stream_) == size_t(length)) {
                     windowlength = length;
                 }
             }
@@ -112,8 +114,8 @@ bool BufferedFile::close()
     if (writemode_ && hadstream) {
         flush();
         // Buffered bytes the run time still holds may fail only now (a full disk shows up here).
-        bool closefailed = std::fflush(stream_) != 0 || std::ferror(stream_) != 0;
-        if (ownsstream && std::fclose(stream_) != 0) {
+        bool closefailed = FileOps::flush(stream_) != 0 || std::ferror(stream_) != 0;
+        if (ownsstream && FileOps::close(stream_) != 0) {
             closefailed = true;
         }
         if (closefailed && !writefailed) {
@@ -121,7 +123,7 @@ bool BufferedFile::close()
             error("write error (maybe disk full)");
         }
     } else if (hadstream && ownsstream) {
-        std::fclose(stream_);
+        FileOps::close(stream_);
     }
     stream_ = nullptr;
     ownsstream = false;
@@ -147,11 +149,11 @@ bool BufferedFile::commit()
     std::string written;
     written.swap(temppath);
     if (writefailed || discarded) {
-        std::remove(written.c_str());
+        FileOps::remove(written.c_str());
         return false;
     }
-    if (std::rename(written.c_str(), path.c_str()) != 0) {
-        std::remove(written.c_str());
+    if (FileOps::rename(written.c_str(), path.c_str()) != 0) {
+        FileOps::remove(written.c_str());
         writefailed = true;
         std::string message = "cannot put the written file in place of " + path;
         error(message.c_str());
@@ -210,11 +212,11 @@ uint8_t* BufferedFile::window(int64_t offset, int32_t count)
         }
         int32_t fill = available(offset);
         windowlength = 0;
-        if (std::fseek(stream_, long(offset), SEEK_SET) != 0) {
+        if (FileOps::seek(stream_, long(offset), SEEK_SET) != 0) {
             return nullptr;
         }
         windowoffset = int32_t(offset);
-        if (std::fread(buffer, 1, size_t(fill), stream_) != size_t(fill)) {
+        if (FileOps::read(buffer, size_t(fill), stream_) != size_t(fill)) {
             return nullptr;
         }
         windowlength = fill;
@@ -249,8 +251,8 @@ bool BufferedFile::flush()
         return true;
     }
     if (windowlength > 0 && stream_ != nullptr) {
-        if (std::fseek(stream_, long(windowoffset), SEEK_SET) != 0
-            || std::fwrite(buffer, 1, size_t(windowlength), stream_) != size_t(windowlength)) {
+        if (FileOps::seek(stream_, long(windowoffset), SEEK_SET) != 0
+            || FileOps::write(buffer, size_t(windowlength), stream_) != size_t(windowlength)) {
             writefailed = true;
             error("write error (maybe disk full)");
             return false;

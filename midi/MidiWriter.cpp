@@ -1,5 +1,7 @@
 #include "midi/MidiWriter.h"
 
+#include "midi/FileOps.h"
+
 #include "midi/ByteOrder.h"
 
 #include <algorithm>
@@ -42,12 +44,12 @@ int log2denominator(int denominator)
 // Size of a stream, or -1; the position is kept.
 int64_t streamsize(std::FILE* stream)
 {
-    long saved = std::ftell(stream);
-    if (saved < 0 || std::fseek(stream, 0, SEEK_END) != 0) {
+    long saved = FileOps::tell(stream);
+    if (saved < 0 || FileOps::seek(stream, 0, SEEK_END) != 0) {
         return -1;
     }
-    long size = std::ftell(stream);
-    std::fseek(stream, saved, SEEK_SET);
+    long size = FileOps::tell(stream);
+    FileOps::seek(stream, saved, SEEK_SET);
     return size;
 }
 
@@ -445,12 +447,12 @@ bool MidiWriter::largesysex(std::FILE* source, int32_t offset, int32_t length)
         error("system exclusive data missing in the source file");
         return false;
     }
-    long saved = std::ftell(source);
+    long saved = FileOps::tell(source);
     uint8_t block[copyblock];
     int32_t count = 0;
     bool terminated = false;
-    if (std::fseek(source, offset, SEEK_SET) != 0 || std::fread(block, 1, 1, source) != 1) {
-        std::fseek(source, saved, SEEK_SET);
+    if (FileOps::seek(source, offset, SEEK_SET) != 0 || FileOps::read(block, 1, source) != 1) {
+        FileOps::seek(source, saved, SEEK_SET);
         error("system exclusive data missing in the source file");
         return false;
     }
@@ -459,10 +461,10 @@ bool MidiWriter::largesysex(std::FILE* source, int32_t offset, int32_t length)
         --length;
     }
     // First pass: the extent up to and including the first 0xF7.
-    std::fseek(source, offset, SEEK_SET);
-    while (count < length && !terminated) {
+    bool readable = FileOps::seek(source, offset, SEEK_SET) == 0;
+    while (readable && count < length && !terminated) {
         size_t want = size_t(std::min(copyblock, length - count));
-        size_t got = std::fread(block, 1, want, source);
+        size_t got = FileOps::read(block, want, source);
         const uint8_t* end = std::find(block, block + got, uint8_t(0xF7));
         if (end != block + got) {
             count += int32_t(end - block) + 1;
@@ -470,11 +472,14 @@ bool MidiWriter::largesysex(std::FILE* source, int32_t offset, int32_t length)
         } else {
             count += int32_t(got);
         }
-        if (got < want) {
-            break;
-        }
+        // The source was measured to hold the bytes, so a short read is a read failure.
+        readable = got == want || terminated;
     }
-    std::fseek(source, saved, SEEK_SET);
+    FileOps::seek(source, saved, SEEK_SET);
+    if (!readable) {
+        error("system exclusive data missing in the source file");
+        return false;
+    }
     if (!putdelta()) {
         return false;
     }
@@ -558,17 +563,17 @@ bool MidiWriter::copyfromstream(std::FILE* source, int32_t offset, int32_t count
     if (source == nullptr || offset < 0 || count < 0) {
         return false;
     }
-    long saved = std::ftell(source);
-    bool complete = std::fseek(source, offset, SEEK_SET) == 0;
+    long saved = FileOps::tell(source);
+    bool complete = FileOps::seek(source, offset, SEEK_SET) == 0;
     uint8_t block[copyblock];
     while (complete && count > 0) {
         size_t want = size_t(std::min(copyblock, count));
-        size_t got = std::fread(block, 1, want, source);
+        size_t got = FileOps::read(block, want, source);
         putbytes(int32_t(got), block);
         count -= int32_t(got);
         complete = got == want;
     }
-    std::fseek(source, saved, SEEK_SET);
+    FileOps::seek(source, saved, SEEK_SET);
     if (!complete) {
         // The event written so far announces bytes that never came: the output is not usable.
         if (!writefailed) {

@@ -2,6 +2,8 @@
 // reader through its 1024-byte window and with the whole file in memory, the time-ordered reader
 // (window and whole file), and the event collection on top of it. Every reader overrides every
 // callback, so each event costs its full dispatch. Figures: bytes/s of file, items/s of events.
+// A last case reads a file whose first note never stops, so every later event waits in the queue of
+// the event collection until the end.
 
 #include <benchmark/benchmark.h>
 
@@ -204,11 +206,61 @@ void BM_EventList(benchmark::State& state)
     state.counters["events"] = double(events);
 }
 
+// One track: a note that never stops, then kHangingPairs short notes.
+constexpr int kHangingPairs = 200000;
+
+struct HangingFile {
+    std::string path;
+    int64_t bytes = 0;
+    HangingFile()
+    {
+        path = std::string(BENCH_TMP_DIR) + "/bench_hanging.mid";
+        MidiWriter w(path.c_str());
+        w.writeheader(0, 1, 96);
+        w.newtrack();
+        w.noteon(0, 10, 64);
+        for (int i = 0; i < kHangingPairs; ++i) {
+            w.addtime(1);
+            w.noteon(0, 60 + i % 12, 64);
+            w.addtime(1);
+            w.noteoff(0, 60 + i % 12, 0);
+        }
+        w.endtrack();
+        if (!w.finish())
+            std::fprintf(stderr, "bench: could not write %s\n", path.c_str());
+        bytes = int64_t(std::filesystem::file_size(path));
+    }
+    ~HangingFile() { std::filesystem::remove(path); }
+};
+
+class QuietList : public CountingList {
+public:
+    using CountingList::CountingList;
+    void unstopped() override {}
+};
+
+void BM_EventListHangingNote(benchmark::State& state)
+{
+    static HangingFile file;
+    uint64_t events = 0;
+    for (auto _ : state) {
+        QuietList list(file.path.c_str(), nullptr);
+        if (!list.read())
+            state.SkipWithError("read failed");
+        events = list.events;
+        benchmark::DoNotOptimize(list.sum);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * file.bytes);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(events));
+    state.counters["events"] = double(events);
+}
+
 BENCHMARK(BM_MidiFileReadmode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MidiFileReadwhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergedReadmode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergedReadwhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EventList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventListHangingNote)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

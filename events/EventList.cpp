@@ -1,6 +1,7 @@
 #include "events/EventList.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -22,12 +23,20 @@ namespace {
 
 // Centre of the 14-bit pitch bend range.
 constexpr int32_t kPitchCentre = 8192;
+// Slots of the sounding-note counts: 16 channels by 256 key values.
+constexpr size_t kChannels = 16;
+constexpr size_t kKeys = 256;
 
 }  // namespace
 
 EventList::EventList(const char* filename, const char* filter)
-    : MidiMergedReader(filename, nullptr, readmode), filter_(filter)
+    : MidiMergedReader(filename, nullptr, readmode), filter_(filter), sounding_(kChannels * kKeys, 0)
 {
+}
+
+uint32_t& EventList::sounding(uint8_t channel, uint8_t key)
+{
+    return sounding_[(size_t(channel - 1) % kChannels) * kKeys + key];
 }
 
 EventList::~EventList()
@@ -65,11 +74,11 @@ bool EventList::wanted(int letter) const
     return filter_ == nullptr || (letter != 0 && std::strchr(filter_, letter) != nullptr);
 }
 
-void EventList::enqueue(MidiEvent* event, int channel)
+bool EventList::enqueue(MidiEvent* event, int channel)
 {
     if (event == nullptr) {
         outofmemory();
-        return;
+        return false;
     }
     event->track_ = track;
     event->time_ = time;
@@ -78,7 +87,9 @@ void EventList::enqueue(MidiEvent* event, int channel)
     if (queue_.add(event) == 0) {
         delete event;
         outofmemory();
+        return false;
     }
+    return true;
 }
 
 void EventList::flush()
@@ -201,20 +212,26 @@ void EventList::noteon(int channel, int note, int velocity)
         e->velocity_ = static_cast<uint8_t>(velocity);
         e->started_ = true;
     }
-    enqueue(e, channel);
+    if (enqueue(e, channel))
+        ++sounding(e->channel_, e->key_);
 }
 
-int EventList::earliestsoundingnote(const NoteEvent& stop) const
+int EventList::earliestsoundingnote(const NoteEvent& stop)
 {
+    // Gather the candidates from the back, where the note to stop usually is, until all sounding
+    // notes of this key and channel are found; then choose among them in queue order.
+    const uint32_t wanted = sounding(stop.channel_, stop.key_);
+    candidates_.clear();
+    for (int i = queue_.count() - 1; i >= 0 && candidates_.size() < wanted; --i) {
+        const auto* n = dynamic_cast<const NoteEvent*>(queue_.at(i));
+        if (n != nullptr && !n->iscomplete() && n->key_ == stop.key_ && n->channel_ == stop.channel_)
+            candidates_.push_back(i);
+    }
     int chosen = -1;
     uint32_t chosentime = 0;
     bool ownseen = false;
-    for (int i = 0; i < queue_.count(); ++i) {
-        const auto* n = dynamic_cast<const NoteEvent*>(queue_.at(i));
-        if (n == nullptr || n->iscomplete())
-            continue;
-        if (n->key_ != stop.key_ || n->channel_ != stop.channel_)
-            continue;
+    for (auto it = candidates_.rbegin(); it != candidates_.rend(); ++it) {
+        const auto* n = static_cast<const NoteEvent*>(queue_.at(*it));
         bool take;
         if (n->track_ == stop.track_) {
             ownseen = true;
@@ -223,7 +240,7 @@ int EventList::earliestsoundingnote(const NoteEvent& stop) const
             take = chosen < 0 || (!ownseen && chosentime >= n->time_);
         }
         if (take) {
-            chosen = i;
+            chosen = *it;
             chosentime = n->time_;
         }
     }
@@ -252,10 +269,12 @@ void EventList::noteoff(int channel, int note, int velocity)
         unmatchedstop(stop.get());
         return;
     }
-    auto* sounding = dynamic_cast<NoteEvent*>(queue_.at(index));
-    sounding->stoptime_ = stop->stoptime_;
-    sounding->stopmillisec_ = stop->stopmillisec_;
-    sounding->stopped_ = true;
+    auto* started = static_cast<NoteEvent*>(queue_.at(index));
+    started->stoptime_ = stop->stoptime_;
+    started->stopmillisec_ = stop->stopmillisec_;
+    started->stopped_ = true;
+    if (uint32_t& count = sounding(started->channel_, started->key_); count > 0)
+        --count;
     flush();
 }
 
@@ -304,6 +323,7 @@ void EventList::endoffile()
         n->stopmillisec_ = static_cast<int32_t>(mstime);
         n->stopped_ = true;
     }
+    std::fill(sounding_.begin(), sounding_.end(), 0);
     flush();
     endoutput();
 }

@@ -8,6 +8,10 @@
 // out sorted by start time, ties in track order and, within a track, in file order. A note that never
 // stops holds back everything behind it until the end of the file.
 //
+// A note-off looks for its note from the back of the queue and stops looking once it has seen every
+// note of its key and channel still sounding, so a note that never stops does not make the rest of
+// the file quadratic.
+//
 // Ownership: with ownsevents_ (the default) the list deletes an event after output() returns; without
 // it, output() takes the event over and the list only drops its pointer.
 
@@ -16,6 +20,7 @@
 #include "midi/MidiMergedReader.h"
 
 #include <cstdint>
+#include <vector>
 
 class NoteEvent;
 
@@ -67,13 +72,18 @@ protected:
     // True when the filter lets kinds of this letter be built.
     bool wanted(int letter) const;
     // Stamps the event with the reader's track and times (and channel + 1 when channel >= 0) and queues
-    // it; outofmemory() when that fails, and the event is deleted.
-    void enqueue(MidiEvent* event, int channel);
+    // it; outofmemory() when that fails, and the event is deleted (then false).
+    bool enqueue(MidiEvent* event, int channel);
     // Queue index of the note a note-off stops: the earliest sounding note of its key on its channel;
     // among notes of equal start one of the note-off's own track, else the last in queue order.
     // -1 when none sounds.
-    int earliestsoundingnote(const NoteEvent& stop) const;
+    int earliestsoundingnote(const NoteEvent& stop);
 
 private:
+    // Notes this list queued that still wait for their note-off, per channel and key.
+    uint32_t& sounding(uint8_t channel, uint8_t key);
+
     int32_t handedout_ = 0;
+    std::vector<uint32_t> sounding_;
+    std::vector<int> candidates_; // queue indices, reused by every note-off
 };

@@ -7,7 +7,12 @@
 #include "events/EventList.h"
 #include "events/NoteEvent.h"
 #include "events/support/EventCollector.h"
+#include "midi/MidiMergedReader.h"
+#include "midi/support/MidiRecorder.h"
 #include "midi/support/SmfBytes.h"
+
+#include <cstdio>
+#include <random>
 
 namespace {
 
@@ -158,6 +163,95 @@ TEST(EventList, NoteOffStopsTheEarliestSoundingNote)
         list.millis = false;
         ASSERT_TRUE(list.read()) << c.name;
         EXPECT_EQ(list.lines, c.notes) << c.name;
+    }
+}
+
+// The pairing rule applied literally (a forward walk over the whole queue per note-off) to the notes
+// of the time-ordered reader, against the list's faster search, on crowded random note streams.
+TEST(EventList, PairsNotesAsTheForwardWalkOverTheQueueDoes)
+{
+    struct Note {
+        int track, channel, key, velocity;
+        unsigned start, stop;
+        bool stopped;
+    };
+    std::mt19937 rng(4242);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 40; ++round) {
+        std::vector<Bytes> tracks;
+        for (int t = pick(1, 4); t > 0; --t) {
+            Bytes b;
+            for (int e = pick(0, 120); e > 0; --e) {
+                int kind = pick(0, 2);
+                b = catbytes({b, varlenbytes(uint32_t(pick(0, 3) == 0 ? 0 : pick(1, 20))),
+                              {uint8_t((kind == 0 ? 0x80 : 0x90) | pick(0, 1)), uint8_t(pick(60, 62)),
+                               uint8_t(kind == 2 ? 0 : pick(1, 127))}});
+            }
+            tracks.push_back(catbytes({b, endoftrackbytes()}));
+        }
+        std::string path = listfile("pairing" + std::to_string(round), tracks);
+
+        Recorder<MidiMergedReader> merged(path.c_str(), nullptr, BufferedFile::readmode);
+        ASSERT_TRUE(merged.read());
+        std::vector<Note> queue;
+        Lines expected;
+        unsigned end = 0;
+        for (const std::string& line : merged.lines) {
+            int track = 0, channel = 0, key = 0, velocity = 0;
+            unsigned time = 0;
+            char what[16] = "";
+            ASSERT_EQ(std::sscanf(line.c_str(), "%d@%u %15s %d %d %d", &track, &time, what, &channel, &key, &velocity), 6);
+            end = time;
+            if (std::string(what) == "noteon") {
+                queue.push_back({track, channel + 1, key, velocity, time, 0, false});
+                continue;
+            }
+            int chosen = -1;
+            bool ownseen = false;
+            for (int i = 0; i < int(queue.size()); ++i) {
+                const Note& n = queue[size_t(i)];
+                if (n.stopped || n.key != key || n.channel != channel + 1)
+                    continue;
+                if (n.track == track) {
+                    ownseen = true;
+                    if (chosen < 0 || queue[size_t(chosen)].start >= n.start)
+                        chosen = i;
+                } else if (chosen < 0 || (!ownseen && queue[size_t(chosen)].start >= n.start)) {
+                    chosen = i;
+                }
+            }
+            if (chosen < 0) {
+                expected.push_back("<unmatched N t" + std::to_string(track) + " c" + std::to_string(channel + 1) +
+                                   " @0 key " + std::to_string(key) + " vel " + std::to_string(velocity) + " stop " +
+                                   std::to_string(time) + " nostart>");
+            } else {
+                queue[size_t(chosen)].stop = time;
+                queue[size_t(chosen)].stopped = true;
+            }
+        }
+        for (const Note& n : queue)
+            expected.push_back("N t" + std::to_string(n.track) + " c" + std::to_string(n.channel) + " @" +
+                               std::to_string(n.start) + " key " + std::to_string(n.key) + " vel " +
+                               std::to_string(n.velocity) + " stop " + std::to_string(n.stopped ? n.stop : end));
+
+        EventCollector list(path, "N");
+        list.millis = false;
+        ASSERT_TRUE(list.read());
+        Lines got;
+        for (const std::string& l : list.lines)
+            if (l.rfind("<unmatched", 0) == 0 || l[0] == 'N')
+                got.push_back(l);
+        // The list hands notes out in start order while the walk lists unmatched stops as they occur;
+        // compare both groups separately.
+        auto split = [](const Lines& lines, bool unmatched) {
+            Lines out;
+            for (const std::string& l : lines)
+                if ((l[0] == '<') == unmatched)
+                    out.push_back(l);
+            return out;
+        };
+        EXPECT_EQ(split(got, true), split(expected, true)) << "round " << round;
+        EXPECT_EQ(split(got, false), split(expected, false)) << "round " << round;
     }
 }
 

@@ -2,10 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "midi/FileOps.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ namespace {
 constexpr std::size_t linechars = 255;
 // A description is a few kilobytes; anything far larger is not one and is not loaded.
 constexpr std::uintmax_t maxdescriptionbytes = 1u << 20;
+// Bytes taken from the file per read.
+constexpr std::size_t readchunk = 4096;
 // Names are runs of at most this many letters or digits; a longer run is cut.
 constexpr std::size_t namechars = 9;
 // Numbers of 2^31 or more are invalid.
@@ -239,14 +242,20 @@ bool KeyboardDescription::open(const std::string& path) {
     std::error_code error;
     // Only plain files: a directory or a pipe under a description's name is not a description.
     if (!std::filesystem::is_regular_file(path, error) || error) return false;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > maxdescriptionbytes) return false;
-
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    std::string text(static_cast<std::size_t>(size), '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
+    std::FILE* file = FileOps::open(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::string text;
+    char chunk[readchunk];
+    // Reading stops one chunk past the limit, so that a file that is too large is told apart.
+    while (text.size() <= maxdescriptionbytes) {
+        const std::size_t n = FileOps::read(chunk, sizeof chunk, file);
+        text.append(chunk, n);
+        if (n < sizeof chunk) break;
+    }
+    // A description that cannot be read whole counts as missing rather than as a shorter one.
+    const bool failed = FileOps::error(file);
+    FileOps::close(file);
+    if (failed || text.size() > maxdescriptionbytes) return false;
     return opentext(std::move(text));
 }
 

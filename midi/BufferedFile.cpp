@@ -114,7 +114,7 @@ bool BufferedFile::close()
     if (writemode_ && hadstream) {
         flush();
         // Buffered bytes the run time still holds may fail only now (a full disk shows up here).
-        bool closefailed = FileOps::flush(stream_) != 0 || std::ferror(stream_) != 0;
+        bool closefailed = FileOps::flush(stream_) != 0 || FileOps::error(stream_);
         if (ownsstream && FileOps::close(stream_) != 0) {
             closefailed = true;
         }

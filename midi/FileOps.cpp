@@ -1,6 +1,10 @@
 #include "midi/FileOps.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -14,6 +18,18 @@ struct Fault {
 };
 
 Fault fault;
+
+// Streams open through FileOps with their names, so that a failure can say which file it hit; and the
+// streams on which a read, write or flush was made to fail, which error() reports.
+std::vector<std::pair<std::FILE*, std::string>> openstreams;
+std::vector<std::FILE*> failedstreams;
+std::string firstfailedpath;
+
+std::string nameof(std::FILE* stream)
+{
+    auto found = std::find_if(openstreams.begin(), openstreams.end(), [stream](const auto& s) { return s.first == stream; });
+    return found != openstreams.end() ? found->second : std::string();
+}
 
 // Counts one operation of the given kind; true when it is to fail.
 bool failnow(unsigned kind)
@@ -33,19 +49,47 @@ bool failnow(unsigned kind)
     return false;
 }
 
+void noteopened(std::FILE* stream, const char* path)
+{
+    if (stream != nullptr) {
+        openstreams.emplace_back(stream, path);
+    }
+}
+
+void noteclosed(std::FILE* stream)
+{
+    std::erase_if(openstreams, [stream](const auto& s) { return s.first == stream; });
+    std::erase(failedstreams, stream);
+}
+
+// Remembers the first failure's file, and the stream as failed for error().
+void notefailed(std::FILE* stream, const char* path)
+{
+    if (firstfailedpath.empty()) {
+        firstfailedpath = path != nullptr ? path : nameof(stream);
+    }
+    if (stream != nullptr && std::find(failedstreams.begin(), failedstreams.end(), stream) == failedstreams.end()) {
+        failedstreams.push_back(stream);
+    }
+}
+
 } // namespace
 
 std::FILE* FileOps::open(const char* path, const char* mode)
 {
     if (failnow(openop)) {
+        notefailed(nullptr, path);
         return nullptr;
     }
-    return std::fopen(path, mode);
+    std::FILE* stream = std::fopen(path, mode);
+    noteopened(stream, path);
+    return stream;
 }
 
 size_t FileOps::read(void* buffer, size_t count, std::FILE* stream)
 {
     if (failnow(readop)) {
+        notefailed(stream, nullptr);
         return 0;
     }
     return std::fread(buffer, 1, count, stream);
@@ -54,6 +98,7 @@ size_t FileOps::read(void* buffer, size_t count, std::FILE* stream)
 size_t FileOps::write(const void* buffer, size_t count, std::FILE* stream)
 {
     if (failnow(writeop)) {
+        notefailed(stream, nullptr);
         return 0;
     }
     return std::fwrite(buffer, 1, count, stream);
@@ -62,6 +107,7 @@ size_t FileOps::write(const void* buffer, size_t count, std::FILE* stream)
 int FileOps::flush(std::FILE* stream)
 {
     if (failnow(flushop)) {
+        notefailed(stream, nullptr);
         return EOF;
     }
     return std::fflush(stream);
@@ -70,6 +116,7 @@ int FileOps::flush(std::FILE* stream)
 int FileOps::seek(std::FILE* stream, long offset, int origin)
 {
     if (failnow(seekop)) {
+        notefailed(nullptr, nameof(stream).c_str());
         return -1;
     }
     return std::fseek(stream, offset, origin);
@@ -78,6 +125,7 @@ int FileOps::seek(std::FILE* stream, long offset, int origin)
 long FileOps::tell(std::FILE* stream)
 {
     if (failnow(tellop)) {
+        notefailed(nullptr, nameof(stream).c_str());
         return -1;
     }
     return std::ftell(stream);
@@ -86,6 +134,10 @@ long FileOps::tell(std::FILE* stream)
 int FileOps::close(std::FILE* stream)
 {
     bool fail = failnow(closeop);
+    if (fail) {
+        notefailed(nullptr, nameof(stream).c_str());
+    }
+    noteclosed(stream);
     int result = std::fclose(stream);
     return fail ? EOF : result;
 }
@@ -93,6 +145,7 @@ int FileOps::close(std::FILE* stream)
 int FileOps::rename(const char* from, const char* to)
 {
     if (failnow(renameop)) {
+        notefailed(nullptr, from);
         return -1;
     }
     return std::rename(from, to);
@@ -101,9 +154,22 @@ int FileOps::rename(const char* from, const char* to)
 int FileOps::remove(const char* path)
 {
     if (failnow(removeop)) {
+        notefailed(nullptr, path);
         return -1;
     }
     return std::remove(path);
+}
+
+bool FileOps::error(std::FILE* stream)
+{
+    return std::ferror(stream) != 0
+        || std::find(failedstreams.begin(), failedstreams.end(), stream) != failedstreams.end();
+}
+
+void FileOps::clearerror(std::FILE* stream)
+{
+    std::clearerr(stream);
+    std::erase(failedstreams, stream);
 }
 
 void FileOps::failat(int64_t n, unsigned kinds, bool persist)
@@ -114,6 +180,7 @@ void FileOps::failat(int64_t n, unsigned kinds, bool persist)
     fault.kinds = kinds;
     fault.target = n;
     fault.seen = 0;
+    firstfailedpath.clear();
 }
 
 void FileOps::disarm()
@@ -130,4 +197,9 @@ int64_t FileOps::operations()
 bool FileOps::fired()
 {
     return fault.fired;
+}
+
+std::string FileOps::firedpath()
+{
+    return firstfailedpath;
 }

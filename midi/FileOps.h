@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 class FileOps {
 public:
@@ -36,6 +37,9 @@ public:
     static int close(std::FILE* stream);
     static int rename(const char* from, const char* to);
     static int remove(const char* path);
+    // Like ferror/clearerr, and also true after a read, write or flush of this stream was made to fail.
+    static bool error(std::FILE* stream);
+    static void clearerror(std::FILE* stream);
 
     // Test control. Counting starts at the call: the n-th following operation of one of the given
     // kinds (n counted from 1) fails; with persist, every later one of those kinds fails as well, as on
@@ -48,4 +52,7 @@ public:
     static int64_t operations();
     // True once the armed failure has happened.
     static bool fired();
+    // The file of the first failed operation (the opened, renamed or removed name, or the name the
+    // stream was opened under); empty when unknown.
+    static std::string firedpath();
 };

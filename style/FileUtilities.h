@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-// Copies src to dst ("wb"). False when a name is empty, both name the same file (also through
-// different spellings or links), src cannot be read, or dst cannot be written; a failed copy
-// removes what was written of dst.
+// Copies src to dst. False when a name is empty, both name the same file (also through different
+// spellings or links), src cannot be read, or dst cannot be written. The copy is written beside dst
+// and renamed over it when complete, so a failed copy leaves an existing dst as it was.
 bool copyfile(const std::string& dst, const std::string& src);
 // path with its extension (from the last '.' of the file name) replaced by ".bak", or ".bak"
 // appended when the file name has none; dots of directory names do not count.

@@ -8,6 +8,7 @@
 #include "keyboard/KeyboardDescription.h"
 #include "keyboard/ResourcePath.h"
 #include "keyboard/MapProgram.h"
+#include "midi/FileOps.h"
 #include "style/StyleEncoder.h"
 
 namespace {
@@ -592,5 +593,5 @@ bool StyleBuilder::writedata(std::FILE* stream, StyleHeader& header) {
     offset += list.serialise(data);
     header.offsettable[entry++] = static_cast<uint16_t>(offset);
   }
-  return stream != nullptr && (data.empty() || std::fwrite(data.data(), 1, data.size(), stream) == data.size());
+  return stream != nullptr && (data.empty() || FileOps::write(data.data(), data.size(), stream) == data.size());
 }

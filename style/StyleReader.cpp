@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "keyboard/KeyboardDescription.h"
 #include "keyboard/MapProgram.h"
@@ -14,6 +15,8 @@ namespace {
 
 constexpr const char* invalidstyle = "style file is not a valid KORG i3 style";
 constexpr const char* invalidoffsets = "style file has invalid offset table";
+// An existing style file that fails to open or read: never to be taken for a missing or empty one.
+constexpr const char* cannotread = "style file cannot be read";
 constexpr const char* writeerror = "write midi file error, probably wrong path or disk full!";
 constexpr const char* convertertitle = "KORG-i Style to MIDI file converter";
 // Bytes of the file head read by open(): magic, kind and the four directory fields.
@@ -38,28 +41,31 @@ int databyte(int value) {
   return std::clamp(value, 0, maxdatabyte);
 }
 
-// Reads up to `count` bytes at `offset`; the result is shorter when the file ends first.
-std::vector<uint8_t> readat(std::ifstream& file, uint64_t offset, size_t count) {
+// Reads up to `count` bytes at `offset`; the result is shorter when the file ends first. `ioerror`
+// tells a failing file from one that is only short.
+std::vector<uint8_t> readat(std::FILE* file, uint64_t offset, size_t count, bool& ioerror) {
   std::vector<uint8_t> bytes(count);
-  file.clear();
-  file.seekg(static_cast<std::streamoff>(offset));
-  if (!file) {
-    file.clear();
+  ioerror = false;
+  if (offset > static_cast<uint64_t>(std::numeric_limits<long>::max()) ||
+      FileOps::seek(file, static_cast<long>(offset), SEEK_SET) != 0) {
+    ioerror = offset <= static_cast<uint64_t>(std::numeric_limits<long>::max());
     return {};
   }
-  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
-  bytes.resize(static_cast<size_t>(std::max<std::streamsize>(file.gcount(), 0)));
-  file.clear();
+  const size_t got = FileOps::read(bytes.data(), count, file);
+  ioerror = got < count && FileOps::error(file);
+  FileOps::clearerror(file);
+  bytes.resize(got);
   return bytes;
 }
 
-uint64_t measurefile(std::ifstream& file) {
-  file.clear();
-  file.seekg(0, std::ios::end);
-  std::streamoff end = file.tellg();
-  file.clear();
-  file.seekg(0);
-  return end > 0 ? static_cast<uint64_t>(end) : 0;
+// The file's length, or false when it cannot be measured.
+bool measurefile(std::FILE* file, uint64_t& length) {
+  length = 0;
+  if (FileOps::seek(file, 0, SEEK_END) != 0) return false;
+  const long end = FileOps::tell(file);
+  if (end < 0 || FileOps::seek(file, 0, SEEK_SET) != 0) return false;
+  length = static_cast<uint64_t>(end);
+  return true;
 }
 
 void puttext(MidiWriter& writer, int type, const std::string& content) {
@@ -99,8 +105,7 @@ bool StyleReader::fail(const std::string& text) {
 
 void StyleReader::reset() {
   messages_.clear();
-  if (file_.is_open()) file_.close();
-  file_.clear();
+  file_.reset();
   path_.clear();
   style_ = variation_ = chordvariation_ = 0;
   kind_ = stylekind;
@@ -120,19 +125,23 @@ void StyleReader::reset() {
 bool StyleReader::open(const std::string& path, int style, int variation, int chordvariation) {
   messages_.clear();
   if (path.empty()) return fail("no style filename given");
-  if (file_.is_open()) file_.close();
-  file_.clear();
+  file_.reset();
   opened_ = loaded_ = empty_ = false;
   path_ = path;
   style_ = style;
   variation_ = variation;
   chordvariation_ = chordvariation;
 
-  file_.open(path, std::ios::binary | std::ios::in);
-  if (!file_.is_open()) return fail("cannot find style file");
-  filelength_ = measurefile(file_);
-
-  std::vector<uint8_t> head = readat(file_, 0, fileheadfields);
+  file_.reset(FileOps::open(path.c_str(), "rb"));
+  if (!file_) {
+    std::error_code ec;
+    return fail(std::filesystem::exists(path, ec) ? cannotread : "cannot find style file");
+  }
+  bool ioerror = false;
+  std::vector<uint8_t> head;
+  if (measurefile(file_.get(), filelength_)) head = readat(file_.get(), 0, fileheadfields, ioerror);
+  else ioerror = true;
+  if (ioerror) return fail(cannotread);
   if (head.size() < fileheadmagic) return fail(invalidstyle);
   StyleCursor cursor(head.data(), head.size());
   const uint8_t* magic = cursor.take(4);
@@ -156,7 +165,8 @@ bool StyleReader::open(const std::string& path, int style, int variation, int ch
   uint32_t sizedirectory = cursor.le32();
   uint32_t sizedirectorysize = cursor.le32();
   if (cursor.failed()) return fail(invalidstyle);
-  std::vector<uint8_t> directory = readat(file_, sizedirectory, sizedirectorybytes);
+  std::vector<uint8_t> directory = readat(file_.get(), sizedirectory, sizedirectorybytes, ioerror);
+  if (ioerror) return fail(cannotread);
   if (directory.size() < sizedirectorybytes) return fail(invalidstyle);
   StyleCursor entries(directory.data(), directory.size());
   uint64_t offset = static_cast<uint64_t>(sizedirectory) + sizedirectorysize;
@@ -180,7 +190,9 @@ bool StyleReader::loadstyle(std::vector<uint8_t>& style) {
     return fail("style file is truncated: style " + std::to_string(style_) + " needs " + std::to_string(size) +
                 " bytes at offset " + std::to_string(styleoffset_) + ", the file has " +
                 std::to_string(filelength_) + " bytes");
-  style = readat(file_, styleoffset_, size);
+  bool ioerror = false;
+  style = readat(file_.get(), styleoffset_, size, ioerror);
+  if (ioerror) return fail(cannotread);
   if (style.size() != size)
     return fail("style file is truncated: style " + std::to_string(style_) + " could not be read at offset " +
                 std::to_string(styleoffset_));

@@ -9,10 +9,12 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "midi/FileOps.h"
 #include "style/EventBlock.h"
 #include "style/MessageList.h"
 #include "style/StyleHeader.h"
@@ -133,7 +135,8 @@ private:
   uint64_t styleoffset_ = 0;
   uint64_t filelength_ = 0;
   std::array<uint16_t, styleslots> sizes_{};
-  std::ifstream file_;
+  // The style file, from open() to the next open() or reset().
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, &FileOps::close};
   bool opened_ = false;
   bool loaded_ = false;  // read() succeeded or found the style empty
   bool empty_ = false;

@@ -6,8 +6,10 @@
 #include <system_error>
 
 #include "keyboard/ResourcePath.h"
+#include "midi/FileOps.h"
 #include "style/EmptyStyleFile.h"
 #include "style/FileUtilities.h"
+#include "style/ReplacementFile.h"
 #include "style/StyleCursor.h"
 
 namespace {
@@ -19,21 +21,27 @@ constexpr size_t headsize = 16;
 // Sizes of the name directory are a whole number of 10-byte names.
 constexpr uint32_t nameentrysize = StyleHeader::namelength;
 constexpr size_t sizeentrysize = 6;
-// Names tried for the temporary file beside a target before giving up.
-constexpr int temporaryattempts = 100;
+// An existing style file that the system fails to open or read: not to be mistaken for a missing one.
+constexpr const char* cannotread = "Stylefile cannot be read!";
 
-// Reads count bytes at offset; false unless all of them were there.
-bool readat(std::FILE* file, long offset, size_t count, std::vector<uint8_t>& out) {
+// Reads count bytes at offset; false unless all of them were there. `ioerror` tells a failing file
+// from one that is only too short.
+bool readat(std::FILE* file, long offset, size_t count, std::vector<uint8_t>& out, bool* ioerror = nullptr) {
   out.assign(count, 0);
-  if (std::fseek(file, offset, SEEK_SET) != 0) return false;
-  const size_t got = std::fread(out.data(), 1, count, file);
-  std::clearerr(file);
+  if (ioerror != nullptr) *ioerror = false;
+  if (FileOps::seek(file, offset, SEEK_SET) != 0) {
+    if (ioerror != nullptr) *ioerror = true;
+    return false;
+  }
+  const size_t got = FileOps::read(out.data(), count, file);
+  if (ioerror != nullptr) *ioerror = got != count && FileOps::error(file);
+  FileOps::clearerror(file);
   return got == count;
 }
 
 long filelength(std::FILE* file) {
-  if (std::fseek(file, 0, SEEK_END) != 0) return -1;
-  return std::ftell(file);
+  if (FileOps::seek(file, 0, SEEK_END) != 0) return -1;
+  return FileOps::tell(file);
 }
 
 bool readwhole(std::FILE* file, std::vector<uint8_t>& out) {
@@ -43,72 +51,16 @@ bool readwhole(std::FILE* file, std::vector<uint8_t>& out) {
 }
 
 bool readwholefile(const std::string& path, std::vector<uint8_t>& out) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = FileOps::open(path.c_str(), "rb");
   if (file == nullptr) return false;
   const bool ok = readwhole(file, out);
-  std::fclose(file);
+  FileOps::close(file);
   return ok;
 }
 
 bool writeall(std::FILE* file, const uint8_t* bytes, size_t count) {
-  return count == 0 || std::fwrite(bytes, 1, count, file) == count;
+  return count == 0 || FileOps::write(bytes, count, file) == count;
 }
-
-// A file written beside its target under a temporary name and renamed over the target only by
-// commit(); destroying it uncommitted removes the temporary file, so the target never holds a
-// partly written file.
-class ReplacementFile {
-public:
-  explicit ReplacementFile(const std::string& target) {
-    std::error_code ec;
-    target_ = target;
-    // Replace what a link points to, not the link.
-    if (std::filesystem::is_symlink(target_, ec)) {
-      const std::filesystem::path resolved = std::filesystem::canonical(target_, ec);
-      if (!ec) target_ = resolved.string();
-    }
-    for (int i = 0; i < temporaryattempts && file_ == nullptr; ++i) {
-      temporary_ = target_ + ".tmp" + (i ? std::to_string(i) : std::string());
-      file_ = std::fopen(temporary_.c_str(), "wbx");
-    }
-    if (file_ == nullptr) temporary_.clear();
-  }
-  ~ReplacementFile() {
-    if (file_ != nullptr) std::fclose(file_);
-    if (!temporary_.empty()) std::remove(temporary_.c_str());
-  }
-  ReplacementFile(const ReplacementFile&) = delete;
-  ReplacementFile& operator=(const ReplacementFile&) = delete;
-
-  std::FILE* file() const { return file_; }
-
-  // Closes the file and renames it over the target; with `closeerror` set when the data could not
-  // be flushed (the rename is not tried then).
-  bool commit(bool& closeerror) {
-    closeerror = false;
-    if (file_ == nullptr) return false;
-    const bool flushed = std::fflush(file_) == 0 && !std::ferror(file_);
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (!flushed || !closed) {
-      closeerror = true;
-      return false;
-    }
-    std::error_code ec;
-    const auto status = std::filesystem::status(target_, ec);
-    if (!ec && std::filesystem::exists(status))
-      std::filesystem::permissions(temporary_, status.permissions(), ec);
-    std::filesystem::rename(temporary_, target_, ec);
-    if (ec) return false;
-    temporary_.clear();
-    return true;
-  }
-
-private:
-  std::string target_;
-  std::string temporary_;
-  std::FILE* file_ = nullptr;
-};
 
 }  // namespace
 
@@ -122,7 +74,7 @@ bool StyleWriter::autoretrigger() { return autoretriggerflag; }
 
 void StyleWriter::close() {
   builder_.reset();
-  if (file_ != nullptr) std::fclose(file_);
+  if (file_ != nullptr) FileOps::close(file_);
   file_ = nullptr;
   datastart_ = 0;
   trailing_ = 0;
@@ -172,6 +124,7 @@ bool StyleWriter::createfrominit(const std::string& path, const std::string& ini
 bool StyleWriter::openstyle(const std::string& path, int style) {
   messages_.clear();
   close();
+  unreadable_ = false;
   if (path.empty()) {
     messages_.add("No valid style filename given!");
     return false;
@@ -180,14 +133,17 @@ bool StyleWriter::openstyle(const std::string& path, int style) {
     messages_.add("Style not found!");
     return false;
   }
-  file_ = std::fopen(path.c_str(), "rb+");
-  if (file_ == nullptr) file_ = std::fopen(path.c_str(), "rb");
+  file_ = FileOps::open(path.c_str(), "rb+");
+  if (file_ == nullptr) file_ = FileOps::open(path.c_str(), "rb");
   if (file_ == nullptr) {
-    messages_.add("Stylefile not found!");
+    std::error_code ec;
+    unreadable_ = std::filesystem::exists(path, ec);
+    messages_.add(unreadable_ ? cannotread : "Stylefile not found!");
     return false;
   }
   std::vector<uint8_t> head;
-  bool ok = readat(file_, 0, 2 * headsize, head);
+  bool ioerror = false;
+  bool ok = readat(file_, 0, 2 * headsize, head, &ioerror);
   uint32_t nameoffset = 0, namesize = 0, sizeoffset = 0, sizesize = 0;
   if (ok) {
     StyleCursor cursor(head.data(), head.size());
@@ -200,7 +156,15 @@ bool StyleWriter::openstyle(const std::string& path, int style) {
     ok = ok && !cursor.failed() && namesize > 0 && namesize % nameentrysize == 0;
   }
   std::vector<uint8_t> directory;
-  ok = ok && sizeoffset <= 0x7FFFFFFF && readat(file_, static_cast<long>(sizeoffset), styleslots * sizeentrysize, directory);
+  ok = ok && sizeoffset <= 0x7FFFFFFF &&
+       readat(file_, static_cast<long>(sizeoffset), styleslots * sizeentrysize, directory, &ioerror);
+  const long length = ok ? filelength(file_) : -1;
+  if (ioerror || (ok && length < 0)) {
+    unreadable_ = true;
+    messages_.add(cannotread);
+    close();
+    return false;
+  }
   if (!ok) {
     messages_.add("Not a valid KORG i3 style!");
     close();
@@ -212,7 +176,6 @@ bool StyleWriter::openstyle(const std::string& path, int style) {
     size = cursor.le16();
   }
   datastart_ = static_cast<long>(sizeoffset) + static_cast<long>(sizesize);
-  const long length = filelength(file_);
   long total = 0;
   for (uint32_t size : sizes_) total += size;
   trailing_ = length - datastart_ - total;
@@ -236,11 +199,23 @@ bool StyleWriter::loadvariants(const std::string& prefix, const std::string& key
   messages_.clear();
   if (!builder_) return false;
   bool any = false;
+  std::vector<std::string> unloadable;
   for (int v = 0; v < stylevariations; ++v)
-    for (int c = 0; c <= lastchordvariation(v); ++c)
-      if (builder_->loadvariant(prefix + variantcode(v, c) + ".mid", v, c, keyboard)) any = true;
+    for (int c = 0; c <= lastchordvariation(v); ++c) {
+      const std::string name = prefix + variantcode(v, c) + ".mid";
+      if (builder_->loadvariant(name, v, c, keyboard)) {
+        any = true;
+      } else {
+        std::error_code ec;
+        if (std::filesystem::exists(name, ec)) unloadable.push_back(name);
+      }
+    }
   takebuildermessages();
-  return any;
+  // A variant file that is there but cannot be read would silently be left out of the new style,
+  // which then replaces the slot: the whole load fails instead.
+  for (const std::string& name : unloadable)
+    messages_.add("variant file " + name + " could not be loaded: not a readable MIDI file");
+  return any && unloadable.empty();
 }
 
 uint32_t StyleWriter::writestyle(std::FILE* stream, StyleHeader& header) {
@@ -287,7 +262,7 @@ bool StyleWriter::insertstyle(const std::string& path) {
   for (int i = 0; i < styleslots; ++i) {
     const size_t oldsize = sizes_[static_cast<size_t>(i)];
     if (i == style_) {
-      const long newoffset = std::ftell(file);
+      const long newoffset = FileOps::tell(file);
       StyleCursor cursor(source.data(), source.size());
       StyleHeader header;
       if (!cursor.seek(position) || !header.decode(cursor)) {
@@ -306,10 +281,10 @@ bool StyleWriter::insertstyle(const std::string& path) {
       }
       newsizes[static_cast<size_t>(i)] = size;
       const std::array<uint8_t, styleheadersize> bytes = header.encode();
-      bool ok = std::fseek(file, newoffset, SEEK_SET) == 0 && writeall(file, bytes.data(), bytes.size());
-      ok = ok && std::fseek(file, namedirectoryoffset + static_cast<long>(nameentrysize) * i, SEEK_SET) == 0 &&
+      bool ok = FileOps::seek(file, newoffset, SEEK_SET) == 0 && writeall(file, bytes.data(), bytes.size());
+      ok = ok && FileOps::seek(file, namedirectoryoffset + static_cast<long>(nameentrysize) * i, SEEK_SET) == 0 &&
            writeall(file, bytes.data(), StyleHeader::namelength);
-      ok = ok && std::fseek(file, newoffset + static_cast<long>(size), SEEK_SET) == 0;
+      ok = ok && FileOps::seek(file, newoffset + static_cast<long>(size), SEEK_SET) == 0;
       if (!ok) {
         messages_.add("Write error, probably disk full!");
         return false;
@@ -331,7 +306,7 @@ bool StyleWriter::insertstyle(const std::string& path) {
     return false;
   }
   const std::array<uint32_t, styleslots> addresses = styleaddresses(newsizes);
-  bool ok = std::fseek(file, sizedirectoryoffset, SEEK_SET) == 0;
+  bool ok = FileOps::seek(file, sizedirectoryoffset, SEEK_SET) == 0;
   for (size_t i = 0; i < styleslots && ok; ++i) {
     const uint8_t four = 4;
     ok = put24(file, addresses[i]) && writeall(file, &four, 1) && put16(file, newsizes[i]);
@@ -369,8 +344,8 @@ bool StyleWriter::readbyte(long fieldoffset, uint8_t& value) {
 
 bool StyleWriter::writebytes(long fileoffset, const uint8_t* bytes, size_t count) {
   if (!editable()) return false;
-  bool ok = std::fseek(file_, fileoffset, SEEK_SET) == 0 && writeall(file_, bytes, count) && std::fflush(file_) == 0;
-  std::clearerr(file_);
+  bool ok = FileOps::seek(file_, fileoffset, SEEK_SET) == 0 && writeall(file_, bytes, count) && FileOps::flush(file_) == 0;
+  FileOps::clearerror(file_);
   return ok;
 }
 

@@ -42,10 +42,14 @@ public:
   bool openstyle(const std::string& path, int style);
   void close();
   bool isopen() const { return file_ != nullptr; }
+  // True when the last openstyle failed because an existing file could not be opened or read, not
+  // because of what it holds: such a file must not be taken for a missing or foreign one.
+  bool unreadable() const { return unreadable_; }
 
   // Encodes one variant MIDI file into the builder (false without builder or when unreadable).
   bool loadvariant(const std::string& filename, int variation, int chordvariation, const std::string& keyboard);
-  // Loads prefix + variantcode + ".mid" for all 36 variants; true when at least one was read.
+  // Loads prefix + variantcode + ".mid" for all 36 variants; true when at least one was read and
+  // every file that is there could be read.
   // Events that could not be stored as they were are reported in messages() even on success.
   bool loadvariants(const std::string& prefix, const std::string& keyboard);
   // Writes the built style at the stream's position: the given header of the replaced style, then
@@ -100,6 +104,7 @@ private:
 
   MessageList messages_;
   std::FILE* file_ = nullptr;
+  bool unreadable_ = false;
   long datastart_ = 0;
   long trailing_ = 0;
   std::array<uint32_t, styleslots> sizes_{};

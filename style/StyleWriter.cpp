@@ -97,7 +97,9 @@ bool StyleWriter::createfrominit(const std::string& path, const std::string& ini
   const std::string initpath = initstyle.empty() ? resourcepath("init.sty") : initstyle;
   std::vector<uint8_t> init;
   if (!readwholefile(initpath, init)) {
-    messages_.add("Initialization style not found!");
+    std::error_code ec;
+    messages_.add(std::filesystem::exists(initpath, ec) ? "Initialization style cannot be read!"
+                                                        : "Initialization style not found!");
     return false;
   }
   StyleCursor cursor(init.data(), init.size());
@@ -184,6 +186,7 @@ bool StyleWriter::openstyle(const std::string& path, int style) {
   styleoffset_ = datastart_;
   for (int i = 0; i < style; ++i) styleoffset_ += sizes_[static_cast<size_t>(i)];
   builder_ = std::make_unique<StyleBuilder>();
+  openpath_ = path;
   return true;
 }
 
@@ -242,6 +245,11 @@ bool StyleWriter::insertstyle(const std::string& path) {
   }
   std::vector<uint8_t> source;
   const bool sourceread = readwhole(file_, source);
+  // The open file was whole when it was opened; failing to read it now is no fault of its contents.
+  if (!sourceread) {
+    messages_.add("Stylefile " + openpath_ + " cannot be read!");
+    return false;
+  }
   ReplacementFile out(path);
   if (out.file() == nullptr) {
     messages_.add("Unable to create style file. Maybe wrong path or write protected!");
@@ -249,7 +257,7 @@ bool StyleWriter::insertstyle(const std::string& path) {
   }
   std::FILE* file = out.file();
   const std::string invalid = "Original style is not a valid Korg i3 style!";
-  if (!sourceread || source.size() < static_cast<size_t>(datastart_)) {
+  if (source.size() < static_cast<size_t>(datastart_)) {
     messages_.add(invalid);
     return false;
   }

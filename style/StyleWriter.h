@@ -105,6 +105,7 @@ private:
   MessageList messages_;
   std::FILE* file_ = nullptr;
   bool unreadable_ = false;
+  std::string openpath_;  // the name the open file was opened under, for messages
   long datastart_ = 0;
   long trailing_ = 0;
   std::array<uint32_t, styleslots> sizes_{};

@@ -47,7 +47,6 @@ bool holdsdata(const std::string& path) {
 }  // namespace
 
 int inwovemain(int argc, char** argv) {
-    setresourcepath(executablepath(argc > 0 ? argv[0] : ""));
     std::fputs("MIDI file to KORG-i style converter\n", stderr);
 
     std::string prefix;

@@ -43,7 +43,6 @@ bool removeoutput(const std::string& name) {
 }  // namespace
 
 int outwovemain(int argc, char** argv) {
-    setresourcepath(executablepath(argc > 0 ? argv[0] : ""));
     std::fputs("KORG-i Style to MIDI file converter\n", stderr);
 
     bool generateempty = false;

@@ -3,7 +3,7 @@
 # As root it runs apt-get itself, otherwise it prints the exact command to run.
 set -eu
 packages="g++ make cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-midicsv python3-mido openttd-openmsx fluidsynth timgm6mb-soundfont"
+midicsv python3-mido openttd-openmsx fluidsynth timgm6mb-soundfont libsmf-dev"
 
 missing=""
 for p in $packages; do

@@ -131,6 +131,8 @@ bool StyleBuilder::loadvariant(const std::string& filename, int variation, int c
   if (!ok) {
     saved.keyboard_ = keyboard;
     *this = std::move(saved);
+  } else {
+    variantfile_[static_cast<size_t>(variantindex(variation, chordvariation))] = filename;
   }
   return ok;
 }
@@ -527,9 +529,10 @@ bool StyleBuilder::checklimits() {
     uint32_t count = 0;
     for (int t = 0; t < styletracks; ++t) count = std::max(count, tracklist(v, t).count());
     if (count > maxvariantmeasures || overlong_[static_cast<size_t>(v)]) {
+      const std::string& file = variantfile_[static_cast<size_t>(v)];
       messages_.add(variantname(indexvariation(v), indexchordvariation(v)) + " has more than " +
                     std::to_string(maxvariantmeasures) + " measures, a variant holds at most " +
-                    std::to_string(maxvariantmeasures));
+                    std::to_string(maxvariantmeasures) + (file.empty() ? std::string() : " (file " + file + ")"));
       ok = false;
     }
   }

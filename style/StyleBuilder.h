@@ -163,6 +163,8 @@ private:
   bool patternsfresh_ = false;  // the pattern search ran on the lists as they stand
   std::array<uint32_t, stylevariants> measures_{};
   std::array<bool, stylevariants> overlong_{};
+  // The file each variant was last loaded from, so that a refusal can name it.
+  std::array<std::string, stylevariants> variantfile_{};
   std::array<int, stylevariants> keys_{};
   std::array<bool, styletracks> retrigger_{};
   std::array<bool, styletracks> longnotes_{};

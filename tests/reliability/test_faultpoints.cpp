@@ -10,23 +10,9 @@
 #include "cli/OutwoveMain.h"
 #include "keyboard/ResourcePath.h"
 #include "support/FaultSweep.h"
+#include "support/SmallSet.h"
 
 namespace {
-
-std::string demostyle() { return readfile(std::string(RESOURCE_DIR) + "/demo.sty"); }
-
-// Two variants of the demo groove, as variant files and packed into slot 0 of a new style file:
-// small enough that every operation of a run can be made to fail in turn.
-void writesmallset(const std::string& dir, bool withstyle) {
-    writefile(dir + "/demo.sty", demostyle());
-    ASSERT_EQ(runinprocess(outwovemain, "outwove", {"-o", "d_", "demo.sty"}, dir).status, 0);
-    for (const auto& [name, bytes] : snapshot(dir))
-        if (name != "d_v11.mid" && name != "d_f12.mid") std::filesystem::remove(dir + "/" + name);
-    if (!withstyle) return;
-    ASSERT_EQ(runinprocess(inwovemain, "inwove", {"-i", "d_", "small.sty"}, dir).status, 0);
-    for (const auto& [name, bytes] : snapshot(dir))
-        if (name != "small.sty") std::filesystem::remove(dir + "/" + name);
-}
 
 class FaultPoints : public ::testing::Test {
 protected:
@@ -39,7 +25,7 @@ protected:
         s.program = outwovemain;
         s.name = "outwove";
         s.workdir = scratchdir(dir);
-        writesmallset(s.workdir, true);
+        writesmallset(s.workdir, 0);
         writefile(s.workdir + "/style.sty", readfile(s.workdir + "/small.sty"));
         std::filesystem::remove(s.workdir + "/small.sty");
         // The earlier extraction had these two variants.
@@ -58,7 +44,7 @@ protected:
         s.program = inwovemain;
         s.name = "inwove";
         s.workdir = scratchdir(dir);
-        writesmallset(s.workdir, false);
+        writesmallset(s.workdir);
         if (existing) {
             writefile(s.workdir + "/style.sty", demostyle());
             writefile(s.workdir + "/style.bak", "a backup of long ago");

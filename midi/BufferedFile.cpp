@@ -105,6 +105,10 @@ bool BufferedFile::open(const char* path, std::FILE* stream, int mode)
         buffersize_ = smallbuffersize;
         ownsbuffer = false;
     }
+    hidewindow();
+    if (windowlength > 0) {
+        showwindow(buffer, 0, 0, windowlength);
+    }
     return stream_ != nullptr;
 }
 
@@ -130,11 +134,13 @@ bool BufferedFile::close()
     bool committed = commit();
 
     ownedbuffer.reset();
+    cache.reset();
     buffer = nullptr;
     buffersize_ = 0;
     ownsbuffer = false;
     windowoffset = 0;
     windowlength = 0;
+    hidewindow();
     if (!writemode_) {
         return true;
     }
@@ -195,7 +201,20 @@ int32_t BufferedFile::available(int64_t offset) const
     return int32_t(std::min<int64_t>(buffersize_, length - offset));
 }
 
-uint8_t* BufferedFile::window(int64_t offset, int32_t count)
+void BufferedFile::hidewindow()
+{
+    windowdata = buffer;
+    readend = -1;
+}
+
+uint8_t* BufferedFile::showwindow(uint8_t* data, int64_t base, int64_t offset, int32_t fill)
+{
+    windowdata = data + (offset - base);
+    readend = offset + fill;
+    return windowdata;
+}
+
+uint8_t* BufferedFile::refill(int64_t offset, int32_t count)
 {
     if (offset < 0 || buffer == nullptr || count < 0 || count > buffersize_) {
         return nullptr;
@@ -205,13 +224,35 @@ uint8_t* BufferedFile::window(int64_t offset, int32_t count)
             return nullptr;
         }
         if (offset >= windowoffset && offset + count <= int64_t(windowoffset) + windowlength) {
-            return buffer + (offset - windowoffset);
+            return windowdata + (offset - windowoffset);
         }
         if (stream_ == nullptr) {
             return nullptr;
         }
         int32_t fill = available(offset);
         windowlength = 0;
+        hidewindow();
+        // The 1024-byte window of readmode is a view of the file read once: a refill costs no seek
+        // and no read. Without memory for that, each refill reads its window by offset.
+        if (buffersize_ == windowsize && length <= maxwholefile) {
+            if (!cache) {
+                cache.reset(new (std::nothrow) uint8_t[size_t(length)]);
+                if (cache && FileOps::seek(stream_, 0, SEEK_SET) != 0) {
+                    cache.reset();
+                    return nullptr;
+                }
+                if (cache && FileOps::read(cache.get(), size_t(length), stream_) != size_t(length)) {
+                    cache.reset();
+                    windowoffset = int32_t(offset);
+                    return nullptr;
+                }
+            }
+            if (cache) {
+                windowoffset = int32_t(offset);
+                windowlength = fill;
+                return showwindow(cache.get(), 0, offset, fill);
+            }
+        }
         if (FileOps::seek(stream_, long(offset), SEEK_SET) != 0) {
             return nullptr;
         }
@@ -220,7 +261,7 @@ uint8_t* BufferedFile::window(int64_t offset, int32_t count)
             return nullptr;
         }
         windowlength = fill;
-        return buffer;
+        return showwindow(buffer, offset, offset, fill);
     }
 
     if (offset > length) {

@@ -3,7 +3,8 @@
 // layer derives from it, and every file byte passes through window(), which checks the bounds.
 //
 // Read modes hold either a 1024-byte window that is refilled by file offset (readmode) or the whole
-// file (readwhole). The write mode keeps a 1024-byte write-back window that only grows contiguously,
+// file (readwhole). In readmode the file's bytes are read into memory with the first refill, so a
+// refill only moves the window; where it starts and how long it is stay as described. The write mode keeps a 1024-byte write-back window that only grows contiguously,
 // so a patch of a few earlier bytes flushes the window and rewrites only those bytes.
 //
 // A file opened by path for writing is written under a temporary name beside it and renamed over the
@@ -52,8 +53,15 @@ public:
     std::FILE* stream() const { return stream_; }
     // Bytes that may be requested from window() at offset (see the mode rules in the .cpp).
     int32_t available(int64_t offset) const;
-    // Pointer to count bytes of the file at offset inside the buffer, or null.
-    uint8_t* window(int64_t offset, int32_t count);
+    // Pointer to count bytes of the file at offset inside the window, or null.
+    uint8_t* window(int64_t offset, int32_t count)
+    {
+        // Inside the current read window; anything else (writing, refills, faults) takes the long way.
+        if (offset >= windowoffset && count >= 0 && offset + count <= readend) {
+            return windowdata + (offset - windowoffset);
+        }
+        return refill(offset, count);
+    }
     // Writes the dirty window back (write mode only); false when the write failed.
     bool flush();
     // True while nothing written through this object has failed and a stream is open.
@@ -74,6 +82,18 @@ public:
 
 private:
     bool commit();
+    uint8_t* refill(int64_t offset, int32_t count);
+    // Points the read window at [offset, offset + fill) of data (whose first byte is at file offset base).
+    uint8_t* showwindow(uint8_t* data, int64_t base, int64_t offset, int32_t fill);
+    // Drops the read window, so the next window() takes the long way.
+    void hidewindow();
+
+    // Read modes: first byte of the window and the end offset it covers; readend is -1 when no read
+    // window is valid (always so in write mode).
+    uint8_t* windowdata = nullptr;
+    int64_t readend = -1;
+    // Readmode: the file's bytes once a refill has read them, or none.
+    std::unique_ptr<uint8_t[]> cache;
 
     std::unique_ptr<uint8_t[]> ownedbuffer;
     std::string temppath; // the temporary file written in place of path, empty when none

@@ -79,6 +79,9 @@ bool MidiFile::open(const char* path, std::FILE* stream, int mode)
     runningstatus = -1;
     percent = 0;
     varlenbytes = 0;
+    progressat = -1;
+    progressfrom = 0;
+    progressto = 0;
     return BufferedFile::open(path, stream, mode);
 }
 
@@ -220,12 +223,16 @@ bool MidiFile::readtrack(int number)
 
     if ((flags & headeronly) == 0) {
         while (!trackdone && position < trackend) {
-            if (midilength() > 0) {
+            if (midilength() > 0 && (position < progressfrom || position >= progressto || percent != progressat)) {
                 int32_t now = int32_t(int64_t(position) * 100 / midilength());
                 if (now != percent) {
                     percent = now;
                     progress(now);
                 }
+                // The positions that give the same value need no division until the reading leaves them.
+                progressat = now;
+                progressfrom = (int64_t(now) * midilength() + 99) / 100;
+                progressto = (int64_t(now + 1) * midilength() + 99) / 100;
             }
             uint32_t delta = readvarlen();
             if (failed) {
@@ -914,8 +921,14 @@ void MidiFile::advancemstime(uint32_t units)
     if (units == 0 || unitsms == 0) {
         return;
     }
-    uint32_t whole = msperbeat / unitsms;
-    uint32_t rest = msperbeat % unitsms;
+    if (msperbeat != splittempo || unitsms != splitunitsms) {
+        splittempo = msperbeat;
+        splitunitsms = unitsms;
+        splitwhole = msperbeat / unitsms;
+        splitrest = msperbeat % unitsms;
+    }
+    const uint32_t whole = splitwhole;
+    const uint32_t rest = splitrest;
     if (uint64_t(whole) * (units / 1000) >= largepausems || units > 0xFFFFFF) {
         largepause(units);
         trackdone = true;
@@ -925,6 +938,13 @@ void MidiFile::advancemstime(uint32_t units)
     }
     // Same result as adding in steps that keep the remainder within 32 bits.
     uint64_t remainder = uint64_t(msremainder) + uint64_t(rest) * units;
+    if (remainder <= std::numeric_limits<uint32_t>::max()) {
+        // The common case divides in 32 bits, which is several times cheaper.
+        const uint32_t small = uint32_t(remainder);
+        mstime += units * whole + small / unitsms;
+        msremainder = small % unitsms;
+        return;
+    }
     mstime += units * whole + uint32_t(remainder / unitsms);
     msremainder = uint32_t(remainder % unitsms);
 }

@@ -149,6 +149,16 @@ public:
     uint8_t varlenbytes = 0;
 
 private:
+    // Positions [progressfrom, progressto) give the progress value progressat.
+    int32_t progressat = -1;
+    int64_t progressfrom = 0;
+    int64_t progressto = 0;
+    // msperbeat split into whole milliseconds per unit and the rest, for splittempo and splitunitsms.
+    uint32_t splittempo = 0;
+    uint32_t splitunitsms = 0;
+    uint32_t splitwhole = 0;
+    uint32_t splitrest = 0;
+
     void fail(const char* message);
     int byteat(int64_t offset);
     int64_t findbyte(int64_t start, int64_t count, uint8_t value);

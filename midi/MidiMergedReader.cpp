@@ -1,6 +1,7 @@
 #include "midi/MidiMergedReader.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -50,6 +51,7 @@ void MidiMergedReader::sizetracks()
     trackstatus.assign(n, -1);
     longesttrack = 0;
     longestlength = 0;
+    queuetracks();
 }
 
 void MidiMergedReader::error(const char* message)
@@ -92,6 +94,7 @@ bool MidiMergedReader::prepare()
     tracktime.assign(n, 0);
     trackfinished.assign(n, false);
     trackstatus.assign(n, -1);
+    queuetracks();
 
     const int32_t savedflags = flags;
     flags = headeronly;
@@ -128,35 +131,32 @@ bool MidiMergedReader::prepare()
     percent = 0;
     flags = savedflags;
     time = 0;
+    queuetracks();
     return true;
 }
 
 bool MidiMergedReader::step()
 {
-    const size_t n = tracktime.size();
-    size_t chosen = n;
-    for (size_t i = 0; i < n; ++i) {
-        if (trackfinished[i])
-            continue;
-        if (chosen == n || tracktime[i] < tracktime[chosen])
-            chosen = i;
-        if (tracktime[chosen] == time)
-            break;  // nothing can come earlier than the current time
-    }
-    if (chosen == n)
+    // The earliest pending track gives the time; ties come out of the heap in track order.
+    if (pending.empty())
         return false;
-
-    const uint32_t t = tracktime[chosen];
+    const uint32_t t = uint32_t(pending.front() >> 32);
     deltatime(t - time);
     advancemstime(t - time);
-    for (size_t i = 0; i < n; ++i) {
+    while (!pending.empty() && uint32_t(pending.front() >> 32) == t) {
+        std::pop_heap(pending.begin(), pending.end(), std::greater<>());
+        const size_t i = size_t(pending.back() & 0xFFFFFFFFu);
+        pending.pop_back();
         while (!trackfinished[i] && tracktime[i] == t) {
-            if (static_cast<int32_t>(i) == longesttrack && longestlength > 0) {
+            if (static_cast<int32_t>(i) == longesttrack && longestlength > 0 && percent < 100) {
                 int64_t consumed = int64_t(trackpos[i]) - (int64_t(trackends[i]) - longestlength);
-                int32_t p = static_cast<int32_t>(std::clamp<int64_t>(consumed * 100 / longestlength, 0, 100));
-                if (p > percent) {
-                    percent = p;
-                    progress(p);
+                // Dividing only once the next percent is reached.
+                if (consumed * 100 >= int64_t(percent + 1) * longestlength) {
+                    int32_t p = static_cast<int32_t>(std::clamp<int64_t>(consumed * 100 / longestlength, 0, 100));
+                    if (p > percent) {
+                        percent = p;
+                        progress(p);
+                    }
                 }
             }
             track = static_cast<int32_t>(i) + 1;
@@ -165,6 +165,7 @@ bool MidiMergedReader::step()
             time = t;
             if (readevent(trackends[i]) <= 0) {
                 failed = true;
+                queuetrack(i);
                 return false;
             }
             if (trackdone || position >= trackends[i]) {
@@ -178,8 +179,24 @@ bool MidiMergedReader::step()
                 trackpos[i] = position;
             }
         }
+        queuetrack(i);
     }
     return true;
+}
+
+void MidiMergedReader::queuetrack(size_t i)
+{
+    if (trackfinished[i])
+        return;
+    pending.push_back((uint64_t(tracktime[i]) << 32) | uint64_t(i));
+    std::push_heap(pending.begin(), pending.end(), std::greater<>());
+}
+
+void MidiMergedReader::queuetracks()
+{
+    pending.clear();
+    for (size_t i = 0; i < trackfinished.size(); ++i)
+        queuetrack(i);
 }
 
 bool MidiMergedReader::finish()

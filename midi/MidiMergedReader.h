@@ -14,6 +14,7 @@
 
 #include "midi/MidiFile.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -50,5 +51,12 @@ public:
 
 private:
     void sizetracks();
+    // Puts track i (unless finished) into `pending` under its next event time.
+    void queuetrack(size_t i);
+    void queuetracks();
+
+    // Min-heap of the unfinished tracks, keyed by next event time in the high half and track index
+    // in the low half, so the earliest track, and among equal times the first, is on top.
+    std::vector<uint64_t> pending;
     bool probing = false;
 };

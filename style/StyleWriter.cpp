@@ -21,6 +21,8 @@ constexpr size_t headsize = 16;
 // Sizes of the name directory are a whole number of 10-byte names.
 constexpr uint32_t nameentrysize = StyleHeader::namelength;
 constexpr size_t sizeentrysize = 6;
+// Four styles of at most 64 KiB with their directories, and room for trailing bytes some tools leave.
+constexpr long maxstylefilebytes = 16L * 1024 * 1024;
 // An existing style file that the system fails to open or read: not to be mistaken for a missing one.
 constexpr const char* cannotread = "Stylefile cannot be read!";
 
@@ -50,12 +52,17 @@ bool readwhole(std::FILE* file, std::vector<uint8_t>& out) {
   return readat(file, 0, static_cast<size_t>(length), out);
 }
 
-bool readwholefile(const std::string& path, std::vector<uint8_t>& out) {
+// Reads at most `limit` bytes from the start of a file (fewer when it is shorter); false when it
+// cannot be opened or read.
+bool readfilestart(const std::string& path, size_t limit, std::vector<uint8_t>& out) {
   std::FILE* file = FileOps::open(path.c_str(), "rb");
   if (file == nullptr) return false;
-  const bool ok = readwhole(file, out);
+  out.assign(limit, 0);
+  const size_t got = FileOps::read(out.data(), limit, file);
+  const bool failed = got < limit && FileOps::error(file);
   FileOps::close(file);
-  return ok;
+  out.resize(got);
+  return !failed;
 }
 
 bool writeall(std::FILE* file, const uint8_t* bytes, size_t count) {
@@ -96,7 +103,9 @@ bool StyleWriter::createfrominit(const std::string& path, const std::string& ini
   close();
   const std::string initpath = initstyle.empty() ? resourcepath("init.sty") : initstyle;
   std::vector<uint8_t> init;
-  if (!readwholefile(initpath, init)) {
+  // Only the file head and the four style headers are used, however large the file is.
+  constexpr size_t initstylebytes = stylefileheadsize + styleslots * styleheadersize;
+  if (!readfilestart(initpath, initstylebytes, init)) {
     std::error_code ec;
     messages_.add(std::filesystem::exists(initpath, ec) ? "Initialization style cannot be read!"
                                                         : "Initialization style not found!");
@@ -241,6 +250,11 @@ bool StyleWriter::insertstyle(const std::string& path) {
   messages_.clear();
   if (file_ == nullptr) {
     messages_.add("Style file not found or write protected.");
+    return false;
+  }
+  // The whole open file is read into memory: one that could never be a style file is refused first.
+  if (filelength(file_) > maxstylefilebytes) {
+    messages_.add("Stylefile " + openpath_ + " is too large to be a style file!");
     return false;
   }
   std::vector<uint8_t> source;

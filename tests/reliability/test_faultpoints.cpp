@@ -55,10 +55,10 @@ protected:
         return s;
     }
 
-    static void expectsound(const FaultSweepResult& r) {
+    static void expectsound(const FaultSweepResult& r, const std::string& label = "") {
         // The figures of the sweep, for the test report (--gtest_output=xml).
-        RecordProperty("faultpoints", std::to_string(r.points));
-        RecordProperty("failedruns", std::to_string(r.failures));
+        RecordProperty(label + "faultpoints", std::to_string(r.points));
+        RecordProperty(label + "failedruns", std::to_string(r.failures));
         EXPECT_EQ(r.clean, 0);
         EXPECT_GT(r.points, 0);
         EXPECT_GT(r.failures, 0) << "no fault point made the run fail";
@@ -90,10 +90,10 @@ TEST_F(FaultPoints, ADiskGoneBadHalfwayLeavesNoHalfWrittenFile) {
     for (bool existing : {true, false}) {
         SCOPED_TRACE(existing ? "existing style file" : "new style file");
         const FaultSweepResult r = sweepfaults(packing("faults_persist_inwove", existing), true);
-        expectsound(r);
+        expectsound(r, existing ? "packing_" : "newstyle_");
     }
     const FaultSweepResult r = sweepfaults(extraction("faults_persist_outwove"), true);
-    expectsound(r);
+    expectsound(r, "extraction_");
 }
 
 }  // namespace

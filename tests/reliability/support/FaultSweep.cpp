@@ -8,9 +8,6 @@
 
 namespace {
 
-// Points driven one by one before a stride applies, so the opening operations are always covered.
-constexpr long densepoints = 20;
-
 // The name the program knows a file by: temporary names beside a target stand for the target.
 std::string shownname(const std::string& path) {
     std::string name = std::filesystem::path(path).filename().string();
@@ -63,7 +60,7 @@ void judgefiles(const Snapshot& before, const Snapshot& success, const Snapshot&
 
 }  // namespace
 
-FaultSweepResult sweepfaults(const FaultScenario& scenario, bool persist, long stride) {
+FaultSweepResult sweepfaults(const FaultScenario& scenario, bool persist) {
     FaultSweepResult result;
     restore(scenario.workdir, scenario.before);
     FileOps::disarm();
@@ -74,7 +71,7 @@ FaultSweepResult sweepfaults(const FaultScenario& scenario, bool persist, long s
         result.problems.push_back("the clean run failed: " + clean.out + clean.err);
         return result;
     }
-    for (long n = 1;; n += (n < densepoints ? 1 : stride)) {
+    for (long n = 1;; ++n) {
         restore(scenario.workdir, scenario.before);
         FileOps::failat(n, FileOps::allops, persist);
         const ProgramRun run = runinprocess(scenario.program, scenario.name, scenario.args, scenario.workdir);

@@ -30,5 +30,5 @@ struct FaultSweepResult {
 
 // persist: from the n-th operation on every operation fails (a disk gone bad) instead of the n-th only;
 // files under temporary names may then stay behind, files under their own names still must not be
-// half-written. stride > 1 drives only every stride-th point (and always the first few).
-FaultSweepResult sweepfaults(const FaultScenario& scenario, bool persist, long stride = 1);
+// half-written.
+FaultSweepResult sweepfaults(const FaultScenario& scenario, bool persist);

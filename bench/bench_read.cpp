@@ -368,7 +368,10 @@ void register_set(const std::string& set, bool full)
     reg(set + "/MidiMergedReader-readmode", ours<Counting<MidiMergedReader>>, s, BufferedFile::readmode);
     reg(set + "/EventList", eventlist, s);
 #ifdef BENCH_HAVE_SMF
-    reg(set + "/libsmf", libsmf, s);
+    // libsmf takes minutes on the large generated file (its cost grows faster than the file), so it
+    // is measured on the real files only.
+    if (set == "real")
+        reg(set + "/libsmf", libsmf, s);
 #endif
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <typeinfo>
 
 #include "events/AftertouchEvent.h"
 #include "events/BarEvent.h"
@@ -223,8 +224,14 @@ int EventList::earliestsoundingnote(const NoteEvent& stop)
     const uint32_t wanted = sounding(stop.channel_, stop.key_);
     candidates_.clear();
     for (int i = queue_.count() - 1; i >= 0 && candidates_.size() < wanted; --i) {
-        const auto* n = dynamic_cast<const NoteEvent*>(queue_.at(i));
-        if (n != nullptr && !n->iscomplete() && n->key_ == stop.key_ && n->channel_ == stop.channel_)
+        // Only a waiting note can be a candidate; the (costly) cast is left for the incomplete events,
+        // and for plain notes an exact type test does it.
+        const MidiEvent* e = queue_.at(i);
+        if (e == nullptr || e->iscomplete())
+            continue;
+        const auto* n = typeid(*e) == typeid(NoteEvent) ? static_cast<const NoteEvent*>(e)
+                                                        : dynamic_cast<const NoteEvent*>(e);
+        if (n != nullptr && n->key_ == stop.key_ && n->channel_ == stop.channel_)
             candidates_.push_back(i);
     }
     int chosen = -1;

@@ -938,8 +938,20 @@ void MidiFile::advancemstime(uint32_t units)
     }
     // Same result as adding in steps that keep the remainder within 32 bits.
     uint64_t remainder = uint64_t(msremainder) + uint64_t(rest) * units;
+    if (remainder < uint64_t(unitsms) * 4) {
+        // Short deltas carry at most a few milliseconds: counted without a division.
+        uint32_t small = uint32_t(remainder);
+        uint32_t carried = 0;
+        while (small >= unitsms) {
+            small -= unitsms;
+            ++carried;
+        }
+        mstime += units * whole + carried;
+        msremainder = small;
+        return;
+    }
     if (remainder <= std::numeric_limits<uint32_t>::max()) {
-        // The common case divides in 32 bits, which is several times cheaper.
+        // Otherwise 32 bits are enough in the common case, and several times cheaper than 64.
         const uint32_t small = uint32_t(remainder);
         mstime += units * whole + small / unitsms;
         msremainder = small % unitsms;

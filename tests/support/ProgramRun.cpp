@@ -1,5 +1,7 @@
 #include "support/ProgramRun.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,7 +52,11 @@ ProgramRun runprogram(const std::string& program, const std::vector<std::string>
 }
 
 std::string scratchdir(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(TEST_TMP_DIR) / name;
+    // CTest runs every test case as a process of its own, in parallel: each case gets its own folder.
+    std::filesystem::path dir = TEST_TMP_DIR;
+    if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info())
+        dir /= std::string(test->test_suite_name()) + "." + test->name();
+    dir /= name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();

@@ -13,7 +13,7 @@ struct ProgramRun {
 // program: a name in the build's program folder (outwove, inwove, makeinit, makedemo).
 ProgramRun runprogram(const std::string& program, const std::vector<std::string>& args, const std::string& workdir);
 
-// A fresh, empty scratch folder for one test.
+// A fresh, empty folder below the running test case's own one.
 std::string scratchdir(const std::string& name);
 
 std::string readfile(const std::string& path);

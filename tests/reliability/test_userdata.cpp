@@ -57,14 +57,16 @@ void damage(const std::string& path, Damage d) {
 class UserData : public ::testing::Test {
 protected:
     void SetUp() override {
-        resources_ = scratchdir("userdata_resources");
+        // Each test has folders of its own: ctest runs the tests of this file side by side.
+        tag_ = std::string("userdata_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        resources_ = scratchdir(tag_ + "_resources");
         for (const auto& entry : std::filesystem::directory_iterator(RESOURCE_DIR)) {
             const std::string name = entry.path().filename().string();
             if (name == "init.sty" || (name.rfind("krg", 0) == 0 && entry.path().extension() == ".p"))
                 std::filesystem::copy_file(entry.path(), resources_ + "/" + name);
         }
         setresourcepath(resources_ + "/outwove");
-        work_ = scratchdir("userdata_work");
+        work_ = scratchdir(tag_ + "_work");
         writesmallset(work_, 0);
     }
     void TearDown() override { setresourcepath(""); }
@@ -75,7 +77,7 @@ protected:
         Snapshot files;
     };
     Result roundtrip(const std::string& keyboard) {
-        const std::string dir = scratchdir("userdata_run");
+        const std::string dir = scratchdir(tag_ + "_run");
         std::filesystem::copy_file(work_ + "/small.sty", dir + "/small.sty");
         Result r;
         r.out = runinprocess(outwovemain, "outwove", {"-o", "v_", "-m", keyboard, "small.sty"}, dir);
@@ -84,6 +86,7 @@ protected:
         return r;
     }
 
+    std::string tag_;
     std::string resources_;
     std::string work_;
 };

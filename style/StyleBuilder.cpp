@@ -231,22 +231,30 @@ bool StyleBuilder::addpolyaftertouch(int variant, int track, uint32_t m, uint32_
 }
 
 void StyleBuilder::translateprogram(int track, int msb, int lsb, int program, int& bank, int& styleprogram) const {
+  const std::string inputpath = keyboardpath(keyboard_);
+  const bool drum = isdrumtrack(track);
+  const Translation key{inputpath, drum, msb, lsb, program};
+  if (auto known = translated_.find(key); known != translated_.end()) {
+    bank = known->second.first;
+    styleprogram = known->second.second;
+    return;
+  }
   bank = 0;
   styleprogram = program & 63;
-  KeyboardDescription input;
-  input.open(keyboardpath(keyboard_));
+  const KeyboardDescription& input = descriptions_.get(inputpath);
   int found = bank;
   int foundprogram = styleprogram;
-  input.keyboardprogram(msb, lsb, program, isdrumtrack(track), found, foundprogram);
+  input.keyboardprogram(msb, lsb, program, drum, found, foundprogram);
   bank = found;
   styleprogram = foundprogram;
-  KeyboardDescription i3;
-  i3.open(keyboardpath("i3"));
+  const KeyboardDescription& i3 = descriptions_.get(keyboardpath("i3"));
   int targetbank = 0;
   int targetprogram = 0;
   mapprogram(input, bank, styleprogram, i3, targetbank, targetprogram);
   bank = targetbank;
   styleprogram = targetprogram;
+  // Only answers from loaded descriptions are kept; a missing one is looked for again next time.
+  if (input.isopen() && i3.isopen()) translated_[key] = {bank, styleprogram};
 }
 
 bool StyleBuilder::addprogram(int variant, int track, uint32_t m, uint32_t offset, int msb, int lsb, int program) {

@@ -9,9 +9,13 @@
 #include <cstdint>
 #include <functional>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "style/DescriptionCache.h"
 #include "style/MeasureList.h"
 #include "style/MessageList.h"
 #include "style/StyleHeader.h"
@@ -171,6 +175,10 @@ private:
   std::array<int, styletracks> wrap_{};
   std::array<bool, styletracks> tension_{};
   std::string keyboard_;
+  // Program translations of this run: description file, drum track, MSB, LSB, program -> bank, program.
+  using Translation = std::tuple<std::string, bool, int, int, int>;
+  mutable DescriptionCache descriptions_;
+  mutable std::map<Translation, std::pair<int, int>> translated_;
   std::array<int, styletracks> trackbank_{};
   std::array<int, styletracks> trackprogram_{};
   std::array<int, styletracks> trackvolume_{};

@@ -105,6 +105,8 @@ bool StyleReader::fail(const std::string& text) {
 
 void StyleReader::reset() {
   messages_.clear();
+  descriptions_.clear();
+  mapped_.clear();
   file_.reset();
   path_.clear();
   style_ = variation_ = chordvariation_ = 0;
@@ -318,21 +320,32 @@ MeasureLocation StyleReader::findmeasure(int track, int m) const {
 }
 
 bool StyleReader::mapstyleprogram(const std::string& keyboard, int bank, int program, MidiProgram& result) {
-  KeyboardDescription source(keyboardpath("i3"));
+  const KeyboardDescription& source = descriptions_.get(keyboardpath("i3"));
   if (!source.isopen() && !messages_.contains("program definition file krgi3.p not found"))
     messages_.add("program definition file krgi3.p not found");
-  KeyboardDescription target(keyboardpath(keyboard));
+  const std::string targetpath = keyboardpath(keyboard);
+  const KeyboardDescription& target = descriptions_.get(targetpath);
   if (!target.isopen() && !messages_.contains("program definition file krgXXX.p for midi output not found"))
     messages_.add("program definition file krgXXX.p for midi output not found");
+  const bool cacheable = source.isopen() && target.isopen();
+  const Mapping key{targetpath, bank, program};
+  if (auto known = mapped_.find(key); cacheable && known != mapped_.end()) {
+    result = known->second.second;
+    return known->second.first;
+  }
   result = MidiProgram{0, 0, program};
   int targetbank = 0;
   int targetprogram = 0;
-  if (!mapprogram(source, bank, program, target, targetbank, targetprogram)) return false;
+  if (!mapprogram(source, bank, program, target, targetbank, targetprogram)) {
+    if (cacheable) mapped_[key] = {false, result};
+    return false;
+  }
   int msb = 0;
   int lsb = 0;
   int midiprog = 0;
   target.midiprogram(targetbank, targetprogram, msb, lsb, midiprog);
   result = MidiProgram{msb, lsb, midiprog};
+  if (cacheable) mapped_[key] = {true, result};
   return true;
 }
 
@@ -410,7 +423,7 @@ StyleReader::Walk StyleReader::decodemeasure(const MeasureLocation& location, in
 }
 
 void StyleReader::writeconductor(MidiWriter& w, const std::string& keyboard, int chosen) {
-  KeyboardDescription description(keyboardpath(keyboard));
+  const KeyboardDescription& description = descriptions_.get(keyboardpath(keyboard));
   if (description.isopen()) {
     uint8_t init[midiinitcapacity];
     size_t stored = description.midiinit(init, sizeof init);
@@ -425,7 +438,6 @@ void StyleReader::writeconductor(MidiWriter& w, const std::string& keyboard, int
       else
         w.rawevent(bytes[0], static_cast<int32_t>(length - 1), bytes + 1);
     }
-    description.close();
   }
 
   puttext(w, 3, stylename());

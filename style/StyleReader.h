@@ -10,11 +10,15 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "midi/FileOps.h"
+#include "style/DescriptionCache.h"
 #include "style/EventBlock.h"
 #include "style/MessageList.h"
 #include "style/StyleHeader.h"
@@ -127,6 +131,10 @@ private:
   bool writetrack(MidiWriter& writer, int track, const std::string& keyboard);
 
   MessageList messages_;
+  // Keyboard descriptions and program mappings of this reader's run (description file, bank, program).
+  using Mapping = std::tuple<std::string, int, int>;
+  DescriptionCache descriptions_;
+  std::map<Mapping, std::pair<bool, MidiProgram>> mapped_;
   std::string path_;
   int style_ = 0;
   int variation_ = 0;

@@ -109,6 +109,9 @@ bool BufferedFile::open(const char* path, std::FILE* stream, int mode)
     if (windowlength > 0) {
         showwindow(buffer, 0, 0, windowlength);
     }
+    writeend = -1;
+    // A file we created is empty and its stream stands at its start.
+    streamat = writemode_ && ownsstream ? 0 : -1;
     return stream_ != nullptr;
 }
 
@@ -141,6 +144,8 @@ bool BufferedFile::close()
     windowoffset = 0;
     windowlength = 0;
     hidewindow();
+    writeend = -1;
+    streamat = -1;
     if (!writemode_) {
         return true;
     }
@@ -281,6 +286,7 @@ uint8_t* BufferedFile::refill(int64_t offset, int32_t count)
         flush();
         windowoffset = int32_t(offset);
         windowlength = count;
+        writeend = std::min<int64_t>(int64_t(windowoffset) + buffersize_, maxfileoffset);
     }
     length = std::max<int32_t>(length, int32_t(offset + count));
     return buffer + (offset - windowoffset);
@@ -292,12 +298,17 @@ bool BufferedFile::flush()
         return true;
     }
     if (windowlength > 0 && stream_ != nullptr) {
-        if (FileOps::seek(stream_, long(windowoffset), SEEK_SET) != 0
+        // Our own stream already stands where the window goes when the windows follow each other;
+        // a seek would only make the run time write out its buffer early.
+        bool placed = ownsstream && streamat == windowoffset;
+        if ((!placed && FileOps::seek(stream_, long(windowoffset), SEEK_SET) != 0)
             || FileOps::write(buffer, size_t(windowlength), stream_) != size_t(windowlength)) {
+            streamat = -1;
             writefailed = true;
             error("write error (maybe disk full)");
             return false;
         }
+        streamat = int64_t(windowoffset) + windowlength;
     }
     windowlength = 0;
     return stream_ != nullptr;

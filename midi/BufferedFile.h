@@ -11,6 +11,7 @@
 // target only when close() finds every write succeeded; a failed write never leaves a half-written
 // file under the target name. A stream handed in by the caller is borrowed and never closed.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -60,6 +61,13 @@ public:
         if (offset >= windowoffset && count >= 0 && offset + count <= readend) {
             return windowdata + (offset - windowoffset);
         }
+        // Appending to or rewriting inside the write-back window without moving it.
+        if (writemode_ && windowlength > 0 && count >= 0 && offset >= windowoffset
+            && offset <= int64_t(windowoffset) + windowlength && offset + count <= writeend) {
+            windowlength = std::max<int32_t>(windowlength, int32_t(offset + count - windowoffset));
+            length = std::max<int32_t>(length, int32_t(offset + count));
+            return buffer + (offset - windowoffset);
+        }
         return refill(offset, count);
     }
     // Writes the dirty window back (write mode only); false when the write failed.
@@ -92,6 +100,10 @@ private:
     // window is valid (always so in write mode).
     uint8_t* windowdata = nullptr;
     int64_t readend = -1;
+    // Write mode: the end of the room the current write-back window has, or -1.
+    int64_t writeend = -1;
+    // Write mode, owned stream: the stream's position when known (after our own writes), else -1.
+    int64_t streamat = -1;
     // Readmode: the file's bytes once a refill has read them, or none.
     std::unique_ptr<uint8_t[]> cache;
 

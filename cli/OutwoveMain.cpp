@@ -10,6 +10,7 @@
 #include "cli/ConsoleArgs.h"
 #include "keyboard/ResourcePath.h"
 #include "midi/FileOps.h"
+#include "style/DescriptionCache.h"
 #include "style/StyleReader.h"
 #include "style/StyleVocabulary.h"
 
@@ -94,6 +95,8 @@ int outwovemain(int argc, char** argv) {
     bool foundempty = false;
     bool stopped = false;      // the style file itself failed: no further variant is tried
     bool writefailed = false;  // some variant file could not be written; the others go on
+    // The keyboard descriptions are read once for all variants of the run.
+    DescriptionCache descriptions;
     for (int variation = 0; variation < stylevariations && !stopped; ++variation) {
         for (int chordvariation = 0; chordvariation <= lastchordvariation(variation) && !stopped; ++chordvariation) {
             const std::string output = prefix + variantcode(variation, chordvariation) + ".mid";
@@ -104,6 +107,7 @@ int outwovemain(int argc, char** argv) {
             // Once the style is known to be empty the remaining names are only cleared.
             if (foundempty && !generateempty) continue;
             StyleReader reader;
+            reader.sharedescriptions(&descriptions);
             reader.generateempty_ = generateempty;
             if (!reader.open(stylefile, style, variation, chordvariation)) {
                 printmessages(stylefile, reader.messages());

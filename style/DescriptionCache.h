@@ -4,8 +4,10 @@
 // A description that could not be loaded is tried again at the next request, so a passing fault
 // costs only the lookups it hit, as it would without the cache.
 
+#include <array>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "keyboard/KeyboardDescription.h"
 
@@ -13,7 +15,15 @@ class DescriptionCache {
 public:
     // The description of the file at path, loaded at the first request.
     const KeyboardDescription& get(const std::string& path);
-    void clear() { descriptions_.clear(); }
+    void clear()
+    {
+        descriptions_.clear();
+        programs.clear();
+    }
+
+    // Program mappings answered from loaded descriptions (description file, bank, program) -> found
+    // (0 or 1), MSB, LSB, MIDI program; kept here so the readers sharing the cache share them too.
+    std::map<std::tuple<std::string, int, int>, std::array<int, 4>> programs;
 
 private:
     std::map<std::string, KeyboardDescription> descriptions_;

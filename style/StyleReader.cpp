@@ -105,8 +105,7 @@ bool StyleReader::fail(const std::string& text) {
 
 void StyleReader::reset() {
   messages_.clear();
-  descriptions_.clear();
-  mapped_.clear();
+  owndescriptions_.clear();
   file_.reset();
   path_.clear();
   style_ = variation_ = chordvariation_ = 0;
@@ -320,24 +319,24 @@ MeasureLocation StyleReader::findmeasure(int track, int m) const {
 }
 
 bool StyleReader::mapstyleprogram(const std::string& keyboard, int bank, int program, MidiProgram& result) {
-  const KeyboardDescription& source = descriptions_.get(keyboardpath("i3"));
+  const KeyboardDescription& source = descriptions_->get(keyboardpath("i3"));
   if (!source.isopen() && !messages_.contains("program definition file krgi3.p not found"))
     messages_.add("program definition file krgi3.p not found");
   const std::string targetpath = keyboardpath(keyboard);
-  const KeyboardDescription& target = descriptions_.get(targetpath);
+  const KeyboardDescription& target = descriptions_->get(targetpath);
   if (!target.isopen() && !messages_.contains("program definition file krgXXX.p for midi output not found"))
     messages_.add("program definition file krgXXX.p for midi output not found");
   const bool cacheable = source.isopen() && target.isopen();
-  const Mapping key{targetpath, bank, program};
-  if (auto known = mapped_.find(key); cacheable && known != mapped_.end()) {
-    result = known->second.second;
-    return known->second.first;
+  const auto key = std::make_tuple(targetpath, bank, program);
+  if (auto known = descriptions_->programs.find(key); cacheable && known != descriptions_->programs.end()) {
+    result = MidiProgram{known->second[1], known->second[2], known->second[3]};
+    return known->second[0] != 0;
   }
   result = MidiProgram{0, 0, program};
   int targetbank = 0;
   int targetprogram = 0;
   if (!mapprogram(source, bank, program, target, targetbank, targetprogram)) {
-    if (cacheable) mapped_[key] = {false, result};
+    if (cacheable) descriptions_->programs[key] = {0, result.msb, result.lsb, result.program};
     return false;
   }
   int msb = 0;
@@ -345,7 +344,7 @@ bool StyleReader::mapstyleprogram(const std::string& keyboard, int bank, int pro
   int midiprog = 0;
   target.midiprogram(targetbank, targetprogram, msb, lsb, midiprog);
   result = MidiProgram{msb, lsb, midiprog};
-  if (cacheable) mapped_[key] = {true, result};
+  if (cacheable) descriptions_->programs[key] = {1, msb, lsb, midiprog};
   return true;
 }
 
@@ -423,7 +422,7 @@ StyleReader::Walk StyleReader::decodemeasure(const MeasureLocation& location, in
 }
 
 void StyleReader::writeconductor(MidiWriter& w, const std::string& keyboard, int chosen) {
-  const KeyboardDescription& description = descriptions_.get(keyboardpath(keyboard));
+  const KeyboardDescription& description = descriptions_->get(keyboardpath(keyboard));
   if (description.isopen()) {
     uint8_t init[midiinitcapacity];
     size_t stored = description.midiinit(init, sizeof init);

@@ -62,6 +62,9 @@ public:
   bool mapstyleprogram(const std::string& keyboard, int bank, int program, MidiProgram& result);
   // Frees blocks and messages and closes the file: back to a fresh reader.
   void reset();
+  // Uses `cache` (which must outlive the reader's use of it) for keyboard descriptions and program
+  // mappings instead of the reader's own, so the readers of one run load and look up each only once.
+  void sharedescriptions(DescriptionCache* cache) { descriptions_ = cache != nullptr ? cache : &owndescriptions_; }
 
   const MessageList& messages() const { return messages_; }
 
@@ -131,10 +134,9 @@ private:
   bool writetrack(MidiWriter& writer, int track, const std::string& keyboard);
 
   MessageList messages_;
-  // Keyboard descriptions and program mappings of this reader's run (description file, bank, program).
-  using Mapping = std::tuple<std::string, int, int>;
-  DescriptionCache descriptions_;
-  std::map<Mapping, std::pair<bool, MidiProgram>> mapped_;
+  // Keyboard descriptions and program mappings: this reader's own, or those shared by a whole run.
+  DescriptionCache owndescriptions_;
+  DescriptionCache* descriptions_ = &owndescriptions_;
   std::string path_;
   int style_ = 0;
   int variation_ = 0;

@@ -916,7 +916,7 @@ void MidiFile::seek(int64_t offset)
     position = int32_t(std::min(offset, maxoffset));
 }
 
-void MidiFile::advancemstime(uint32_t units)
+void MidiFile::advancemstimeslow(uint32_t units)
 {
     if (units == 0 || unitsms == 0) {
         return;

@@ -125,7 +125,26 @@ public:
     bool skip(int32_t count); // false, without message, when it would pass the end of the file
     void seek(int64_t offset); // negative offsets are ignored
     // Advances mstime by units at the tempo in force (largepause and trackdone for about an hour).
-    void advancemstime(uint32_t units);
+    void advancemstime(uint32_t units)
+    {
+        // The common case inline: a short delta (never a large pause) at the tempo split last used,
+        // carrying at most a few milliseconds.
+        if (units - 1 < shortdelta && msperbeat == splittempo && unitsms == splitunitsms && unitsms != 0) {
+            uint64_t remainder = uint64_t(msremainder) + uint64_t(splitrest) * units;
+            if (remainder < uint64_t(unitsms) * 4) {
+                uint32_t small = uint32_t(remainder);
+                uint32_t carried = 0;
+                while (small >= unitsms) {
+                    small -= unitsms;
+                    ++carried;
+                }
+                mstime += units * splitwhole + carried;
+                msremainder = small;
+                return;
+            }
+        }
+        advancemstimeslow(units);
+    }
 
     int32_t flags = 0;
     int32_t format = 0;
@@ -159,6 +178,10 @@ private:
     uint32_t splitwhole = 0;
     uint32_t splitrest = 0;
 
+    // Deltas below 1000 units (but 0) can never make a large pause, whatever the tempo.
+    static constexpr uint32_t shortdelta = 999;
+
+    void advancemstimeslow(uint32_t units);
     void fail(const char* message);
     int byteat(int64_t offset);
     int64_t findbyte(int64_t start, int64_t count, uint8_t value);

@@ -21,6 +21,26 @@ uint32_t saturatedtime(uint32_t time, uint32_t delta)
     return sum > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max() : uint32_t(sum);
 }
 
+// Restores the min-heap after its top key changed: one pass down instead of a pop and a push.
+void siftdown(std::vector<uint64_t>& heap)
+{
+    const size_t n = heap.size();
+    const uint64_t key = heap[0];
+    size_t hole = 0;
+    for (;;) {
+        size_t child = 2 * hole + 1;
+        if (child >= n)
+            break;
+        if (child + 1 < n && heap[child + 1] < heap[child])
+            ++child;
+        if (heap[child] >= key)
+            break;
+        heap[hole] = heap[child];
+        hole = child;
+    }
+    heap[hole] = key;
+}
+
 }  // namespace
 
 MidiMergedReader::MidiMergedReader(const char* path, std::FILE* stream, int mode) : MidiFile(path, stream, mode)
@@ -144,9 +164,8 @@ bool MidiMergedReader::step()
     deltatime(t - time);
     advancemstime(t - time);
     while (!pending.empty() && uint32_t(pending.front() >> 32) == t) {
-        std::pop_heap(pending.begin(), pending.end(), std::greater<>());
-        const size_t i = size_t(pending.back() & 0xFFFFFFFFu);
-        pending.pop_back();
+        // The track stays on top while its events are read; its next time then moves it down once.
+        const size_t i = size_t(pending.front() & 0xFFFFFFFFu);
         while (!trackfinished[i] && tracktime[i] == t) {
             if (static_cast<int32_t>(i) == longesttrack && longestlength > 0 && percent < 100) {
                 int64_t consumed = int64_t(trackpos[i]) - (int64_t(trackends[i]) - longestlength);
@@ -165,7 +184,7 @@ bool MidiMergedReader::step()
             time = t;
             if (readevent(trackends[i]) <= 0) {
                 failed = true;
-                queuetrack(i);
+                requeuetop(i);
                 return false;
             }
             if (trackdone || position >= trackends[i]) {
@@ -179,9 +198,22 @@ bool MidiMergedReader::step()
                 trackpos[i] = position;
             }
         }
-        queuetrack(i);
+        requeuetop(i);
     }
     return true;
+}
+
+void MidiMergedReader::requeuetop(size_t i)
+{
+    if (trackfinished[i]) {
+        std::pop_heap(pending.begin(), pending.end(), std::greater<>());
+        pending.pop_back();
+        return;
+    }
+    // Keys are unique (the track is in the low half), so the tracks come out in the same order
+    // however the heap is arranged.
+    pending.front() = (uint64_t(tracktime[i]) << 32) | uint64_t(i);
+    siftdown(pending);
 }
 
 void MidiMergedReader::queuetrack(size_t i)

@@ -54,6 +54,8 @@ private:
     // Puts track i (unless finished) into `pending` under its next event time.
     void queuetrack(size_t i);
     void queuetracks();
+    // Track i, on top of `pending`, leaves it when finished or moves down under its next event time.
+    void requeuetop(size_t i);
 
     // Min-heap of the unfinished tracks, keyed by next event time in the high half and track index
     // in the low half, so the earliest track, and among equal times the first, is on top.

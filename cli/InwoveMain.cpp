@@ -9,6 +9,7 @@
 #include "cli/InwoveMain.h"
 
 #include "cli/ConsoleArgs.h"
+#include "cli/ConsoleText.h"
 #include "keyboard/ResourcePath.h"
 #include "style/FileUtilities.h"
 #include "style/StyleWriter.h"
@@ -28,13 +29,6 @@ void usage() {
                stdout);
     std::fputs("style#\tstyle number (default: 0=first style)\n", stdout);
     std::fputs("midi files prefixXXX.mid are loaded into stylefile to replace style #\n", stdout);
-}
-
-void printmessages(const std::string& name, const MessageList& messages) {
-    for (int i = 0; i < messages.count(); ++i) {
-        std::printf("%s: ", name.c_str());
-        std::printf("%s\n", messages.item(i));
-    }
 }
 
 // A file that holds bytes but is no style file is somebody's data: it must not vanish silently.
@@ -77,11 +71,7 @@ int inwovemain(int argc, char** argv) {
     if (!args.atend() && std::isdigit(static_cast<unsigned char>(args.peek()[0])))
         style = std::atoi(args.peek().c_str());
 
-    if (!issafekeyboardname(keyboard)) {
-        std::fprintf(stderr, "invalid keyboard name %s: a name of the resource folder is expected, not a path\n",
-                     keyboard.c_str());
-        return EXIT_FAILURE;
-    }
+    if (!checkkeyboardname(keyboard)) return EXIT_FAILURE;
     StyleWriter::setautoretrigger(retrigger);
 
     StyleWriter writer;

@@ -8,6 +8,7 @@
 #include "cli/OutwoveMain.h"
 
 #include "cli/ConsoleArgs.h"
+#include "cli/ConsoleText.h"
 #include "keyboard/ResourcePath.h"
 #include "midi/FileOps.h"
 #include "style/DescriptionCache.h"
@@ -23,13 +24,6 @@ void usage() {
     std::fputs("style#\tstyle number (default: 0=first style)\n", stdout);
     std::fputs("-midi keyboard\tkeyboards are: i3, i30 (default: i3)\n", stdout);
     std::fputs("    file krgXXX.p must exist, XXX is i3,i30 ...\n", stdout);
-}
-
-void printmessages(const std::string& name, const MessageList& messages) {
-    for (int i = 0; i < messages.count(); ++i) {
-        std::printf("%s: ", name.c_str());
-        std::printf("%s\n", messages.item(i));
-    }
 }
 
 // An earlier extraction's file of this name must not survive, yet only a file is removed, never a
@@ -72,11 +66,7 @@ int outwovemain(int argc, char** argv) {
     const std::string stylefile = args.next();
     const int style = args.atend() ? 0 : std::atoi(args.peek().c_str());
 
-    if (!issafekeyboardname(keyboard)) {
-        std::fprintf(stderr, "invalid keyboard name %s: a name of the resource folder is expected, not a path\n",
-                     keyboard.c_str());
-        return EXIT_FAILURE;
-    }
+    if (!checkkeyboardname(keyboard)) return EXIT_FAILURE;
 
     // Validate the file and the slot before any output file is deleted, so a wrong name or number costs nothing.
     {

@@ -10,7 +10,6 @@
 
 #include "cli/ConsoleArgs.h"
 #include "cli/ConsoleText.h"
-#include "keyboard/ResourcePath.h"
 #include "style/FileUtilities.h"
 #include "style/StyleWriter.h"
 

@@ -9,7 +9,6 @@
 
 #include "cli/ConsoleArgs.h"
 #include "cli/ConsoleText.h"
-#include "keyboard/ResourcePath.h"
 #include "midi/FileOps.h"
 #include "style/DescriptionCache.h"
 #include "style/StyleReader.h"

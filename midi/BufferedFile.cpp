@@ -138,6 +138,7 @@ bool BufferedFile::close()
 
     ownedbuffer.reset();
     cache.reset();
+    cachedview = nullptr;
     buffer = nullptr;
     buffersize_ = 0;
     ownsbuffer = false;
@@ -212,13 +213,6 @@ void BufferedFile::hidewindow()
     readend = -1;
 }
 
-uint8_t* BufferedFile::showwindow(uint8_t* data, int64_t base, int64_t offset, int32_t fill)
-{
-    windowdata = data + (offset - base);
-    readend = offset + fill;
-    return windowdata;
-}
-
 uint8_t* BufferedFile::refill(int64_t offset, int32_t count)
 {
     if (offset < 0 || buffer == nullptr || count < 0 || count > buffersize_) {
@@ -253,6 +247,7 @@ uint8_t* BufferedFile::refill(int64_t offset, int32_t count)
                 }
             }
             if (cache) {
+                cachedview = cache.get();
                 windowoffset = int32_t(offset);
                 windowlength = fill;
                 return showwindow(cache.get(), 0, offset, fill);

@@ -68,6 +68,13 @@ public:
             length = std::max<int32_t>(length, int32_t(offset + count));
             return buffer + (offset - windowoffset);
         }
+        // Readmode over the file read once: moving the window is only arithmetic, as in refill().
+        if (cachedview != nullptr && stream_ != nullptr && offset >= 0 && count >= 0 && count <= buffersize_
+            && offset + count <= length) {
+            windowoffset = int32_t(offset);
+            windowlength = int32_t(std::min<int64_t>(buffersize_, length - offset));
+            return showwindow(cachedview, 0, offset, windowlength);
+        }
         return refill(offset, count);
     }
     // Writes the dirty window back (write mode only); false when the write failed.
@@ -92,7 +99,12 @@ private:
     bool commit();
     uint8_t* refill(int64_t offset, int32_t count);
     // Points the read window at [offset, offset + fill) of data (whose first byte is at file offset base).
-    uint8_t* showwindow(uint8_t* data, int64_t base, int64_t offset, int32_t fill);
+    uint8_t* showwindow(uint8_t* data, int64_t base, int64_t offset, int32_t fill)
+    {
+        windowdata = data + (offset - base);
+        readend = offset + fill;
+        return windowdata;
+    }
     // Drops the read window, so the next window() takes the long way.
     void hidewindow();
 
@@ -106,6 +118,8 @@ private:
     int64_t streamat = -1;
     // Readmode: the file's bytes once a refill has read them, or none.
     std::unique_ptr<uint8_t[]> cache;
+    // The cache once the window is a view of it, or null.
+    uint8_t* cachedview = nullptr;
 
     std::unique_ptr<uint8_t[]> ownedbuffer;
     std::string temppath; // the temporary file written in place of path, empty when none

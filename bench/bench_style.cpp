@@ -162,7 +162,9 @@ Style makestyle(int scale)
         for (int cv = 0; cv <= lastchordvariation(v); ++cv)
             if (!writevariant(s.variants + variantcode(v, cv) + ".mid", v, cv, scale))
                 return s;
-    s.ok = run(bin("inwove") + " -input '" + s.variants + "' '" + s.sty + "'") == 0 && fs::exists(s.sty);
+    // inwove leaves its work file in the current folder: run it inside the style's own.
+    s.ok = run("cd '" + s.dir + "' && " + bin("inwove") + " -input '" + s.variants + "' '" + s.sty + "'") == 0 &&
+           fs::exists(s.sty);
     if (s.ok)
         s.bytes = int64_t(fs::file_size(s.sty));
     return s;
@@ -207,7 +209,7 @@ void inwove(benchmark::State& state, int scale)
     const std::string packed = s.dir + "/repacked.sty";
     for (auto _ : state) {
         fs::remove(packed);
-        if (run(bin("inwove") + " -input '" + s.dir + "/out/max' '" + packed + "'") != 0)
+        if (run("cd '" + s.dir + "' && " + bin("inwove") + " -input '" + s.dir + "/out/max' '" + packed + "'") != 0)
             state.SkipWithError("inwove failed");
     }
 }

@@ -939,15 +939,7 @@ void MidiFile::advancemstimeslow(uint32_t units)
     // Same result as adding in steps that keep the remainder within 32 bits.
     uint64_t remainder = uint64_t(msremainder) + uint64_t(rest) * units;
     if (remainder < uint64_t(unitsms) * 4) {
-        // Short deltas carry at most a few milliseconds: counted without a division.
-        uint32_t small = uint32_t(remainder);
-        uint32_t carried = 0;
-        while (small >= unitsms) {
-            small -= unitsms;
-            ++carried;
-        }
-        mstime += units * whole + carried;
-        msremainder = small;
+        addshortdelta(units, whole, uint32_t(remainder));
         return;
     }
     if (remainder <= std::numeric_limits<uint32_t>::max()) {

@@ -132,18 +132,22 @@ public:
         if (units - 1 < shortdelta && msperbeat == splittempo && unitsms == splitunitsms && unitsms != 0) {
             uint64_t remainder = uint64_t(msremainder) + uint64_t(splitrest) * units;
             if (remainder < uint64_t(unitsms) * 4) {
-                uint32_t small = uint32_t(remainder);
-                uint32_t carried = 0;
-                while (small >= unitsms) {
-                    small -= unitsms;
-                    ++carried;
-                }
-                mstime += units * splitwhole + carried;
-                msremainder = small;
+                addshortdelta(units, splitwhole, uint32_t(remainder));
                 return;
             }
         }
         advancemstimeslow(units);
+    }
+    // A remainder below four milliseconds' worth is carried without a division.
+    void addshortdelta(uint32_t units, uint32_t whole, uint32_t remainder)
+    {
+        uint32_t carried = 0;
+        while (remainder >= unitsms) {
+            remainder -= unitsms;
+            ++carried;
+        }
+        mstime += units * whole + carried;
+        msremainder = remainder;
     }
 
     int32_t flags = 0;

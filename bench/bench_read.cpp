@@ -35,11 +35,12 @@
 
 namespace {
 
-// Counts every callback and folds the values into a checksum, so none can be optimised away.
+// Counts every callback and folds the values into a checksum, so none can be optimised away. It
+// overrides neither peek() nor readevent(), so it lets the reader decode from its window directly.
 template <class Base>
 class Counting : public Base {
 public:
-    Counting(const char* path, std::FILE* stream, int mode) : Base(path, stream, mode) {}
+    Counting(const char* path, std::FILE* stream, int mode) : Base(path, stream, mode) { this->directwindow = true; }
     uint64_t events = 0;
     uint64_t sum = 0;
     int errors = 0;

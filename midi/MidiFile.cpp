@@ -26,6 +26,14 @@ constexpr int maxdenominatorexponent = 30;
 constexpr int64_t maxoffset = std::numeric_limits<int32_t>::max();
 constexpr int messagesize = 80;
 
+// The steps of each event are inlined into the read loops, where the compiler would otherwise keep
+// them as calls.
+#if defined(__GNUC__)
+#define hotinline [[gnu::always_inline]] inline
+#else
+#define hotinline inline
+#endif
+
 const char* const textnames[] = {"text", "copyright", "trackname", "instrument", "lyric", "marker", "cuepoint"};
 
 constexpr uint8_t gmonmessage[] = {0x7E, 0x7F, 0x09, 0x01, 0xF7};
@@ -89,6 +97,61 @@ void MidiFile::fail(const char* message)
 {
     failed = true;
     error(message);
+}
+
+// The reading primitives, through peek() or, for the direct loops, the window itself. The per-event
+// steps are inlined into the read loops; their failure reports stay out of line.
+template <bool direct>
+hotinline const uint8_t* MidiFile::takebytes(int32_t count)
+{
+    const uint8_t* bytes = peekat<direct>(count);
+    if (bytes != nullptr) {
+        position += count;
+        return bytes;
+    }
+    missingbytes(count);
+    return nullptr;
+}
+
+void MidiFile::missingbytes(int32_t count)
+{
+    if (buffersize() == 0) {
+        fail("out of memory");
+    } else if (count > buffersize()) {
+        warning("midi event larger than internal bufsize ignored");
+    } else if (count != 0) {
+        trackdone = true;
+        fail("unexpected end of file");
+    }
+}
+
+template <bool direct>
+int MidiFile::takebyte()
+{
+    const uint8_t* byte = takebytes<direct>(1);
+    return byte != nullptr ? *byte : -1;
+}
+
+template <bool direct>
+hotinline uint32_t MidiFile::takevarlen()
+{
+    uint32_t value = 0;
+    varlenbytes = 0;
+    for (int32_t i = 0; i < maxvarlenbytes; ++i) {
+        const uint8_t* byte = peekat<direct>(1);
+        if (byte == nullptr) {
+            trackdone = true;
+            fail("unexpected end of file");
+            return 0;
+        }
+        ++position;
+        ++varlenbytes;
+        value = (value << 7) | uint32_t(*byte & 0x7F);
+        if ((*byte & 0x80) == 0) {
+            break;
+        }
+    }
+    return value;
 }
 
 bool MidiFile::read()
@@ -222,42 +285,9 @@ bool MidiFile::readtrack(int number)
     starttrack(track, chunklength, trackchannel);
 
     if ((flags & headeronly) == 0) {
-        while (!trackdone && position < trackend) {
-            if (midilength() > 0 && (position < progressfrom || position >= progressto || percent != progressat)) {
-                int32_t now = int32_t(int64_t(position) * 100 / midilength());
-                if (now != percent) {
-                    percent = now;
-                    progress(now);
-                }
-                // The positions that give the same value need no division until the reading leaves them.
-                progressat = now;
-                progressfrom = (int64_t(now) * midilength() + 99) / 100;
-                progressto = (int64_t(now + 1) * midilength() + 99) / 100;
-            }
-            uint32_t delta = readvarlen();
-            if (failed) {
-                return false;
-            }
-            if (delta >= largepauseunits) {
-                largepause(delta);
-                trackdone = true;
-                break;
-            }
-            deltatime(delta);
-            if (failed) {
-                return false;
-            }
-            // Saturates rather than wraps, so times never run backwards within a track.
-            time = uint32_t(std::min<uint64_t>(uint64_t(time) + delta, std::numeric_limits<uint32_t>::max()));
-            advancemstime(delta);
-            int32_t used = readevent(trackend);
-            if (used <= 0) {
-                trackdone = false;
-                return false;
-            }
-            if (failed) {
-                return false;
-            }
+        bool ok = directwindow ? readevents<true>(trackend) : readevents<false>(trackend);
+        if (!ok) {
+            return false;
         }
     }
     trackdone = false;
@@ -268,13 +298,19 @@ bool MidiFile::readtrack(int number)
 
 int32_t MidiFile::readevent(int32_t trackend)
 {
+    return decodeevent<false>(trackend);
+}
+
+template <bool direct>
+hotinline int32_t MidiFile::decodeevent(int32_t trackend)
+{
     if (failed) {
         return 0;
     }
     eventstart = position;
-    const uint8_t* next = peek(1);
+    const uint8_t* next = peekat<direct>(1);
     if (next == nullptr) {
-        readbytes(1); // reports the end of the file
+        takebytes<direct>(1); // reports the end of the file
         return 0;
     }
     int status = *next;
@@ -291,13 +327,13 @@ int32_t MidiFile::readevent(int32_t trackend)
     }
     bool ok;
     if (status < 0xF0) {
-        ok = channelevent(status, trackend);
+        ok = channelevent<direct>(status, trackend);
     } else if (status == 0xF0 || status == 0xF7) {
-        ok = sysexevent(trackend);
+        ok = sysexevent<direct>(trackend);
     } else if (status == 0xFF) {
-        ok = metaevent(trackend);
+        ok = metaevent<direct>(trackend);
     } else {
-        ok = systemevent(status);
+        ok = systemevent<direct>(status);
     }
     if (!ok || failed) {
         return 0;
@@ -305,13 +341,14 @@ int32_t MidiFile::readevent(int32_t trackend)
     return int32_t(position - eventstart);
 }
 
-bool MidiFile::channelevent(int status, int32_t trackend)
+template <bool direct>
+hotinline bool MidiFile::channelevent(int status, int32_t trackend)
 {
     runningstatus = status;
     int channel = status & 0x0F;
     int kind = status & 0xF0;
     int32_t count = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
-    const uint8_t* read = readbytes(count);
+    const uint8_t* read = takebytes<direct>(count);
     if (read == nullptr) {
         return false;
     }
@@ -353,7 +390,7 @@ bool MidiFile::channelevent(int status, int32_t trackend)
         } else if ((flags & genericcontrol) != 0) {
             control(channel, first, second);
         } else {
-            controlevent(channel, status, first, second, trackend);
+            controlevent<direct>(channel, status, first, second, trackend);
         }
         break;
     case 0xC0:
@@ -384,6 +421,7 @@ bool MidiFile::channelevent(int status, int32_t trackend)
     return true;
 }
 
+template <bool direct>
 void MidiFile::controlevent(int channel, int status, int controller, int value, int32_t trackend)
 {
     switch (controller) {
@@ -407,7 +445,7 @@ void MidiFile::controlevent(int channel, int status, int controller, int value, 
         // 101 = 0, then at delta 0 with explicit status 100 = 0 and 6 = semitones, inside this track.
         const uint8_t* rest = nullptr;
         if (value == 0 && int64_t(position) + pitchbendrangebytes <= trackend) {
-            rest = peek(pitchbendrangebytes);
+            rest = peekat<direct>(pitchbendrangebytes);
         }
         if (rest != nullptr && rest[0] == 0x00 && rest[1] == status && rest[2] == 100 && rest[3] == 0x00
             && rest[4] == 0x00 && rest[5] == status && rest[6] == 6) {
@@ -426,12 +464,13 @@ void MidiFile::controlevent(int channel, int status, int controller, int value, 
     }
 }
 
+template <bool direct>
 bool MidiFile::systemevent(int status)
 {
     bool raw = (flags & rawsystem) != 0;
     switch (status) {
     case 0xF2: {
-        const uint8_t* data = readbytes(2);
+        const uint8_t* data = takebytes<direct>(2);
         if (data == nullptr) {
             return false;
         }
@@ -443,7 +482,7 @@ bool MidiFile::systemevent(int status)
         return true;
     }
     case 0xF3: {
-        const uint8_t* data = readbytes(1);
+        const uint8_t* data = takebytes<direct>(1);
         if (data == nullptr) {
             return false;
         }
@@ -537,6 +576,7 @@ int32_t MidiFile::sysexlength(int64_t start, int64_t limit, int64_t& datastart, 
     return end < 0 ? 0 : int32_t(end + 1);
 }
 
+template <bool direct>
 bool MidiFile::sysexevent(int32_t trackend)
 {
     int64_t datastart = position;
@@ -563,7 +603,7 @@ bool MidiFile::sysexevent(int32_t trackend)
         }
         return true;
     }
-    const uint8_t* data = readbytes(length);
+    const uint8_t* data = takebytes<direct>(length);
     if (data == nullptr) {
         return false;
     }
@@ -612,15 +652,16 @@ void MidiFile::knownsysex(int32_t length, const uint8_t* data, int32_t lengthpre
     sysex(length, data);
 }
 
+template <bool direct>
 bool MidiFile::metaevent(int32_t trackend)
 {
     static const uint8_t empty[1] = {0};
     int32_t typeoffset = position;
-    int type = readbyte();
+    int type = takebyte<direct>();
     if (type < 0) {
         return false;
     }
-    uint32_t declared = readvarlen();
+    uint32_t declared = takevarlen<direct>();
     if (failed) {
         return false;
     }
@@ -647,7 +688,7 @@ bool MidiFile::metaevent(int32_t trackend)
     }
     if ((flags & rawmeta) != 0 && type != 0x2F) {
         if (length <= available(datastart)) {
-            const uint8_t* data = length == 0 ? empty : readbytes(length);
+            const uint8_t* data = length == 0 ? empty : takebytes<direct>(length);
             if (data == nullptr) {
                 return false;
             }
@@ -663,7 +704,7 @@ bool MidiFile::metaevent(int32_t trackend)
         seek(dataend);
         return true;
     }
-    const uint8_t* data = length == 0 ? empty : readbytes(length);
+    const uint8_t* data = length == 0 ? empty : takebytes<direct>(length);
     if (data == nullptr) {
         return false;
     }
@@ -758,6 +799,49 @@ bool MidiFile::metaevent(int32_t trackend)
     return true;
 }
 
+template <bool direct>
+bool MidiFile::readevents(int32_t trackend)
+{
+    while (!trackdone && position < trackend) {
+        if (midilength() > 0 && (position < progressfrom || position >= progressto || percent != progressat)) {
+            int32_t now = int32_t(int64_t(position) * 100 / midilength());
+            if (now != percent) {
+                percent = now;
+                progress(now);
+            }
+            // The positions that give the same value need no division until the reading leaves them.
+            progressat = now;
+            progressfrom = (int64_t(now) * midilength() + 99) / 100;
+            progressto = (int64_t(now + 1) * midilength() + 99) / 100;
+        }
+        uint32_t delta = takevarlen<direct>();
+        if (failed) {
+            return false;
+        }
+        if (delta >= largepauseunits) {
+            largepause(delta);
+            trackdone = true;
+            return true;
+        }
+        deltatime(delta);
+        if (failed) {
+            return false;
+        }
+        // Saturates rather than wraps, so times never run backwards within a track.
+        time = uint32_t(std::min<uint64_t>(uint64_t(time) + delta, std::numeric_limits<uint32_t>::max()));
+        advancemstime(delta);
+        int32_t used = direct ? decodeevent<true>(trackend) : readevent(trackend);
+        if (used <= 0) {
+            trackdone = false;
+            return false;
+        }
+        if (failed) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int MidiFile::scanchannel(int32_t count)
 {
     int64_t pos = position;
@@ -838,20 +922,7 @@ int MidiFile::scanchannel(int32_t count)
 
 const uint8_t* MidiFile::readbytes(int32_t count)
 {
-    const uint8_t* bytes = peek(count);
-    if (bytes != nullptr) {
-        position += count;
-        return bytes;
-    }
-    if (buffersize() == 0) {
-        fail("out of memory");
-    } else if (count > buffersize()) {
-        warning("midi event larger than internal bufsize ignored");
-    } else if (count != 0) {
-        trackdone = true;
-        fail("unexpected end of file");
-    }
-    return nullptr;
+    return takebytes<false>(count);
 }
 
 int MidiFile::readbyte()
@@ -880,23 +951,17 @@ uint32_t MidiFile::readlong()
 
 uint32_t MidiFile::readvarlen()
 {
-    uint32_t value = 0;
-    varlenbytes = 0;
-    for (int32_t i = 0; i < maxvarlenbytes; ++i) {
-        const uint8_t* byte = peek(1);
-        if (byte == nullptr) {
-            trackdone = true;
-            fail("unexpected end of file");
-            return 0;
-        }
-        ++position;
-        ++varlenbytes;
-        value = (value << 7) | uint32_t(*byte & 0x7F);
-        if ((*byte & 0x80) == 0) {
-            break;
-        }
-    }
-    return value;
+    return takevarlen<false>();
+}
+
+int32_t MidiFile::nextevent(int32_t trackend)
+{
+    return directwindow ? decodeevent<true>(trackend) : readevent(trackend);
+}
+
+uint32_t MidiFile::nextvarlen()
+{
+    return directwindow ? takevarlen<true>() : readvarlen();
 }
 
 bool MidiFile::skip(int32_t count)
@@ -926,6 +991,7 @@ void MidiFile::advancemstimeslow(uint32_t units)
         splitunitsms = unitsms;
         splitwhole = msperbeat / unitsms;
         splitrest = msperbeat % unitsms;
+        splitinverse = unitsms > 1 ? ~uint64_t(0) / unitsms + 1 : 0;
     }
     const uint32_t whole = splitwhole;
     const uint32_t rest = splitrest;
@@ -938,10 +1004,6 @@ void MidiFile::advancemstimeslow(uint32_t units)
     }
     // Same result as adding in steps that keep the remainder within 32 bits.
     uint64_t remainder = uint64_t(msremainder) + uint64_t(rest) * units;
-    if (remainder < uint64_t(unitsms) * 4) {
-        addshortdelta(units, whole, uint32_t(remainder));
-        return;
-    }
     if (remainder <= std::numeric_limits<uint32_t>::max()) {
         // Otherwise 32 bits are enough in the common case, and several times cheaper than 64.
         const uint32_t small = uint32_t(remainder);

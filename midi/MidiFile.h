@@ -122,35 +122,36 @@ public:
     uint32_t readtriple();
     uint32_t readlong();
     uint32_t readvarlen(); // at most 4 bytes, counted in varlenbytes; 0 and `failed` at end of file
+    // What the read loops call for the next event and delta time: readevent() and readvarlen(), or under
+    // directwindow the same decoding straight from the window.
+    int32_t nextevent(int32_t trackend);
+    uint32_t nextvarlen();
     bool skip(int32_t count); // false, without message, when it would pass the end of the file
     void seek(int64_t offset); // negative offsets are ignored
     // Advances mstime by units at the tempo in force (largepause and trackdone for about an hour).
     void advancemstime(uint32_t units)
     {
+        if (units == 0) {
+            return;
+        }
         // The common case inline: a short delta (never a large pause) at the tempo split last used,
-        // carrying at most a few milliseconds.
-        if (units - 1 < shortdelta && msperbeat == splittempo && unitsms == splitunitsms && unitsms != 0) {
+        // whose remainder fits 32 bits, divided by multiplication (exact for 32-bit numerators).
+        if (units - 1 < shortdelta && msperbeat == splittempo && unitsms == splitunitsms && splitinverse != 0) {
             uint64_t remainder = uint64_t(msremainder) + uint64_t(splitrest) * units;
-            if (remainder < uint64_t(unitsms) * 4) {
-                addshortdelta(units, splitwhole, uint32_t(remainder));
+            if (remainder <= 0xFFFFFFFFu) {
+                uint32_t carried = divideunitsms(uint32_t(remainder));
+                mstime += units * splitwhole + carried;
+                msremainder = uint32_t(remainder) - carried * unitsms;
                 return;
             }
         }
         advancemstimeslow(units);
     }
-    // A remainder below four milliseconds' worth is carried without a division.
-    void addshortdelta(uint32_t units, uint32_t whole, uint32_t remainder)
-    {
-        uint32_t carried = 0;
-        while (remainder >= unitsms) {
-            remainder -= unitsms;
-            ++carried;
-        }
-        mstime += units * whole + carried;
-        msremainder = remainder;
-    }
 
     int32_t flags = 0;
+    // Set by a subclass that overrides neither peek() nor readevent(): the read loops then decode each
+    // event from the window directly, without two virtual calls per event and byte. Same results.
+    bool directwindow = false;
     int32_t format = 0;
     int32_t ntracks = 0;
     int32_t unitsperbeat_ = 0;
@@ -181,20 +182,56 @@ private:
     uint32_t splitunitsms = 0;
     uint32_t splitwhole = 0;
     uint32_t splitrest = 0;
+    // ceil(2^64 / splitunitsms), or 0 when the split is not used inline (unitsms below 2).
+    uint64_t splitinverse = 0;
+
+    // n / splitunitsms for any 32-bit n: the high 64 bits of n * splitinverse, without 128-bit types.
+    uint32_t divideunitsms(uint32_t n) const
+    {
+        uint64_t low = (splitinverse & 0xFFFFFFFFu) * n;
+        uint64_t high = (splitinverse >> 32) * n + (low >> 32);
+        return uint32_t(high >> 32);
+    }
 
     // Deltas below 1000 units (but 0) can never make a large pause, whatever the tempo.
     static constexpr uint32_t shortdelta = 999;
 
     void advancemstimeslow(uint32_t units);
     void fail(const char* message);
+    void missingbytes(int32_t count);
+    // The decoding, once through peek() and readevent() and once (direct) through window() alone.
+    template <bool direct>
+    const uint8_t* peekat(int32_t count)
+    {
+        if constexpr (direct) {
+            return window(position, count);
+        } else {
+            return peek(count);
+        }
+    }
+    template <bool direct>
+    const uint8_t* takebytes(int32_t count);
+    template <bool direct>
+    int takebyte();
+    template <bool direct>
+    uint32_t takevarlen();
+    template <bool direct>
+    bool readevents(int32_t trackend);
+    template <bool direct>
+    int32_t decodeevent(int32_t trackend);
     int byteat(int64_t offset);
     int64_t findbyte(int64_t start, int64_t count, uint8_t value);
     int32_t sysexlength(int64_t start, int64_t limit, int64_t& datastart, int32_t& lengthprefix);
     int scanchannel(int32_t count);
+    template <bool direct>
     bool channelevent(int status, int32_t trackend);
+    template <bool direct>
     void controlevent(int channel, int status, int controller, int value, int32_t trackend);
+    template <bool direct>
     bool systemevent(int status);
+    template <bool direct>
     bool sysexevent(int32_t trackend);
+    template <bool direct>
     bool metaevent(int32_t trackend);
     void knownsysex(int32_t length, const uint8_t* data, int32_t lengthprefix);
 };

@@ -182,7 +182,7 @@ bool MidiMergedReader::step()
             runningstatus = trackstatus[i];
             position = trackpos[i];
             time = t;
-            if (readevent(trackends[i]) <= 0) {
+            if (nextevent(trackends[i]) <= 0) {
                 failed = true;
                 requeuetop(i);
                 return false;
@@ -191,7 +191,7 @@ bool MidiMergedReader::step()
                 trackfinished[i] = true;
             } else {
                 trackstatus[i] = runningstatus;
-                uint32_t delta = readvarlen();
+                uint32_t delta = nextvarlen();
                 if (delta >= largepauseunits)
                     largepause(delta);
                 tracktime[i] = saturatedtime(tracktime[i], delta);

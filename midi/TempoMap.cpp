@@ -17,6 +17,7 @@ TempoMap::TempoMap(const char* path, std::FILE* stream) : MidiFile(path, stream,
 {
     // These events carry nothing the map needs; raw routing spares their decoding.
     flags = rawpolyaftertouch | rawcontrol | rawchannelpressure | rawpitchbend;
+    directwindow = true;
 }
 
 TempoMap::~TempoMap() = default;

@@ -135,13 +135,19 @@ inline ReadResult readsmf(const Bytes& bytes, int32_t flags = 0, int mode = Buff
 {
     std::string path = scratchpath();
     writefile(path, bytes);
-    RecordingReader reader(path.c_str(), nullptr, mode);
-    reader.flags = flags;
-    reader.deltas = deltas;
-    ReadResult result;
-    result.ok = reader.read();
-    result.log = reader.log;
-    return result;
+    // Read through peek() and readevent(), then straight from the window: both must report the same.
+    ReadResult results[2];
+    for (bool direct : {false, true}) {
+        RecordingReader reader(path.c_str(), nullptr, mode);
+        reader.flags = flags;
+        reader.deltas = deltas;
+        reader.directwindow = direct;
+        results[direct].ok = reader.read();
+        results[direct].log = reader.log;
+    }
+    EXPECT_EQ(results[0].ok, results[1].ok);
+    EXPECT_EQ(results[0].log, results[1].log);
+    return results[0];
 }
 
 // The lines between the first starttrack and the next endtrack, without the track lines themselves.

@@ -472,28 +472,40 @@ TEST(MidiFile, MillisecondsFollowTempo)
 
 TEST(MidiFile, MillisecondsAreExactOverManyDeltas)
 {
-    // 333333 microseconds per beat at 96 units: every step leaves a remainder.
-    Bytes track = hex("00 FF 51 03 05 16 15");
-    const uint32_t deltas[] = {1, 7, 95, 96, 97, 1000, 12345, 3, 0, 65535};
-    for (uint32_t delta : deltas) {
-        Bytes quantity;
-        for (int shift = 14; shift > 0; shift -= 7) {
-            if ((delta >> shift) != 0 || !quantity.empty()) {
-                quantity.push_back(uint8_t(((delta >> shift) & 0x7F) | 0x80));
+    // Tempos and divisions that leave a remainder at every step, the largest division among them, so
+    // that the remainder outgrows 32 bits; each read through the window directly and through peek().
+    struct Case {
+        uint32_t tempo;
+        int division;
+    };
+    const Case cases[] = {{333333, 96}, {500000, 480}, {999999, 30}, {0xFFFFFF, 0x7FFF}, {1, 1}, {0, 960}};
+    const uint32_t deltas[] = {1, 7, 95, 96, 97, 998, 999, 1000, 12345, 3, 0, 65535, 500, 1, 999};
+    for (const Case& c : cases) {
+        Bytes track = hex("00 FF 51 03") + Bytes{uint8_t(c.tempo >> 16), uint8_t(c.tempo >> 8), uint8_t(c.tempo)};
+        for (uint32_t delta : deltas) {
+            Bytes quantity;
+            for (int shift = 14; shift > 0; shift -= 7) {
+                if ((delta >> shift) != 0 || !quantity.empty()) {
+                    quantity.push_back(uint8_t(((delta >> shift) & 0x7F) | 0x80));
+                }
+            }
+            quantity.push_back(uint8_t(delta & 0x7F));
+            track = track + quantity + hex("90 3C 40");
+        }
+        std::string path = scratchpath();
+        writefile(path, smf({track}, c.division));
+        for (bool direct : {false, true}) {
+            MsReader reader(path.c_str());
+            reader.directwindow = direct;
+            ASSERT_TRUE(reader.read());
+            ASSERT_EQ(reader.times.size(), std::size(deltas) + 1);
+            uint64_t units = 0;
+            for (size_t i = 0; i < std::size(deltas); ++i) {
+                units += deltas[i];
+                EXPECT_EQ(reader.times[i], uint32_t(units * c.tempo / (uint64_t(c.division) * 1000)))
+                    << c.tempo << "/" << c.division << " " << i << (direct ? " direct" : "");
             }
         }
-        quantity.push_back(uint8_t(delta & 0x7F));
-        track = track + quantity + hex("90 3C 40");
-    }
-    std::string path = scratchpath();
-    writefile(path, smf({track}, 96));
-    MsReader reader(path.c_str());
-    ASSERT_TRUE(reader.read());
-    ASSERT_EQ(reader.times.size(), std::size(deltas) + 1);
-    uint64_t units = 0;
-    for (size_t i = 0; i < std::size(deltas); ++i) {
-        units += deltas[i];
-        EXPECT_EQ(reader.times[i], uint32_t(units * 333333 / 96000)) << i;
     }
 }
 

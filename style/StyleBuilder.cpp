@@ -117,8 +117,16 @@ StyleBuilder::StyleBuilder() : tracks_(styletracklists), patterns_(stylepatterns
 bool StyleBuilder::loadvariant(const std::string& filename, int variation, int chordvariation,
                                const std::string& keyboard) {
   if (!isvariant(variation, chordvariation)) return false;
-  // A file that breaks off part-way must leave no trace, so the builder is restored then.
+  // A file that breaks off part-way must leave no trace, so the builder is restored then. A file
+  // changes only its own variant's lists: the others stay out of the copy, which would otherwise
+  // grow with every file loaded.
+  const int variant = variantindex(variation, chordvariation);
+  std::array<MeasureList, styletracks> savedlists;
+  for (int t = 0; t < styletracks; ++t) savedlists[static_cast<size_t>(t)] = tracks_[listindex(variant, t)];
+  std::vector<MeasureList> lists = std::move(tracks_);
+  tracks_.clear();
   StyleBuilder saved = *this;
+  tracks_ = std::move(lists);
   keyboard_ = keyboard;
   startfile();
   currentfile_ = filename;
@@ -130,7 +138,11 @@ bool StyleBuilder::loadvariant(const std::string& filename, int variation, int c
   currentfile_.clear();
   if (!ok) {
     saved.keyboard_ = keyboard;
+    lists = std::move(tracks_);
+    for (int t = 0; t < styletracks; ++t) lists[listindex(variant, t)] = std::move(savedlists[static_cast<size_t>(t)]);
     *this = std::move(saved);
+    tracks_ = std::move(lists);
+    indexfresh_ = false;
   } else {
     variantfile_[static_cast<size_t>(variantindex(variation, chordvariation))] = filename;
   }
@@ -400,6 +412,28 @@ void StyleBuilder::finishvariant(int variant, const std::function<int(uint32_t)>
 void StyleBuilder::hashmeasures() {
   for (MeasureList& list : tracks_)
     for (uint32_t i = 0; i < list.count(); ++i) list.block(i)->computehash();
+  indexfresh_ = false;
+}
+
+const std::vector<StyleBuilder::Place>& StyleBuilder::places() {
+  if (indexfresh_) return places_;
+  places_.clear();
+  for (uint32_t l = 0; l < tracks_.size(); ++l) {
+    const MeasureList& list = tracks_[l];
+    // An empty measure never matches, so it is not filed.
+    for (uint32_t i = 0; i < list.count(); ++i)
+      if (!list.block(i)->isempty()) places_.push_back(Place{list.block(i)->hash_, l, i});
+  }
+  std::sort(places_.begin(), places_.end());
+  indexfresh_ = true;
+  return places_;
+}
+
+std::pair<std::vector<StyleBuilder::Place>::const_iterator, std::vector<StyleBuilder::Place>::const_iterator>
+StyleBuilder::placesof(uint32_t hash, uint32_t first, uint32_t last) {
+  const std::vector<Place>& all = places();
+  return {std::lower_bound(all.begin(), all.end(), Place{hash, first, 0}),
+          std::upper_bound(all.begin(), all.end(), Place{hash, last, UINT32_MAX})};
 }
 
 uint32_t StyleBuilder::matchrun(const MeasureList& source, uint32_t start, MeasureList& target, uint32_t targetstart,
@@ -428,19 +462,21 @@ uint32_t StyleBuilder::matchrun(const MeasureList& source, uint32_t start, Measu
 uint32_t StyleBuilder::countruns(int variant, int track, uint32_t start, uint32_t maxcount,
                                  std::array<uint32_t, maxrun + 1>& counts) {
   counts.fill(0);
-  const MeasureList& source = tracklist(variant, track);
+  const MeasureList& source = tracks_[listindex(variant, track)];
   maxcount = std::min<uint32_t>(maxcount, maxrun);
   maxcount = start < source.count() ? std::min(maxcount, source.count() - start) : 0;
   uint32_t n = 0;
   while (n < maxcount && !source.block(start + n)->refersto()) ++n;
-  if (n == 0) return 0;
-  for (size_t l = listindex(variant, 0); l < tracks_.size(); ++l) {
-    MeasureList& target = tracks_[l];
-    for (uint32_t j = 0; j < target.count(); ++j) {
-      for (uint32_t k = 1; k <= n && j + k - 1 < target.count(); ++k) {
-        if (matchrun(source, start + k - 1, target, j + k - 1, 1, -1) == 0) break;
-        ++counts[k];
-      }
+  if (n == 0 || tracks_.empty()) return 0;
+  // Every place from the variant's first list on whose first measure can match.
+  const auto [first, last] = placesof(source.block(start)->hash_, static_cast<uint32_t>(listindex(variant, 0)),
+                                      static_cast<uint32_t>(tracks_.size() - 1));
+  for (auto place = first; place != last; ++place) {
+    MeasureList& target = tracks_[place->list];
+    const uint32_t j = place->measure;
+    for (uint32_t k = 1; k <= n && j + k - 1 < target.count(); ++k) {
+      if (matchrun(source, start + k - 1, target, j + k - 1, 1, -1) == 0) break;
+      ++counts[k];
     }
   }
   return n;
@@ -448,7 +484,8 @@ uint32_t StyleBuilder::countruns(int variant, int track, uint32_t start, uint32_
 
 bool StyleBuilder::copypattern(int pattern, int variant, int track, uint32_t start, uint32_t count) {
   if (pattern < 0 || pattern >= stylepatterns) return false;
-  const MeasureList& source = tracklist(variant, track);
+  patternsfresh_ = false;
+  const MeasureList& source = tracks_[listindex(variant, track)];
   if (start + count > source.count()) return false;
   MeasureList& target = patternlist(pattern);
   target.reset(count);
@@ -457,20 +494,28 @@ bool StyleBuilder::copypattern(int pattern, int variant, int track, uint32_t sta
 }
 
 uint32_t StyleBuilder::markruns(int variant, int track, uint32_t start, uint32_t count, int pattern) {
-  const MeasureList& source = tracklist(variant, track);
+  patternsfresh_ = false;
+  const MeasureList& source = tracks_[listindex(variant, track)];
+  const MeasureBlock* head = source.block(start);
+  if (head == nullptr || count == 0) return 0;
   uint32_t marked = 0;
-  for (int t = 0; t < styletracks; ++t) {
-    for (int v = 0; v < stylevariants; ++v) {
-      MeasureList& target = tracklist(v, t);
-      uint32_t j = 0;
-      while (target.count() >= count && j <= target.count() - count) {
-        if (matchrun(source, start, target, j, count, pattern) != 0) {
-          j += count;
-          ++marked;
-        } else {
-          ++j;
-        }
-      }
+  // Only places whose first measure can match are tried. A run marked in one list changes what
+  // matches in that list only, so the lists can be taken in the order of the places; within a
+  // list, left to right, a run taken is not looked into again.
+  const auto [first, last] = placesof(head->hash_, 0, static_cast<uint32_t>(tracks_.size()));
+  uint32_t list = UINT32_MAX;
+  uint32_t next = 0;
+  for (auto place = first; place != last; ++place) {
+    if (place->list != list) {
+      list = place->list;
+      next = 0;
+    }
+    MeasureList& target = tracks_[list];
+    const uint32_t j = place->measure;
+    if (j < next || target.count() < count || j > target.count() - count) continue;
+    if (matchrun(source, start, target, j, count, pattern) != 0) {
+      next = j + count;
+      ++marked;
     }
   }
   return marked;
@@ -485,7 +530,7 @@ void StyleBuilder::findpatterns() {
   std::array<uint32_t, maxrun + 1> counts{};
   for (int v = 0; v < stylevariants && patterns < stylepatterns; ++v) {
     for (int t = 0; t < styletracks && patterns < stylepatterns; ++t) {
-      const uint32_t count = tracklist(v, t).count();
+      const uint32_t count = tracks_[listindex(v, t)].count();
       for (uint32_t j = 0; j < count && patterns < stylepatterns; ++j) {
         const uint32_t n = countruns(v, t, j, std::min<uint32_t>(count - j, maxrun), counts);
         if (n == 0 || counts[1] < 2) continue;
@@ -535,7 +580,7 @@ bool StyleBuilder::checklimits() {
   bool ok = true;
   for (int v = 0; v < stylevariants; ++v) {
     uint32_t count = 0;
-    for (int t = 0; t < styletracks; ++t) count = std::max(count, tracklist(v, t).count());
+    for (int t = 0; t < styletracks; ++t) count = std::max(count, tracks_[listindex(v, t)].count());
     if (count > maxvariantmeasures || overlong_[static_cast<size_t>(v)]) {
       const std::string& file = variantfile_[static_cast<size_t>(v)];
       messages_.add(variantname(indexvariation(v), indexchordvariation(v)) + " has more than " +

@@ -117,6 +117,7 @@ public:
   // Changing a list through this makes the next checklimits or writedata search patterns anew.
   MeasureList& tracklist(int variant, int track) {
     patternsfresh_ = false;
+    indexfresh_ = false;
     return tracks_[listindex(variant, track)];
   }
   const MeasureList& tracklist(int variant, int track) const { return tracks_[listindex(variant, track)]; }
@@ -157,6 +158,23 @@ private:
   // Grows a track list to n measures; false (and the variant marked too long) beyond the limit.
   bool reserve(int variant, int track, uint32_t n);
 
+  // Where a measure with data stands, filed under its hash: the search tries only the places
+  // whose first measure can match instead of every measure of every list.
+  struct Place {
+    uint32_t hash;
+    uint32_t list;
+    uint32_t measure;
+    bool operator<(const Place& other) const {
+      return std::tie(hash, list, measure) < std::tie(other.hash, other.list, other.measure);
+    }
+  };
+  // The places of the measures with data as the lists and hashes stand now (rebuilt when stale).
+  const std::vector<Place>& places();
+  // The places of measures hashed as `hash` in lists first..last, in list and measure order.
+  std::pair<std::vector<Place>::const_iterator, std::vector<Place>::const_iterator> placesof(uint32_t hash,
+                                                                                              uint32_t first,
+                                                                                              uint32_t last);
+
   MessageList messages_;
   std::string currentfile_;  // the variant file being loaded, for messages
   int tempo_ = defaulttempo;
@@ -165,6 +183,8 @@ private:
   std::vector<MeasureList> patterns_;
   int patterncount_ = 0;
   bool patternsfresh_ = false;  // the pattern search ran on the lists as they stand
+  std::vector<Place> places_;
+  bool indexfresh_ = false;  // places_ holds the lists and hashes as they stand
   std::array<uint32_t, stylevariants> measures_{};
   std::array<bool, stylevariants> overlong_{};
   // The file each variant was last loaded from, so that a refusal can name it.

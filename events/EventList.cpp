@@ -5,7 +5,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <typeinfo>
 
 #include "events/AftertouchEvent.h"
 #include "events/BarEvent.h"
@@ -28,16 +27,80 @@ constexpr int32_t kPitchCentre = 8192;
 constexpr size_t kChannels = 16;
 constexpr size_t kKeys = 256;
 
+// Every kind the list builds comes from the events' free list.
+static_assert(sizeof(AftertouchEvent) <= MidiEvent::kPooledSize && sizeof(BarEvent) <= MidiEvent::kPooledSize &&
+              sizeof(ControlEvent) <= MidiEvent::kPooledSize && sizeof(HeaderEvent) <= MidiEvent::kPooledSize &&
+              sizeof(KeyEvent) <= MidiEvent::kPooledSize && sizeof(NoteEvent) <= MidiEvent::kPooledSize &&
+              sizeof(PitchEvent) <= MidiEvent::kPooledSize &&
+              sizeof(PolyaftertouchEvent) <= MidiEvent::kPooledSize &&
+              sizeof(ProgramEvent) <= MidiEvent::kPooledSize && sizeof(TempoEvent) <= MidiEvent::kPooledSize &&
+              sizeof(TextEvent) <= MidiEvent::kPooledSize);
+
 }  // namespace
 
 EventList::EventList(const char* filename, const char* filter)
-    : MidiMergedReader(filename, nullptr, readmode), filter_(filter), sounding_(kChannels * kKeys, 0)
+    : MidiMergedReader(filename, nullptr, readmode), filter_(filter), slots_(kChannels * kKeys)
 {
 }
 
-uint32_t& EventList::sounding(uint8_t channel, uint8_t key)
+uint32_t EventList::slotof(uint8_t channel, uint8_t key)
 {
-    return sounding_[(size_t(channel - 1) % kChannels) * kKeys + key];
+    return static_cast<uint32_t>((size_t(channel - 1) % kChannels) * kKeys + key);
+}
+
+int EventList::queueadd(MidiEvent* event)
+{
+    const bool current = soundingcurrent();
+    const int added = queue_.add(event);
+    if (current)
+        synced_ = queue_.changes();
+    return added;
+}
+
+void EventList::queueremoveat(int index)
+{
+    const bool current = soundingcurrent();
+    queue_.removeat(index);
+    if (current)
+        synced_ = queue_.changes();
+}
+
+void EventList::addsounding(NoteEvent* note)
+{
+    int32_t entry = freesounding_;
+    if (entry >= 0) {
+        freesounding_ = sounding_[size_t(entry)].next;
+        sounding_[size_t(entry)] = {note, -1};
+    } else {
+        entry = static_cast<int32_t>(sounding_.size());
+        sounding_.push_back({note, -1});
+    }
+    Slot& slot = slots_[slotof(note->channel_, note->key_)];
+    if (slot.last >= 0)
+        sounding_[size_t(slot.last)].next = entry;
+    else
+        slot.first = entry;
+    slot.last = entry;
+}
+
+void EventList::clearsounding()
+{
+    sounding_.clear();
+    freesounding_ = -1;
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+}
+
+void EventList::findsounding()
+{
+    clearsounding();
+    for (int i = 0; i < queue_.count(); ++i) {
+        MidiEvent* e = queue_.at(i);
+        if (e == nullptr || e->iscomplete())
+            continue;
+        if (auto* n = dynamic_cast<NoteEvent*>(e))
+            addsounding(n);
+    }
+    synced_ = queue_.changes();
 }
 
 EventList::~EventList()
@@ -85,7 +148,7 @@ bool EventList::enqueue(MidiEvent* event, int channel)
     event->time_ = time;
     event->millisec_ = static_cast<int32_t>(mstime);
     event->channel_ = channel >= 0 ? static_cast<uint8_t>(channel + 1) : 0;
-    if (queue_.add(event) == 0) {
+    if (queueadd(event) == 0) {
         delete event;
         outofmemory();
         return false;
@@ -104,9 +167,9 @@ void EventList::flush()
         output(event);
         ++handedout_;
         // The hook may have rearranged the queue; take out this very event.
-        const int index = queue_.indexof(event);
+        const int index = queue_.at(0) == event ? 0 : queue_.indexof(event);
         if (index >= 0) {
-            queue_.removeat(index);
+            queueremoveat(index);
             if (ownsevents_)
                 delete event;
         }
@@ -128,7 +191,7 @@ void EventList::header(int fmt, int tracks, int division)
     e->format_ = fmt;
     e->tracks_ = tracks;
     // The header belongs to no track and no time.
-    if (queue_.add(e) == 0) {
+    if (queueadd(e) == 0) {
         delete e;
         outofmemory();
     }
@@ -214,74 +277,80 @@ void EventList::noteon(int channel, int note, int velocity)
         e->started_ = true;
     }
     if (enqueue(e, channel))
-        ++sounding(e->channel_, e->key_);
+        addsounding(e);
+}
+
+NoteEvent* EventList::takesounding(uint8_t channel, uint8_t key, int32_t track, bool take)
+{
+    if (!soundingcurrent())
+        findsounding();
+    // The sounding notes of this channel and key, in queue order.
+    Slot& slot = slots_[slotof(channel, key)];
+    int32_t chosen = -1;
+    int32_t beforechosen = -1;
+    uint32_t chosentime = 0;
+    bool ownseen = false;
+    for (int32_t entry = slot.first, before = -1; entry >= 0; before = entry, entry = sounding_[size_t(entry)].next) {
+        const NoteEvent* n = sounding_[size_t(entry)].note;
+        bool better;
+        if (n->track_ == track) {
+            ownseen = true;
+            better = chosen < 0 || chosentime >= n->time_;
+        } else {
+            better = chosen < 0 || (!ownseen && chosentime >= n->time_);
+        }
+        if (better) {
+            chosen = entry;
+            beforechosen = before;
+            chosentime = n->time_;
+        }
+    }
+    if (chosen < 0)
+        return nullptr;
+    Sounding& found = sounding_[size_t(chosen)];
+    NoteEvent* note = found.note;
+    if (take) {
+        if (beforechosen >= 0)
+            sounding_[size_t(beforechosen)].next = found.next;
+        else
+            slot.first = found.next;
+        if (slot.last == chosen)
+            slot.last = beforechosen;
+        found = {nullptr, freesounding_};
+        freesounding_ = chosen;
+    }
+    return note;
 }
 
 int EventList::earliestsoundingnote(const NoteEvent& stop)
 {
-    // Gather the candidates from the back, where the note to stop usually is, until all sounding
-    // notes of this key and channel are found; then choose among them in queue order.
-    const uint32_t wanted = sounding(stop.channel_, stop.key_);
-    candidates_.clear();
-    for (int i = queue_.count() - 1; i >= 0 && candidates_.size() < wanted; --i) {
-        // Only a waiting note can be a candidate; the (costly) cast is left for the incomplete events,
-        // and for plain notes an exact type test does it.
-        const MidiEvent* e = queue_.at(i);
-        if (e == nullptr || e->iscomplete())
-            continue;
-        const auto* n = typeid(*e) == typeid(NoteEvent) ? static_cast<const NoteEvent*>(e)
-                                                        : dynamic_cast<const NoteEvent*>(e);
-        if (n != nullptr && n->key_ == stop.key_ && n->channel_ == stop.channel_)
-            candidates_.push_back(i);
-    }
-    int chosen = -1;
-    uint32_t chosentime = 0;
-    bool ownseen = false;
-    for (auto it = candidates_.rbegin(); it != candidates_.rend(); ++it) {
-        const auto* n = static_cast<const NoteEvent*>(queue_.at(*it));
-        bool take;
-        if (n->track_ == stop.track_) {
-            ownseen = true;
-            take = chosen < 0 || chosentime >= n->time_;
-        } else {
-            take = chosen < 0 || (!ownseen && chosentime >= n->time_);
-        }
-        if (take) {
-            chosen = *it;
-            chosentime = n->time_;
-        }
-    }
-    return chosen;
+    const NoteEvent* note = takesounding(stop.channel_, stop.key_, stop.track_, false);
+    return note == nullptr ? -1 : queue_.indexof(note);
 }
 
 void EventList::noteoff(int channel, int note, int velocity)
 {
     if (!wanted(NoteEvent::letter))
         return;
-    std::unique_ptr<NoteEvent> stop(new (std::nothrow) NoteEvent);
-    if (!stop) {
-        outofmemory();
+    const auto ch = static_cast<uint8_t>(channel + 1);
+    const auto key = static_cast<uint8_t>(note);
+    NoteEvent* started = takesounding(ch, key, track, true);
+    if (started == nullptr) {
+        // Only the hook sees the note-off as a note; it lives until the hook returns.
+        NoteEvent stop;
+        stop.track_ = track;
+        stop.channel_ = ch;
+        stop.key_ = key;
+        stop.velocity_ = static_cast<uint8_t>(velocity);
+        stop.stoptime_ = time;
+        stop.stopmillisec_ = static_cast<int32_t>(mstime);
+        stop.stopped_ = true;
+        unmatchedstop(&stop);
         return;
     }
-    stop->track_ = track;
-    stop->channel_ = static_cast<uint8_t>(channel + 1);
-    stop->key_ = static_cast<uint8_t>(note);
-    stop->velocity_ = static_cast<uint8_t>(velocity);
-    stop->stoptime_ = time;
-    stop->stopmillisec_ = static_cast<int32_t>(mstime);
-    stop->stopped_ = true;
-
-    const int index = earliestsoundingnote(*stop);
-    if (index < 0) {
-        unmatchedstop(stop.get());
-        return;
-    }
-    auto* started = static_cast<NoteEvent*>(queue_.at(index));
-    started->stoptime_ = stop->stoptime_;
-    started->stopmillisec_ = stop->stopmillisec_;
+    started->stoptime_ = time;
+    started->stopmillisec_ = static_cast<int32_t>(mstime);
     started->stopped_ = true;
-    if (uint32_t& count = sounding(started->channel_, started->key_); count > 0)
-        --count;
     flush();
 }
 
@@ -330,7 +399,9 @@ void EventList::endoffile()
         n->stopmillisec_ = static_cast<int32_t>(mstime);
         n->stopped_ = true;
     }
-    std::fill(sounding_.begin(), sounding_.end(), 0);
+    // Every queued note has its stop now.
+    clearsounding();
+    synced_ = queue_.changes();
     flush();
     endoutput();
 }

@@ -8,9 +8,10 @@
 // out sorted by start time, ties in track order and, within a track, in file order. A note that never
 // stops holds back everything behind it until the end of the file.
 //
-// A note-off looks for its note from the back of the queue and stops looking once it has seen every
-// note of its key and channel still sounding, so a note that never stops does not make the rest of
-// the file quadratic.
+// A note-off looks for its note among the notes still sounding, kept beside the queue in queue order,
+// from the back, and stops looking once it has seen every sounding note of its key and channel; so
+// neither the events waiting behind a long note nor a note that never stops make the search costly.
+// When anyone but the list changes the queue, that index is built again from the queue.
 //
 // Ownership: with ownsevents_ (the default) the list deletes an event after output() returns; without
 // it, output() takes the event over and the list only drops its pointer.
@@ -80,10 +81,37 @@ protected:
     int earliestsoundingnote(const NoteEvent& stop);
 
 private:
-    // Notes this list queued that still wait for their note-off, per channel and key.
-    uint32_t& sounding(uint8_t channel, uint8_t key);
+    // A queued note that waits for its note-off, linked to the next one of its channel and key
+    // (-1 at the end), or to the next free entry.
+    struct Sounding {
+        NoteEvent* note;
+        int32_t next;
+    };
+    // First and last sounding note of one channel and key, -1 when none.
+    struct Slot {
+        int32_t first = -1;
+        int32_t last = -1;
+    };
+
+    static uint32_t slotof(uint8_t channel, uint8_t key);
+    // Adds to / takes from the queue; the sounding notes stay valid when they were before.
+    int queueadd(MidiEvent* event);
+    void queueremoveat(int index);
+    // The sounding notes describe the queue as it is (nobody else has changed it since).
+    bool soundingcurrent() const { return queue_.changes() == synced_; }
+    // Appends a note to the sounding notes of its channel and key.
+    void addsounding(NoteEvent* note);
+    // Builds the sounding notes again from the incomplete notes of the queue.
+    void findsounding();
+    // Forgets every sounding note.
+    void clearsounding();
+    // The sounding note a note-off of this channel, key and track stops, taken out of the sounding
+    // notes; null when none sounds.
+    NoteEvent* takesounding(uint8_t channel, uint8_t key, int32_t track, bool take);
 
     int32_t handedout_ = 0;
-    std::vector<uint32_t> sounding_;
-    std::vector<int> candidates_; // queue indices, reused by every note-off
+    std::vector<Sounding> sounding_;
+    int32_t freesounding_ = -1; // first free entry of sounding_
+    std::vector<Slot> slots_;   // per channel and key, in queue order
+    unsigned synced_ = 0;       // queue_.changes() when the sounding notes last matched the queue
 };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 // One typed event of a MIDI file as the event collection hands it out. The kinds derive from this
 // class; callers test typeletter() (or name()) to tell them apart. The fields are filled by the list.
@@ -19,6 +21,15 @@ public:
     virtual bool iscomplete() const;
     virtual bool hasstart() const;
     virtual bool hasstop() const;
+
+    // Events are made and deleted by the million, one at a time: blocks of the kinds' size are kept
+    // on a per-thread free list for the next event instead of going back to the heap. `delete` through
+    // any kind stays valid; larger subclasses of the caller's own go to the heap as usual.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block, std::size_t size) noexcept;
+    // Size of the blocks on the free list.
+    static constexpr std::size_t kPooledSize = 48;
 
     int32_t track_ = 0;      // track chunk counted from 1; 0 for the header event
     uint8_t channel_ = 0;    // 1 to 16 for channel events, 0 otherwise

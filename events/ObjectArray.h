@@ -25,6 +25,9 @@ public:
 
     int count() const { return count_; }
     int capacity() const { return capacity_; }
+    // Goes up with every addition, removal and clearing, so that an index kept beside the array can
+    // tell whether anyone else changed it.
+    unsigned changes() const { return changes_; }
 
     // Item i, or null outside 0 to count-1.
     T* at(int i) const { return i >= 0 && i < count_ ? slots_[head_ + i] : nullptr; }
@@ -39,6 +42,7 @@ public:
             return 0;
         slots_[head_ + count_] = p;
         ++count_;
+        ++changes_;
         return 1;
     }
 
@@ -67,6 +71,7 @@ public:
                 items[k] = items[k + 1];
         }
         --count_;
+        ++changes_;
         if (count_ == 0)
             head_ = 0;
         shrinkifsparse();
@@ -91,6 +96,7 @@ public:
             delete slots_[head_ + i];
         slots_.reset();
         count_ = capacity_ = head_ = 0;
+        ++changes_;
     }
 
 private:
@@ -142,4 +148,5 @@ private:
     int head_ = 0;
     int count_ = 0;
     int capacity_ = 0;
+    unsigned changes_ = 0;
 };

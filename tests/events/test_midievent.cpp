@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "events/AftertouchEvent.h"
 #include "events/BarEvent.h"
@@ -54,6 +57,41 @@ TEST(MidiEvent, KindsCarryTheirFixedLettersAndNames)
     EXPECT_EQ(base.typeletter(), 0);
     EXPECT_EQ(base.name(), nullptr);
     EXPECT_TRUE(base.iscomplete());
+}
+
+// Events come from a free list of blocks; live events never share a block, whatever was deleted
+// before, and subclasses larger than a block still come from and go back to the heap.
+TEST(MidiEvent, LiveEventsKeepTheirOwnStorageAcrossReuse)
+{
+    struct Large : NoteEvent {
+        explicit Large(int* deleted) : deleted(deleted) {}
+        ~Large() override { ++*deleted; }
+        char payload[4 * MidiEvent::kPooledSize] = {};
+        int* deleted;
+    };
+    int deleted = 0;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::pair<int, std::unique_ptr<MidiEvent>>> live;
+        for (int i = 0; i < 300; ++i) {
+            std::unique_ptr<MidiEvent> e;
+            switch (i % 4) {
+            case 0: e = std::make_unique<NoteEvent>(); break;
+            case 1: e.reset(new (std::nothrow) ControlEvent); break;
+            case 2: e = std::make_unique<TextEvent>(); break;
+            default: e = std::make_unique<Large>(&deleted); break;
+            }
+            ASSERT_NE(e, nullptr);
+            e->time_ = uint32_t(i);
+            live.emplace_back(i, std::move(e));
+            if (i % 3 == 0)
+                live.erase(live.begin() + i % int(live.size()));
+        }
+        for (const auto& [i, e] : live) {
+            EXPECT_EQ(e->time_, uint32_t(i));
+            EXPECT_EQ(e->typeletter(), "NCtN"[i % 4]) << i;
+        }
+    }
+    EXPECT_EQ(deleted, 3 * 75);
 }
 
 TEST(NoteEvent, IsCompleteOnlyWithStartAndStop)

@@ -41,6 +41,34 @@ int log2denominator(int denominator)
     }
 }
 
+// A delta time takes at most 4 bytes, a status 1.
+constexpr int32_t maxdeltabytes = 4;
+// Events with at most this many data bytes are gathered into one write.
+constexpr int32_t shortdatabytes = 8;
+
+// Encodes value (at most maxvarlen) as a variable-length quantity; returns the bytes used.
+int32_t encodevarlen(uint32_t value, uint8_t* bytes)
+{
+    // Most delta times take one or two bytes: those are told apart before any loop.
+    if (value < 0x80) {
+        bytes[0] = uint8_t(value);
+        return 1;
+    }
+    if (value < 0x4000) {
+        bytes[0] = uint8_t((value >> 7) | 0x80);
+        bytes[1] = uint8_t(value & 0x7F);
+        return 2;
+    }
+    int32_t count = 0;
+    for (int shift = 21; shift > 0; shift -= 7) {
+        if (count > 0 || (value >> shift) != 0) {
+            bytes[count++] = uint8_t(((value >> shift) & 0x7F) | 0x80);
+        }
+    }
+    bytes[count++] = uint8_t(value & 0x7F);
+    return count;
+}
+
 // Size of a stream, or -1; the position is kept.
 int64_t streamsize(std::FILE* stream)
 {
@@ -181,17 +209,36 @@ bool MidiWriter::putdelta()
     return ok;
 }
 
-bool MidiWriter::channelmessage(int status, int data1, int data2, int count)
+bool MidiWriter::putevent(int status, int32_t count, const uint8_t* data)
 {
+    // While all is well the delta time, status and data go to the window in one piece; otherwise
+    // they go one by one, so a failure stops the event where it always did.
+    if (trackstart >= 0 && writeok() && count <= shortdatabytes) {
+        uint8_t bytes[maxdeltabytes + 1 + shortdatabytes];
+        int32_t used = encodevarlen(pendingdelta & maxvarlen, bytes);
+        pendingdelta = 0;
+        if (needsstatus(status)) {
+            bytes[used++] = uint8_t(status);
+        }
+        laststatus = status & 0xFF;
+        for (int32_t i = 0; i < count; ++i) {
+            bytes[used++] = data[i];
+        }
+        putbytes(used, bytes);
+        return writeok();
+    }
     if (!putdelta()) {
         return false;
     }
     putstatus(status);
-    putbyte(data1);
-    if (count > 1) {
-        putbyte(data2);
-    }
+    putbytes(count, data);
     return writeok();
+}
+
+bool MidiWriter::channelmessage(int status, int data1, int data2, int count)
+{
+    const uint8_t data[2] = {uint8_t(data1), uint8_t(data2)};
+    return putevent(status, count > 1 ? 2 : 1, data);
 }
 
 bool MidiWriter::noteon(int channel, int note, int velocity)
@@ -262,11 +309,7 @@ bool MidiWriter::songselect(int value)
 
 bool MidiWriter::systemmessage(int status)
 {
-    if (!putdelta()) {
-        return false;
-    }
-    putstatus(status);
-    return writeok();
+    return putevent(status, 0, nullptr);
 }
 
 bool MidiWriter::tunerequest() { return systemmessage(0xF6); }
@@ -396,12 +439,7 @@ bool MidiWriter::rawevent(int status, int32_t length, const void* data)
     if (status == 0xFF && length == 2 && bytes[0] == 0x2F && bytes[1] == 0x00) {
         return writeok(); // endtrack() writes the one end-of-track event
     }
-    if (!putdelta()) {
-        return false;
-    }
-    putstatus(status);
-    putbytes(length, bytes);
-    return writeok();
+    return putevent(status, length, bytes);
 }
 
 bool MidiWriter::rawfileevent(int status, std::FILE* source, int32_t offset, int32_t length)
@@ -526,16 +564,8 @@ bool MidiWriter::putlong(uint32_t value)
 
 bool MidiWriter::putvarlen(uint32_t value)
 {
-    value &= maxvarlen;
-    uint8_t bytes[4];
-    int count = 0;
-    for (int shift = 21; shift > 0; shift -= 7) {
-        if (count > 0 || (value >> shift) != 0) {
-            bytes[count++] = uint8_t(((value >> shift) & 0x7F) | 0x80);
-        }
-    }
-    bytes[count++] = uint8_t(value & 0x7F);
-    return putbytes(count, bytes);
+    uint8_t bytes[maxdeltabytes];
+    return putbytes(encodevarlen(value & maxvarlen, bytes), bytes);
 }
 
 bool MidiWriter::putbytes(int32_t count, const void* data)
@@ -585,13 +615,18 @@ bool MidiWriter::copyfromstream(std::FILE* source, int32_t offset, int32_t count
     return writeok();
 }
 
-bool MidiWriter::putstatus(int status)
+bool MidiWriter::needsstatus(int status) const
 {
     status &= 0xFF;
+    return status != laststatus || status > 0x9F;
+}
+
+bool MidiWriter::putstatus(int status)
+{
     bool ok = true;
-    if (status != laststatus || status > 0x9F) {
+    if (needsstatus(status)) {
         ok = putbyte(status);
     }
-    laststatus = status;
+    laststatus = status & 0xFF;
     return ok;
 }

@@ -126,6 +126,10 @@ public:
 
 private:
     bool putdelta();
+    // Writes the pending delta time, the status (see putstatus) and count data bytes.
+    bool putevent(int status, int32_t count, const uint8_t* data);
+    // False when status equals laststatus and is a note message, so running status applies.
+    bool needsstatus(int status) const;
     bool channelmessage(int status, int data1, int data2, int count);
     bool systemmessage(int status);
     bool fixedsysex(const uint8_t* message, int32_t length);

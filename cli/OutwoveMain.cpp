@@ -10,7 +10,6 @@
 #include "cli/ConsoleArgs.h"
 #include "cli/ConsoleText.h"
 #include "midi/FileOps.h"
-#include "style/DescriptionCache.h"
 #include "style/StyleReader.h"
 #include "style/StyleVocabulary.h"
 
@@ -68,24 +67,23 @@ int outwovemain(int argc, char** argv) {
     if (!checkkeyboardname(keyboard)) return EXIT_FAILURE;
 
     // Validate the file and the slot before any output file is deleted, so a wrong name or number costs nothing.
-    {
-        StyleReader probe;
-        if (!probe.open(stylefile, style, 0, 0)) {
-            printmessages(stylefile, probe.messages());
-            return EXIT_FAILURE;
-        }
-        if (!probe.read() && !probe.isempty()) {
-            printmessages(stylefile, probe.messages());
-            return EXIT_FAILURE;
-        }
+    // The same reader then serves every variant: the style file is read once, and the keyboard
+    // descriptions are loaded once for the whole run.
+    StyleReader reader;
+    if (!reader.open(stylefile, style, 0, 0)) {
+        printmessages(stylefile, reader.messages());
+        return EXIT_FAILURE;
     }
+    if (!reader.read() && !reader.isempty()) {
+        printmessages(stylefile, reader.messages());
+        return EXIT_FAILURE;
+    }
+    reader.generateempty_ = generateempty;
 
     int converted = 0;
     bool foundempty = false;
     bool stopped = false;      // the style file itself failed: no further variant is tried
     bool writefailed = false;  // some variant file could not be written; the others go on
-    // The keyboard descriptions are read once for all variants of the run.
-    DescriptionCache descriptions;
     for (int variation = 0; variation < stylevariations && !stopped; ++variation) {
         for (int chordvariation = 0; chordvariation <= lastchordvariation(variation) && !stopped; ++chordvariation) {
             const std::string output = prefix + variantcode(variation, chordvariation) + ".mid";
@@ -95,10 +93,7 @@ int outwovemain(int argc, char** argv) {
             }
             // Once the style is known to be empty the remaining names are only cleared.
             if (foundempty && !generateempty) continue;
-            StyleReader reader;
-            reader.sharedescriptions(&descriptions);
-            reader.generateempty_ = generateempty;
-            if (!reader.open(stylefile, style, variation, chordvariation)) {
+            if (!reader.choosevariant(variation, chordvariation)) {
                 printmessages(stylefile, reader.messages());
                 stopped = true;
                 break;

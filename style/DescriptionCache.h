@@ -8,6 +8,10 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
+#include <cstddef>
+#include <cstdint>
 
 #include "keyboard/KeyboardDescription.h"
 
@@ -15,10 +19,14 @@ class DescriptionCache {
 public:
     // The description of the file at path, loaded at the first request.
     const KeyboardDescription& get(const std::string& path);
+    // The set-up messages of that description as midiinit() stores them in `capacity` bytes (none
+    // when it could not be loaded); worked out once per description and capacity.
+    std::vector<uint8_t> midiinit(const std::string& path, size_t capacity);
     void clear()
     {
         descriptions_.clear();
         programs.clear();
+        midiinits_.clear();
     }
 
     // Program mappings answered from loaded descriptions (description file, bank, program) -> found
@@ -27,4 +35,5 @@ public:
 
 private:
     std::map<std::string, KeyboardDescription> descriptions_;
+    std::map<std::pair<std::string, size_t>, std::vector<uint8_t>> midiinits_;
 };

@@ -37,6 +37,11 @@ constexpr int lasttrackentry = styletracklists;
 // The process-wide "an invalid track event has been reported" flag.
 bool invalidreported = false;
 
+std::string novariant(int variation, int chordvariation) {
+  return "variant not existing: variation " + std::to_string(variation) + ", chord variation " +
+         std::to_string(chordvariation);
+}
+
 int databyte(int value) {
   return std::clamp(value, 0, maxdatabyte);
 }
@@ -112,6 +117,8 @@ void StyleReader::reset() {
   kind_ = stylekind;
   styleoffset_ = filelength_ = 0;
   sizes_ = {};
+  slot_.clear();
+  slotread_ = false;
   opened_ = loaded_ = empty_ = false;
   header_ = StyleHeader::empty();
   variantkey_ = variantmeasures_ = 0;
@@ -127,6 +134,8 @@ bool StyleReader::open(const std::string& path, int style, int variation, int ch
   messages_.clear();
   if (path.empty()) return fail("no style filename given");
   file_.reset();
+  slot_.clear();
+  slotread_ = false;
   opened_ = loaded_ = empty_ = false;
   path_ = path;
   style_ = style;
@@ -156,9 +165,7 @@ bool StyleReader::open(const std::string& path, int style, int variation, int ch
     return fail(invalidstyle);
   }
   if (style < 0 || style >= styleslots) return fail("style number not existing");
-  if (!isvariant(variation, chordvariation))
-    return fail("variant not existing: variation " + std::to_string(variation) + ", chord variation " +
-                std::to_string(chordvariation));
+  if (!isvariant(variation, chordvariation)) return fail(novariant(variation, chordvariation));
 
   cursor.seek(16);
   cursor.le32();  // name directory offset
@@ -181,7 +188,21 @@ bool StyleReader::open(const std::string& path, int style, int variation, int ch
   return true;
 }
 
-bool StyleReader::loadstyle(std::vector<uint8_t>& style) {
+bool StyleReader::choosevariant(int variation, int chordvariation) {
+  messages_.clear();
+  if (!opened_) return fail("no style file open");
+  loaded_ = empty_ = false;
+  if (!isvariant(variation, chordvariation)) {
+    opened_ = false;
+    return fail(novariant(variation, chordvariation));
+  }
+  variation_ = variation;
+  chordvariation_ = chordvariation;
+  return true;
+}
+
+bool StyleReader::loadstyle() {
+  if (slotread_) return true;
   size_t size = sizes_[style_];
   if (size < static_cast<size_t>(styleheadersize))
     return fail("style file has invalid size directory: style " + std::to_string(style_) + " is " +
@@ -192,11 +213,12 @@ bool StyleReader::loadstyle(std::vector<uint8_t>& style) {
                 " bytes at offset " + std::to_string(styleoffset_) + ", the file has " +
                 std::to_string(filelength_) + " bytes");
   bool ioerror = false;
-  style = readat(file_.get(), styleoffset_, size, ioerror);
+  slot_ = readat(file_.get(), styleoffset_, size, ioerror);
   if (ioerror) return fail(cannotread);
-  if (style.size() != size)
+  if (slot_.size() != size)
     return fail("style file is truncated: style " + std::to_string(style_) + " could not be read at offset " +
                 std::to_string(styleoffset_));
+  slotread_ = true;
   return true;
 }
 
@@ -208,8 +230,8 @@ bool StyleReader::read() {
   patternused_ = {};
   if (!opened_) return fail("no style file open");
 
-  std::vector<uint8_t> style;
-  if (!loadstyle(style)) return false;
+  if (!loadstyle()) return false;
+  const std::vector<uint8_t>& style = slot_;
   StyleCursor cursor(style.data(), style.size());
   if (!header_.decode(cursor)) return fail(invalidstyle);
 
@@ -355,9 +377,9 @@ void StyleReader::reportinvalidevent(const StyleEvent& event) {
 }
 
 void StyleReader::queue(uint32_t time, int status, int data1, int data2) {
-  uint32_t sequence = static_cast<uint32_t>(pending_.size());
-  pending_.push_back(Pending{time, sequence, static_cast<uint8_t>(status), static_cast<uint8_t>(data1),
-                             static_cast<uint8_t>(data2)});
+  const uint64_t sequence = static_cast<uint32_t>(pending_.size());
+  pending_.push_back(Pending{(static_cast<uint64_t>(time) << 32) | sequence, static_cast<uint8_t>(status),
+                             static_cast<uint8_t>(data1), static_cast<uint8_t>(data2)});
 }
 
 StyleReader::Walk StyleReader::decodemeasure(const MeasureLocation& location, int channel, uint32_t t0, uint32_t s,
@@ -422,21 +444,17 @@ StyleReader::Walk StyleReader::decodemeasure(const MeasureLocation& location, in
 }
 
 void StyleReader::writeconductor(MidiWriter& w, const std::string& keyboard, int chosen) {
-  const KeyboardDescription& description = descriptions_->get(keyboardpath(keyboard));
-  if (description.isopen()) {
-    uint8_t init[midiinitcapacity];
-    size_t stored = description.midiinit(init, sizeof init);
-    StyleCursor messages(init, std::min(stored, sizeof init));
-    while (messages.remaining() > 0) {
-      size_t length = messages.byte();
-      const uint8_t* bytes = messages.take(length);
-      if (!bytes) break;
-      if (length == 0) continue;
-      if (bytes[0] == 0xF0)
-        w.sysex(static_cast<int32_t>(length), bytes);
-      else
-        w.rawevent(bytes[0], static_cast<int32_t>(length - 1), bytes + 1);
-    }
+  const std::vector<uint8_t> init = descriptions_->midiinit(keyboardpath(keyboard), midiinitcapacity);
+  StyleCursor messages(init.data(), init.size());
+  while (messages.remaining() > 0) {
+    size_t length = messages.byte();
+    const uint8_t* bytes = messages.take(length);
+    if (!bytes) break;
+    if (length == 0) continue;
+    if (bytes[0] == 0xF0)
+      w.sysex(static_cast<int32_t>(length), bytes);
+    else
+      w.rawevent(bytes[0], static_cast<int32_t>(length - 1), bytes + 1);
   }
 
   puttext(w, 3, stylename());
@@ -505,11 +523,9 @@ bool StyleReader::writetrack(MidiWriter& w, int track, const std::string& keyboa
     }
     t0 = s;
   }
-  std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
-    return a.time != b.time ? a.time < b.time : a.sequence < b.sequence;
-  });
+  std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) { return a.order < b.order; });
   for (const Pending& p : pending_) {
-    w.addtime(p.time - w.abstime);
+    w.addtime(p.time() - w.abstime);
     const uint8_t data[2] = {p.data1, p.data2};
     int kind = p.status & 0xF0;
     w.rawevent(p.status, kind == 0xC0 || kind == 0xD0 ? 1 : 2, data);

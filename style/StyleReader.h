@@ -47,6 +47,9 @@ public:
   // Locates slot `style` (0 to 3) of the style file and remembers the variant read() loads. The
   // file stays open until reset() or destruction.
   bool open(const std::string& path, int style, int variation, int chordvariation);
+  // Selects another variant of the open slot for the next read(), as open() with the same file and
+  // slot would; the slot's bytes are read from the file only once per open().
+  bool choosevariant(int variation, int chordvariation);
   // Loads the header, the selected variant's tracks and the patterns they refer to. Fails with
   // isempty() true when the style holds no track data; the header values are valid then.
   bool read();
@@ -116,9 +119,11 @@ protected:
   virtual void reportinvalidevent(const StyleEvent& event);
 
 private:
+  // A track event waiting for its place: ordered by time, then by when it was queued, both in one
+  // key so the sort compares one number.
   struct Pending {
-    uint32_t time = 0;
-    uint32_t sequence = 0;
+    uint64_t order = 0;  // time in the high 32 bits, queue sequence in the low
+    uint32_t time() const { return static_cast<uint32_t>(order >> 32); }
     uint8_t status = 0;
     uint8_t data1 = 0;
     uint8_t data2 = 0;
@@ -126,7 +131,7 @@ private:
   enum class Walk { ok, skipped, stop };
 
   bool fail(const std::string& text);
-  bool loadstyle(std::vector<uint8_t>& style);
+  bool loadstyle();
   void queue(uint32_t time, int status, int data1, int data2);
   Walk decodemeasure(const MeasureLocation& location, int channel, uint32_t t0, uint32_t s,
                      const std::string& keyboard);
@@ -147,6 +152,9 @@ private:
   std::array<uint16_t, styleslots> sizes_{};
   // The style file, from open() to the next open() or reset().
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, &FileOps::close};
+  // The slot's bytes once loadstyle() has read them for this open().
+  std::vector<uint8_t> slot_;
+  bool slotread_ = false;
   bool opened_ = false;
   bool loaded_ = false;  // read() succeeded or found the style empty
   bool empty_ = false;

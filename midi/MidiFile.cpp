@@ -1,6 +1,7 @@
 #include "midi/MidiFile.h"
 
 #include "midi/ByteOrder.h"
+#include "midi/MidiFileDecoding.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,21 +19,12 @@ constexpr int32_t chunkheader = 8;         // tag and length
 constexpr int64_t headersearchlimit = 1024;
 // Consecutive search windows overlap so that a tag across their border is found.
 constexpr int32_t tagoverlap = 3;
-constexpr int32_t maxvarlenbytes = 4;
 // Bytes after "controller 101 = 0" that complete a pitch-bend-range sequence.
 constexpr int32_t pitchbendrangebytes = 8;
 // Larger time-signature exponents have no denominator in an int; such events stay undecoded.
 constexpr int maxdenominatorexponent = 30;
 constexpr int64_t maxoffset = std::numeric_limits<int32_t>::max();
 constexpr int messagesize = 80;
-
-// The steps of each event are inlined into the read loops, where the compiler would otherwise keep
-// them as calls.
-#if defined(__GNUC__)
-#define hotinline [[gnu::always_inline]] inline
-#else
-#define hotinline inline
-#endif
 
 const char* const textnames[] = {"text", "copyright", "trackname", "instrument", "lyric", "marker", "cuepoint"};
 
@@ -99,18 +91,11 @@ void MidiFile::fail(const char* message)
     error(message);
 }
 
-// The reading primitives, through peek() or, for the direct loops, the window itself. The per-event
-// steps are inlined into the read loops; their failure reports stay out of line.
-template <bool direct>
-hotinline const uint8_t* MidiFile::takebytes(int32_t count)
+void MidiFile::illegalstatus(int status)
 {
-    const uint8_t* bytes = peekat<direct>(count);
-    if (bytes != nullptr) {
-        position += count;
-        return bytes;
-    }
-    missingbytes(count);
-    return nullptr;
+    char message[messagesize];
+    std::snprintf(message, sizeof message, "illegal midi command %02X", status);
+    fail(message);
 }
 
 void MidiFile::missingbytes(int32_t count)
@@ -123,35 +108,6 @@ void MidiFile::missingbytes(int32_t count)
         trackdone = true;
         fail("unexpected end of file");
     }
-}
-
-template <bool direct>
-int MidiFile::takebyte()
-{
-    const uint8_t* byte = takebytes<direct>(1);
-    return byte != nullptr ? *byte : -1;
-}
-
-template <bool direct>
-hotinline uint32_t MidiFile::takevarlen()
-{
-    uint32_t value = 0;
-    varlenbytes = 0;
-    for (int32_t i = 0; i < maxvarlenbytes; ++i) {
-        const uint8_t* byte = peekat<direct>(1);
-        if (byte == nullptr) {
-            trackdone = true;
-            fail("unexpected end of file");
-            return 0;
-        }
-        ++position;
-        ++varlenbytes;
-        value = (value << 7) | uint32_t(*byte & 0x7F);
-        if ((*byte & 0x80) == 0) {
-            break;
-        }
-    }
-    return value;
 }
 
 bool MidiFile::read()
@@ -299,126 +255,6 @@ bool MidiFile::readtrack(int number)
 int32_t MidiFile::readevent(int32_t trackend)
 {
     return decodeevent<false>(trackend);
-}
-
-template <bool direct>
-hotinline int32_t MidiFile::decodeevent(int32_t trackend)
-{
-    if (failed) {
-        return 0;
-    }
-    eventstart = position;
-    const uint8_t* next = peekat<direct>(1);
-    if (next == nullptr) {
-        takebytes<direct>(1); // reports the end of the file
-        return 0;
-    }
-    int status = *next;
-    if (status < 0x80 && runningstatus >= 0) {
-        status = runningstatus;
-    } else {
-        ++position;
-    }
-    if (status < 0x80) {
-        char message[messagesize];
-        std::snprintf(message, sizeof message, "illegal midi command %02X", status);
-        fail(message);
-        return 0;
-    }
-    bool ok;
-    if (status < 0xF0) {
-        ok = channelevent<direct>(status, trackend);
-    } else if (status == 0xF0 || status == 0xF7) {
-        ok = sysexevent<direct>(trackend);
-    } else if (status == 0xFF) {
-        ok = metaevent<direct>(trackend);
-    } else {
-        ok = systemevent<direct>(status);
-    }
-    if (!ok || failed) {
-        return 0;
-    }
-    return int32_t(position - eventstart);
-}
-
-template <bool direct>
-hotinline bool MidiFile::channelevent(int status, int32_t trackend)
-{
-    runningstatus = status;
-    int channel = status & 0x0F;
-    int kind = status & 0xF0;
-    int32_t count = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
-    const uint8_t* read = takebytes<direct>(count);
-    if (read == nullptr) {
-        return false;
-    }
-    // Copied, so that nothing a warning does can move the window under the callback's data.
-    uint8_t data[2] = {read[0], count > 1 ? read[1] : uint8_t(0)};
-    int first = data[0];
-    int second = data[1];
-
-    switch (kind) {
-    case 0x80:
-    case 0x90:
-        if (first >= 128) {
-            warning("invalid note value used");
-        }
-        if (second >= 128) {
-            warning("invalid note velocity used");
-        }
-        if ((flags & rawnotes) != 0) {
-            rawevent(status, 2, data);
-        } else if (kind == 0x90 && second > 0) {
-            noteon(channel, first, second);
-        } else {
-            noteoff(channel, first, second);
-        }
-        break;
-    case 0xA0:
-        if ((flags & rawpolyaftertouch) != 0) {
-            rawevent(status, 2, data);
-        } else {
-            polyaftertouch(channel, first, second);
-        }
-        break;
-    case 0xB0:
-        if (second >= 128) {
-            warning("invalid control value used");
-        }
-        if ((flags & rawcontrol) != 0) {
-            rawevent(status, 2, data);
-        } else if ((flags & genericcontrol) != 0) {
-            control(channel, first, second);
-        } else {
-            controlevent<direct>(channel, status, first, second, trackend);
-        }
-        break;
-    case 0xC0:
-        if (first >= 128) {
-            warning("invalid program used");
-        }
-        if ((flags & rawprogram) != 0) {
-            rawevent(status, 1, data);
-        } else {
-            program(channel, first);
-        }
-        break;
-    case 0xD0:
-        if ((flags & rawchannelpressure) != 0) {
-            rawevent(status, 1, data);
-        } else {
-            channelpressure(channel, first);
-        }
-        break;
-    default: // 0xE0
-        if ((flags & rawpitchbend) != 0) {
-            rawevent(status, 2, data);
-        } else {
-            pitchbend(channel, first + 128 * second);
-        }
-        break;
-    }
-    return true;
 }
 
 template <bool direct>
@@ -798,6 +634,15 @@ bool MidiFile::metaevent(int32_t trackend)
     seek(dataend);
     return true;
 }
+
+template void MidiFile::controlevent<false>(int, int, int, int, int32_t);
+template void MidiFile::controlevent<true>(int, int, int, int, int32_t);
+template bool MidiFile::systemevent<false>(int);
+template bool MidiFile::systemevent<true>(int);
+template bool MidiFile::sysexevent<false>(int32_t);
+template bool MidiFile::sysexevent<true>(int32_t);
+template bool MidiFile::metaevent<false>(int32_t);
+template bool MidiFile::metaevent<true>(int32_t);
 
 template <bool direct>
 bool MidiFile::readevents(int32_t trackend)

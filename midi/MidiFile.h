@@ -195,11 +195,17 @@ private:
 
     // Deltas below 1000 units (but 0) can never make a large pause, whatever the tempo.
     static constexpr uint32_t shortdelta = 999;
+    // A variable-length quantity has at most this many bytes.
+    static constexpr int32_t maxvarlenbytes = 4;
 
     void advancemstimeslow(uint32_t units);
     void fail(const char* message);
     void missingbytes(int32_t count);
-    // The decoding, once through peek() and readevent() and once (direct) through window() alone.
+    void illegalstatus(int status);
+
+protected:
+    // The decoding (midi/MidiFileDecoding.h), once through peek() and readevent() and once (direct)
+    // through window() alone; the time-ordered reader's loop uses it too.
     template <bool direct>
     const uint8_t* peekat(int32_t count)
     {
@@ -219,6 +225,8 @@ private:
     bool readevents(int32_t trackend);
     template <bool direct>
     int32_t decodeevent(int32_t trackend);
+
+private:
     int byteat(int64_t offset);
     int64_t findbyte(int64_t start, int64_t count, uint8_t value);
     int32_t sysexlength(int64_t start, int64_t limit, int64_t& datastart, int32_t& lengthprefix);

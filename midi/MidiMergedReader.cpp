@@ -1,7 +1,8 @@
 #include "midi/MidiMergedReader.h"
 
+#include "midi/MidiFileDecoding.h"
+
 #include <algorithm>
-#include <functional>
 #include <limits>
 
 namespace {
@@ -19,26 +20,6 @@ uint32_t saturatedtime(uint32_t time, uint32_t delta)
 {
     uint64_t sum = uint64_t(time) + delta;
     return sum > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max() : uint32_t(sum);
-}
-
-// Restores the min-heap after its top key changed: one pass down instead of a pop and a push.
-void siftdown(std::vector<uint64_t>& heap)
-{
-    const size_t n = heap.size();
-    const uint64_t key = heap[0];
-    size_t hole = 0;
-    for (;;) {
-        size_t child = 2 * hole + 1;
-        if (child >= n)
-            break;
-        if (child + 1 < n && heap[child + 1] < heap[child])
-            ++child;
-        if (heap[child] >= key)
-            break;
-        heap[hole] = heap[child];
-        hole = child;
-    }
-    heap[hole] = key;
 }
 
 }  // namespace
@@ -157,15 +138,21 @@ bool MidiMergedReader::prepare()
 
 bool MidiMergedReader::step()
 {
-    // The earliest pending track gives the time; ties come out of the heap in track order.
+    return directwindow ? steptracks<true>() : steptracks<false>();
+}
+
+template <bool direct>
+bool MidiMergedReader::steptracks()
+{
+    // The earliest pending track gives the time; ties come out in track order.
     if (pending.empty())
         return false;
-    const uint32_t t = uint32_t(pending.front() >> 32);
+    const uint32_t t = uint32_t(pending.topkey() >> 32);
     deltatime(t - time);
     advancemstime(t - time);
-    while (!pending.empty() && uint32_t(pending.front() >> 32) == t) {
+    while (!pending.empty() && uint32_t(pending.topkey() >> 32) == t) {
         // The track stays on top while its events are read; its next time then moves it down once.
-        const size_t i = size_t(pending.front() & 0xFFFFFFFFu);
+        const size_t i = pending.top();
         while (!trackfinished[i] && tracktime[i] == t) {
             if (static_cast<int32_t>(i) == longesttrack && longestlength > 0 && percent < 100) {
                 int64_t consumed = int64_t(trackpos[i]) - (int64_t(trackends[i]) - longestlength);
@@ -182,7 +169,7 @@ bool MidiMergedReader::step()
             runningstatus = trackstatus[i];
             position = trackpos[i];
             time = t;
-            if (nextevent(trackends[i]) <= 0) {
+            if ((direct ? decodeevent<true>(trackends[i]) : readevent(trackends[i])) <= 0) {
                 failed = true;
                 requeuetop(i);
                 return false;
@@ -191,7 +178,7 @@ bool MidiMergedReader::step()
                 trackfinished[i] = true;
             } else {
                 trackstatus[i] = runningstatus;
-                uint32_t delta = nextvarlen();
+                uint32_t delta = takevarlen<direct>();
                 if (delta >= largepauseunits)
                     largepause(delta);
                 tracktime[i] = saturatedtime(tracktime[i], delta);
@@ -205,30 +192,15 @@ bool MidiMergedReader::step()
 
 void MidiMergedReader::requeuetop(size_t i)
 {
-    if (trackfinished[i]) {
-        std::pop_heap(pending.begin(), pending.end(), std::greater<>());
-        pending.pop_back();
-        return;
-    }
-    // Keys are unique (the track is in the low half), so the tracks come out in the same order
-    // however the heap is arranged.
-    pending.front() = (uint64_t(tracktime[i]) << 32) | uint64_t(i);
-    siftdown(pending);
-}
-
-void MidiMergedReader::queuetrack(size_t i)
-{
-    if (trackfinished[i])
-        return;
-    pending.push_back((uint64_t(tracktime[i]) << 32) | uint64_t(i));
-    std::push_heap(pending.begin(), pending.end(), std::greater<>());
+    pending.replacetop(trackfinished[i] ? TrackQueue::none : TrackQueue::key(tracktime[i], i));
 }
 
 void MidiMergedReader::queuetracks()
 {
-    pending.clear();
+    pending.reset(trackfinished.size());
     for (size_t i = 0; i < trackfinished.size(); ++i)
-        queuetrack(i);
+        pending.set(i, trackfinished[i] ? TrackQueue::none : TrackQueue::key(tracktime[i], i));
+    pending.rebuild();
 }
 
 bool MidiMergedReader::finish()

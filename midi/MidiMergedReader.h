@@ -13,6 +13,7 @@
 // themselves to read piecewise.
 
 #include "midi/MidiFile.h"
+#include "midi/TrackQueue.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,21 +45,21 @@ public:
     std::vector<int32_t> trackpos;     // read position of each track's next event, after its delta
     std::vector<int32_t> trackends;    // end offset of each track chunk
     std::vector<uint32_t> tracktime;   // absolute time of each track's next event
-    std::vector<bool> trackfinished;   // the track has no more events
+    std::vector<uint8_t> trackfinished; // the track has no more events (0 or 1)
     std::vector<int32_t> trackstatus;  // running status of each track, -1 when none
     int32_t longesttrack = 0;          // index of the longest chunk, for progress
     int32_t longestlength = 0;
 
 private:
+    // The events of the next point in time, read through peek() or straight from the window.
+    template <bool direct>
+    bool steptracks();
     void sizetracks();
-    // Puts track i (unless finished) into `pending` under its next event time.
-    void queuetrack(size_t i);
     void queuetracks();
     // Track i, on top of `pending`, leaves it when finished or moves down under its next event time.
     void requeuetop(size_t i);
 
-    // Min-heap of the unfinished tracks, keyed by next event time in the high half and track index
-    // in the low half, so the earliest track, and among equal times the first, is on top.
-    std::vector<uint64_t> pending;
+    // The unfinished tracks by next event time and, among equal times, track number.
+    TrackQueue pending;
     bool probing = false;
 };

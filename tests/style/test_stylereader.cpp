@@ -308,3 +308,33 @@ TEST(StyleReaderRead, ResetGivesAFreshReader) {
   ASSERT_TRUE(r.open(path, 0, 0, 0));
   EXPECT_TRUE(r.read());
 }
+
+TEST(StyleReaderRead, ChosenVariantReadsAsAFreshOpen) {
+  // Variant (0, 1) refers to two patterns; (0, 0) to none: what the first read leaves must not
+  // show in the second, and the file is not read again.
+  StyleFixture f;
+  f.settrack(0, 0, 0, 0, TrackBytes().measure().note(0, 100, 10, 36).end());
+  f.settrack(0, 0, 1, 2, TrackBytes().reference(4, 0xC0).reference(4, 0x80).measure(18).end());
+  f.setpattern(0, 4, TrackBytes().measure(19).note(0, 90, 10, 40).measure(19).end());
+  const std::string path = written(f.build());
+  StyleReader reused;
+  ASSERT_TRUE(reused.open(path, 0, 0, 1));
+  ASSERT_TRUE(reused.read()) << firstmessage(reused);
+  ASSERT_TRUE(reused.patternused(4));
+  std::filesystem::remove(path);
+  ASSERT_TRUE(reused.choosevariant(0, 0));
+  ASSERT_TRUE(reused.read()) << firstmessage(reused);
+  EXPECT_EQ(reused.variation(), 0);
+  EXPECT_EQ(reused.chordvariation(), 0);
+  EXPECT_EQ(reused.track(0).data(), TrackBytes().measure().note(0, 100, 10, 36).end().bytes());
+  EXPECT_FALSE(reused.track(2).hasdata());
+  EXPECT_FALSE(reused.patternused(4));
+  EXPECT_FALSE(reused.pattern(4).hasdata());
+
+  EXPECT_FALSE(reused.choosevariant(5, 3));
+  EXPECT_EQ(firstmessage(reused), "variant not existing: variation 5, chord variation 3");
+  EXPECT_FALSE(reused.read()) << "a refused variant leaves no file open";
+  StyleReader fresh;
+  EXPECT_FALSE(fresh.choosevariant(0, 0));
+  EXPECT_EQ(firstmessage(fresh), "no style file open");
+}

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "events/AftertouchEvent.h"
 #include "events/ControlEvent.h"
@@ -61,12 +62,26 @@ StyleEncoder::StyleEncoder(const std::string& filename, StyleBuilder& builder, i
 StyleEncoder::~StyleEncoder() = default;
 
 uint32_t StyleEncoder::measureof(uint32_t time) const {
-  const int32_t m = tempomap_->measureof(time);
-  return m < 0 ? 0 : static_cast<uint32_t>(m);
+  if (known_.valid && time >= known_.start && time < known_.end) return known_.number;
+  int32_t m = 0;
+  const uint32_t start = tempomap_->measureat(time, &m, nullptr, nullptr);
+  if (m < 0) return 0;
+  // The measure is remembered only when the map agrees with itself about it: it starts where
+  // measure m starts, and the last unit before the next measure still lies in it.
+  known_.valid = false;
+  if (m < std::numeric_limits<int32_t>::max() && tempomap_->measurestart(m) == start) {
+    const uint32_t end = tempomap_->measurestart(m + 1);
+    int32_t last = -1;
+    if (end > start && tempomap_->measureat(end - 1, &last, nullptr, nullptr) == start && last == m)
+      known_ = KnownMeasure{true, static_cast<uint32_t>(m), start, end};
+  }
+  return static_cast<uint32_t>(m);
 }
 
 uint32_t StyleEncoder::unitoffset(uint32_t time, uint32_t measure) const {
-  const uint32_t start = tempomap_->measurestart(static_cast<int32_t>(measure));
+  const uint32_t start = known_.valid && measure == known_.number
+                             ? known_.start
+                             : tempomap_->measurestart(static_cast<int32_t>(measure));
   const uint64_t difference = time >= start ? time - start : 0;
   const int32_t units = tempomap_->unitsperbeat_;
   if (units == styleunitsperbeat || units <= 0) return static_cast<uint32_t>(difference);

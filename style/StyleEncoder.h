@@ -47,4 +47,13 @@ private:
   std::array<uint8_t, 16> banklsb_{};
   std::unique_ptr<TempoMap> tempomap_;
   bool tempomapread_ = false;
+  // The measure of the last lookup: its number and the units [start, end) it covers. Events come
+  // in time order, so most lookups fall into it and need no walk over the tempo map.
+  struct KnownMeasure {
+    bool valid = false;
+    uint32_t number = 0;
+    uint32_t start = 0;
+    uint32_t end = 0;
+  };
+  mutable KnownMeasure known_;
 };

@@ -19,6 +19,7 @@ MidiCopier::MidiCopier(const char* path, std::FILE* stream) : MidiFile()
 {
     for (int c = 0; c < kChannels; ++c)
         channelmap[static_cast<size_t>(c)] = c;
+    directwindow = true;
     open(path, stream, readmode);
 }
 

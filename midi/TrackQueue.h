@@ -1,16 +1,18 @@
 #pragma once
 // The tracks of the time-ordered reader by their next event, as a tournament tree: the track with the
-// smallest key is the winner, and changing the winner's key replays only its path to the root, one
-// comparison per level (a heap needs two). Keys are unique (time in the high half, track in the low
-// half), so the order in which tracks come out is the same as with any other priority queue.
+// smallest key is the winner, each internal node keeps the key that lost there, and changing the
+// winner's key replays only its path to the root, one comparison per level (a heap needs two). Keys
+// are unique (time in the high half, track in the low half), so the order in which tracks come out is
+// the same as with any other priority queue.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class TrackQueue {
 public:
-    // Key of a track that has left the queue.
+    // Key of a track that is not in the queue.
     static constexpr uint64_t none = ~uint64_t(0);
 
     static uint64_t key(uint32_t time, size_t track) { return (uint64_t(time) << 32) | uint64_t(track); }
@@ -23,50 +25,45 @@ public:
             leaves *= 2;
         }
         keys.assign(leaves, none);
-        losers.assign(leaves, 0);
         rebuild();
     }
     // Enters track (or moves it) under a key; none takes it out. Then rebuild() before top().
     void set(size_t track, uint64_t value) { keys[track] = value; }
     void rebuild()
     {
-        // Each internal node keeps the loser of its two subtrees' winners; winners climb on.
-        std::vector<size_t> winners(2 * leaves);
-        for (size_t i = 0; i < leaves; ++i) {
-            winners[leaves + i] = i;
-        }
+        std::vector<uint64_t> winners(2 * leaves, none);
+        std::copy(keys.begin(), keys.end(), winners.begin() + std::ptrdiff_t(leaves));
+        losers.assign(leaves, none);
         for (size_t node = leaves - 1; node >= 1; --node) {
-            size_t left = winners[2 * node];
-            size_t right = winners[2 * node + 1];
-            bool leftwins = keys[left] < keys[right];
-            winners[node] = leftwins ? left : right;
-            losers[node] = leftwins ? right : left;
+            winners[node] = std::min(winners[2 * node], winners[2 * node + 1]);
+            losers[node] = std::max(winners[2 * node], winners[2 * node + 1]);
         }
-        winner = leaves > 1 ? winners[1] : 0;
+        winner = leaves > 1 ? winners[1] : keys[0];
+        // The leaf of a winner that is none is never replayed: the queue is empty then.
+        winnertrack = winner == none ? 0 : size_t(winner & 0xFFFFFFFFu);
     }
 
-    bool empty() const { return keys.empty() || keys[winner] == none; }
-    uint64_t topkey() const { return keys[winner]; }
-    size_t top() const { return winner; }
+    bool empty() const { return winner == none; }
+    uint64_t topkey() const { return winner; }
+    size_t top() const { return winnertrack; }
 
     // Gives the winning track a new key (none: it leaves) and finds the new winner.
     void replacetop(uint64_t value)
     {
-        size_t current = winner;
-        keys[current] = value;
-        for (size_t node = (current + leaves) / 2; node >= 1; node /= 2) {
-            size_t other = losers[node];
-            if (keys[other] < keys[current]) {
-                losers[node] = current;
-                current = other;
-            }
+        uint64_t current = value;
+        for (size_t node = (winnertrack + leaves) / 2; node >= 1; node /= 2) {
+            const uint64_t other = losers[node];
+            losers[node] = std::max(other, current);
+            current = std::min(other, current);
         }
         winner = current;
+        winnertrack = current == none ? 0 : size_t(current & 0xFFFFFFFFu);
     }
 
 private:
     size_t leaves = 1;
-    std::vector<uint64_t> keys;  // per leaf; tracks beyond the count stay at none
-    std::vector<size_t> losers;  // per internal node 1..leaves-1
-    size_t winner = 0;
+    std::vector<uint64_t> keys;   // per leaf, for rebuild(); tracks beyond the count stay at none
+    std::vector<uint64_t> losers; // per internal node 1..leaves-1, the key that lost there
+    uint64_t winner = none;
+    size_t winnertrack = 0;
 };

@@ -1,7 +1,6 @@
 #include "events/EventList.h"
 
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -39,66 +38,77 @@ static_assert(sizeof(AftertouchEvent) <= MidiEvent::kPooledSize && sizeof(BarEve
 }  // namespace
 
 EventList::EventList(const char* filename, const char* filter)
-    : MidiMergedReader(filename, nullptr, readmode), filter_(filter), slots_(kChannels * kKeys)
+    : MidiMergedReader(filename, nullptr, readmode), filter_(filter), sounding_(1), slots_(kChannels * kKeys)
 {
 }
 
-uint32_t EventList::slotof(uint8_t channel, uint8_t key)
+uint16_t EventList::slotof(uint8_t channel, uint8_t key)
 {
-    return static_cast<uint32_t>((size_t(channel - 1) % kChannels) * kKeys + key);
+    return static_cast<uint16_t>((size_t(channel - 1) % kChannels) * kKeys + key);
 }
 
-int EventList::queueadd(MidiEvent* event)
+void EventList::addsounding(NoteEvent* note, int index, bool plain)
 {
-    const bool current = soundingcurrent();
-    const int added = queue_.add(event);
-    if (current)
-        synced_ = queue_.changes();
-    return added;
-}
-
-void EventList::queueremoveat(int index)
-{
-    const bool current = soundingcurrent();
-    queue_.removeat(index);
-    if (current)
-        synced_ = queue_.changes();
-}
-
-void EventList::addsounding(NoteEvent* note)
-{
-    int32_t entry = freesounding_;
-    if (entry >= 0) {
-        freesounding_ = sounding_[size_t(entry)].next;
-        sounding_[size_t(entry)] = {note, -1};
+    const Sounding added = {note, frontposition_ + uint64_t(index), 0, slotof(note->channel_, note->key_), plain};
+    uint32_t entry = freesounding_;
+    if (entry != 0) {
+        freesounding_ = sounding_[entry].next;
+        sounding_[entry] = added;
     } else {
-        entry = static_cast<int32_t>(sounding_.size());
-        sounding_.push_back({note, -1});
+        entry = static_cast<uint32_t>(sounding_.size());
+        sounding_.push_back(added);
     }
-    Slot& slot = slots_[slotof(note->channel_, note->key_)];
-    if (slot.last >= 0)
-        sounding_[size_t(slot.last)].next = entry;
+    Slot& slot = slots_[added.slot];
+    if (slot.last != 0)
+        sounding_[slot.last].next = entry;
     else
         slot.first = entry;
     slot.last = entry;
 }
 
+bool EventList::stillsounding(const Sounding& entry) const
+{
+    const uint64_t index = entry.position - frontposition_;
+    if (entry.position < frontposition_ || index >= uint64_t(queue_.count()) || queue_.at(int(index)) != entry.note)
+        return false;
+    // What iscomplete() of a NoteEvent itself answers, without the virtual calls.
+    const NoteEvent* n = entry.note;
+    return entry.plain ? !(n->started_ && n->stopped_) : !n->iscomplete();
+}
+
+void EventList::unlinksounding(Slot& slot, uint32_t entry, uint32_t before)
+{
+    Sounding& gone = sounding_[entry];
+    if (before != 0)
+        sounding_[before].next = gone.next;
+    else
+        slot.first = gone.next;
+    if (slot.last == entry)
+        slot.last = before;
+    gone.note = nullptr;
+    gone.next = freesounding_;
+    freesounding_ = entry;
+}
+
 void EventList::clearsounding()
 {
-    sounding_.clear();
-    freesounding_ = -1;
-    std::fill(slots_.begin(), slots_.end(), Slot{});
+    // Every slot in use has an entry; the notes themselves may be gone already.
+    for (const Sounding& s : sounding_)
+        slots_[s.slot] = {};
+    sounding_.resize(1);
+    freesounding_ = 0;
 }
 
 void EventList::findsounding()
 {
     clearsounding();
+    frontposition_ = 0;
     for (int i = 0; i < queue_.count(); ++i) {
         MidiEvent* e = queue_.at(i);
         if (e == nullptr || e->iscomplete())
             continue;
         if (auto* n = dynamic_cast<NoteEvent*>(e))
-            addsounding(n);
+            addsounding(n, i, false);
     }
     synced_ = queue_.changes();
 }
@@ -277,7 +287,7 @@ void EventList::noteon(int channel, int note, int velocity)
         e->started_ = true;
     }
     if (enqueue(e, channel))
-        addsounding(e);
+        addsounding(e, queue_.count() - 1, true);
 }
 
 NoteEvent* EventList::takesounding(uint8_t channel, uint8_t key, int32_t track, bool take)
@@ -286,39 +296,47 @@ NoteEvent* EventList::takesounding(uint8_t channel, uint8_t key, int32_t track, 
         findsounding();
     // The sounding notes of this channel and key, in queue order.
     Slot& slot = slots_[slotof(channel, key)];
-    int32_t chosen = -1;
-    int32_t beforechosen = -1;
+    // Most often a single note of this key sounds: it is the one.
+    if (slot.first != 0 && slot.first == slot.last && stillsounding(sounding_[slot.first])) {
+        const uint32_t entry = slot.first;
+        NoteEvent* note = sounding_[entry].note;
+        if (take)
+            unlinksounding(slot, entry, 0);
+        return note;
+    }
+    uint32_t chosen = 0;
+    uint32_t beforechosen = 0;
     uint32_t chosentime = 0;
     bool ownseen = false;
-    for (int32_t entry = slot.first, before = -1; entry >= 0; before = entry, entry = sounding_[size_t(entry)].next) {
-        const NoteEvent* n = sounding_[size_t(entry)].note;
+    for (uint32_t entry = slot.first, before = 0; entry != 0;) {
+        const uint32_t next = sounding_[entry].next;
+        if (!stillsounding(sounding_[entry])) {
+            // Stopped or taken out by a hook: it can never be a candidate again.
+            unlinksounding(slot, entry, before);
+            entry = next;
+            continue;
+        }
+        const NoteEvent* n = sounding_[entry].note;
         bool better;
         if (n->track_ == track) {
             ownseen = true;
-            better = chosen < 0 || chosentime >= n->time_;
+            better = chosen == 0 || chosentime >= n->time_;
         } else {
-            better = chosen < 0 || (!ownseen && chosentime >= n->time_);
+            better = chosen == 0 || (!ownseen && chosentime >= n->time_);
         }
         if (better) {
             chosen = entry;
             beforechosen = before;
             chosentime = n->time_;
         }
+        before = entry;
+        entry = next;
     }
-    if (chosen < 0)
+    if (chosen == 0)
         return nullptr;
-    Sounding& found = sounding_[size_t(chosen)];
-    NoteEvent* note = found.note;
-    if (take) {
-        if (beforechosen >= 0)
-            sounding_[size_t(beforechosen)].next = found.next;
-        else
-            slot.first = found.next;
-        if (slot.last == chosen)
-            slot.last = beforechosen;
-        found = {nullptr, freesounding_};
-        freesounding_ = chosen;
-    }
+    NoteEvent* note = sounding_[chosen].note;
+    if (take)
+        unlinksounding(slot, chosen, beforechosen);
     return note;
 }
 

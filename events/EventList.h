@@ -81,26 +81,51 @@ protected:
     int earliestsoundingnote(const NoteEvent& stop);
 
 private:
-    // A queued note that waits for its note-off, linked to the next one of its channel and key
-    // (-1 at the end), or to the next free entry.
+    // A queued note that waits for its note-off: the note, its place in the queue as a count of the
+    // events queued before it, and the link to the next one of its channel and key (or to the next
+    // free entry). Entry 0 is never used, so 0 links to nothing.
     struct Sounding {
         NoteEvent* note;
-        int32_t next;
+        uint64_t position;
+        uint32_t next;
+        uint16_t slot; // channel and key, kept also while the entry is free
+        bool plain;    // the note is a NoteEvent itself, not of a subclass
     };
-    // First and last sounding note of one channel and key, -1 when none.
+    // First and last sounding note of one channel and key, 0 when none.
     struct Slot {
-        int32_t first = -1;
-        int32_t last = -1;
+        uint32_t first;
+        uint32_t last;
     };
 
-    static uint32_t slotof(uint8_t channel, uint8_t key);
-    // Adds to / takes from the queue; the sounding notes stay valid when they were before.
-    int queueadd(MidiEvent* event);
-    void queueremoveat(int index);
-    // The sounding notes describe the queue as it is (nobody else has changed it since).
+    static uint16_t slotof(uint8_t channel, uint8_t key);
+    // Adds to / takes from the queue; the sounding notes stay valid when they were before, and only
+    // a removal from the front keeps them so.
+    int queueadd(MidiEvent* event)
+    {
+        const bool current = soundingcurrent();
+        const int added = queue_.add(event);
+        if (current)
+            synced_ = queue_.changes();
+        return added;
+    }
+    void queueremoveat(int index)
+    {
+        const bool current = soundingcurrent() && index == 0;
+        if (queue_.removeat(index) != nullptr && current) {
+            synced_ = queue_.changes();
+            ++frontposition_;
+        }
+    }
+    // The sounding notes describe the queue as it is (nobody else has added or removed events since).
     bool soundingcurrent() const { return queue_.changes() == synced_; }
-    // Appends a note to the sounding notes of its channel and key.
-    void addsounding(NoteEvent* note);
+    // Appends the note at this queue index to the sounding notes of its channel and key; plain when
+    // it is known to be a NoteEvent itself.
+    void addsounding(NoteEvent* note, int index, bool plain);
+    // The note is still in the queue where it was put and still waits for its note-off; false also
+    // when a hook stopped it or handed it out.
+    bool stillsounding(const Sounding& entry) const;
+    // Takes the entry (behind `before`, 0 when first) out of its slot's list and frees it.
+    void unlinksounding(Slot& slot, uint32_t entry, uint32_t before);
     // Builds the sounding notes again from the incomplete notes of the queue.
     void findsounding();
     // Forgets every sounding note.
@@ -111,7 +136,8 @@ private:
 
     int32_t handedout_ = 0;
     std::vector<Sounding> sounding_;
-    int32_t freesounding_ = -1; // first free entry of sounding_
-    std::vector<Slot> slots_;   // per channel and key, in queue order
-    unsigned synced_ = 0;       // queue_.changes() when the sounding notes last matched the queue
+    uint32_t freesounding_ = 0;  // first free entry of sounding_
+    std::vector<Slot> slots_;    // per channel and key, in queue order
+    unsigned synced_ = 0;        // queue_.changes() when the sounding notes last matched the queue
+    uint64_t frontposition_ = 0; // position of the front event of the queue
 };

@@ -118,8 +118,6 @@ void MidiEvent::operator delete(void* block, std::size_t size) noexcept
 #endif
 }
 
-MidiEvent::~MidiEvent() = default;
-
 int MidiEvent::typeletter() const { return 0; }
 
 const char* MidiEvent::name() const { return nullptr; }

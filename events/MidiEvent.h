@@ -11,7 +11,8 @@ public:
     MidiEvent() = default;
     MidiEvent(const MidiEvent&) = delete;
     MidiEvent& operator=(const MidiEvent&) = delete;
-    virtual ~MidiEvent();
+    // Inline, so that deleting an event of any kind costs no call but the one that frees it.
+    virtual ~MidiEvent() = default;
 
     // The kind's letter (0 for the base).
     virtual int typeletter() const;

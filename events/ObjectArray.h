@@ -38,7 +38,7 @@ public:
     {
         if (p == nullptr)
             return 0;
-        if (head_ + count_ == capacity_ && !makeroom())
+        if (head_ + count_ == capacity_ && !makeroom()) [[unlikely]]
             return 0;
         slots_[head_ + count_] = p;
         ++count_;
@@ -103,7 +103,7 @@ private:
     static int roundtostep(long long n) { return static_cast<int>((n + kStep - 1) / kStep * kStep); }
 
     // Moves the items to a fresh block of the given capacity; false (nothing changed) when it fails.
-    bool reallocate(int newcapacity)
+    [[gnu::noinline]] bool reallocate(int newcapacity)
     {
         std::unique_ptr<T*[]> fresh(new (std::nothrow) T*[static_cast<size_t>(newcapacity)]);
         if (!fresh)
@@ -116,7 +116,8 @@ private:
         return true;
     }
 
-    bool makeroom()
+    // Out of line: adding stays a few instructions where it is used.
+    [[gnu::noinline]] bool makeroom()
     {
         // Space freed at the front is reused before more is allocated.
         if (head_ > 0 && count_ <= capacity_ * 3 / 4) {
@@ -135,7 +136,7 @@ private:
 
     void shrinkifsparse()
     {
-        if (capacity_ > kStep && count_ < capacity_ / 4) {
+        if (capacity_ > kStep && count_ < capacity_ / 4) [[unlikely]] {
             int target = roundtostep(static_cast<long long>(count_) * 2);
             reallocate(target < kStep ? kStep : target);  // a failed shrink keeps the old block
         }

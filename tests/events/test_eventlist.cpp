@@ -317,8 +317,8 @@ TEST(EventList, OutOfMemoryStopsTheReadAndTheListFreesWhatIsQueued)
     EXPECT_EQ(list.queue_.count(), 2) << "the stopped note and the later program wait; the list deletes them";
 }
 
-// A hook may take events out of the queue or put its own in; the note-offs that follow still pair
-// with the notes that are really queued and sounding.
+// A hook may take events out of the queue, put its own in or stop a queued note itself; the
+// note-offs that follow still pair with the notes that are really queued and sounding.
 TEST(EventList, NoteOffsPairWithTheQueueAsTheHooksLeftIt)
 {
     struct Rearranging : EventCollector {
@@ -328,10 +328,16 @@ TEST(EventList, NoteOffsPairWithTheQueueAsTheHooksLeftIt)
             EventCollector::output(e);
             if (static_cast<const NoteEvent*>(e)->key_ != 60)
                 return;
-            // Behind the stopped note 60 wait notes 62 and 64: drop 62, add a sounding note 65.
-            for (int i = 0; i < queue_.count(); ++i)
-                if (static_cast<const NoteEvent*>(queue_.at(i))->key_ == 62)
-                    queue_.removeanddelete(queue_.at(i));
+            // Behind the stopped note 60 wait notes 62, 64 and 66: drop 62, stop 66, add a sounding 65.
+            for (int i = 0; i < queue_.count(); ++i) {
+                auto* n = static_cast<NoteEvent*>(queue_.at(i));
+                if (n->key_ == 62)
+                    queue_.removeanddelete(n);
+                else if (n->key_ == 66) {
+                    n->stoptime_ = 20;
+                    n->stopped_ = true;
+                }
+            }
             auto* own = new NoteEvent;
             own->track_ = 1;
             own->channel_ = 1;
@@ -341,17 +347,19 @@ TEST(EventList, NoteOffsPairWithTheQueueAsTheHooksLeftIt)
             queue_.add(own);
         }
     };
-    Bytes t = {0x00, 0x90, 60, 0x10, 0x00, 0x90, 62, 0x20, 0x00, 0x90, 64, 0x30,
-               0x10, 0x80, 60, 0x00, 0x10, 0x80, 62, 0x00, 0x10, 0x80, 65, 0x00,
-               0x10, 0x80, 64, 0x00, 0x00, 0xFF, 0x2F, 0x00};
+    Bytes t = {0x00, 0x90, 60, 0x10, 0x00, 0x90, 62, 0x20, 0x00, 0x90, 64, 0x30, 0x00, 0x90, 66, 0x40,
+               0x10, 0x80, 60, 0x00, 0x10, 0x80, 62, 0x00, 0x10, 0x80, 65, 0x00, 0x08, 0x80, 64, 0x00,
+               0x08, 0x80, 66, 0x00, 0x00, 0xFF, 0x2F, 0x00};
     Rearranging list(listfile("rearranging", {t}), "N");
     list.millis = false;
     ASSERT_TRUE(list.read());
     const Lines expected = {"<begin>",
                             "N t1 c1 @0 key 60 vel 16 stop 16",
                             "<unmatched N t1 c1 @0 key 62 vel 0 stop 32 nostart>",
-                            "N t1 c1 @0 key 64 vel 48 stop 64",
+                            "N t1 c1 @0 key 64 vel 48 stop 56",
+                            "N t1 c1 @0 key 66 vel 64 stop 20",
                             "N t1 c1 @0 key 65 vel 99 stop 48",
+                            "<unmatched N t1 c1 @0 key 66 vel 0 stop 64 nostart>",
                             "<endoffile>",
                             "<end>"};
     EXPECT_EQ(list.lines, expected);

@@ -22,7 +22,7 @@ namespace {
 
 // Centre of the 14-bit pitch bend range.
 constexpr int32_t kPitchCentre = 8192;
-// Slots of the sounding-note counts: 16 channels by 256 key values.
+// Slots of the sounding-note lists: 16 channels by 256 key values.
 constexpr size_t kChannels = 16;
 constexpr size_t kKeys = 256;
 

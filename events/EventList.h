@@ -8,10 +8,10 @@
 // out sorted by start time, ties in track order and, within a track, in file order. A note that never
 // stops holds back everything behind it until the end of the file.
 //
-// A note-off looks for its note among the notes still sounding, kept beside the queue in queue order,
-// from the back, and stops looking once it has seen every sounding note of its key and channel; so
-// neither the events waiting behind a long note nor a note that never stops make the search costly.
-// When anyone but the list changes the queue, that index is built again from the queue.
+// A note-off looks for its note only among the sounding notes of its key and channel, which the list
+// keeps beside the queue in queue order; so neither the events waiting behind a long note nor a note
+// that never stops make the search costly. When anyone but the list adds or removes queued events,
+// those lists are built again from the queue.
 //
 // Ownership: with ownsevents_ (the default) the list deletes an event after output() returns; without
 // it, output() takes the event over and the list only drops its pointer.
@@ -130,8 +130,8 @@ private:
     void findsounding();
     // Forgets every sounding note.
     void clearsounding();
-    // The sounding note a note-off of this channel, key and track stops, taken out of the sounding
-    // notes; null when none sounds.
+    // The sounding note a note-off of this channel, key and track stops (and with take, no longer
+    // listed as sounding); null when none sounds.
     NoteEvent* takesounding(uint8_t channel, uint8_t key, int32_t track, bool take);
 
     int32_t handedout_ = 0;

@@ -55,8 +55,7 @@ void EventList::addsounding(NoteEvent* note, int index, bool plain)
         freesounding_ = sounding_[entry].next;
         sounding_[entry] = added;
     } else {
-        entry = static_cast<uint32_t>(sounding_.size());
-        sounding_.push_back(added);
+        entry = newsounding(added);
     }
     Slot& slot = slots_[added.slot];
     if (slot.last != 0)
@@ -64,6 +63,12 @@ void EventList::addsounding(NoteEvent* note, int index, bool plain)
     else
         slot.first = entry;
     slot.last = entry;
+}
+
+uint32_t EventList::newsounding(const Sounding& added)
+{
+    sounding_.push_back(added);
+    return static_cast<uint32_t>(sounding_.size() - 1);
 }
 
 bool EventList::stillsounding(const Sounding& entry) const
@@ -304,6 +309,11 @@ NoteEvent* EventList::takesounding(uint8_t channel, uint8_t key, int32_t track, 
             unlinksounding(slot, entry, 0);
         return note;
     }
+    return choosesounding(slot, track, take);
+}
+
+NoteEvent* EventList::choosesounding(Slot& slot, int32_t track, bool take)
+{
     uint32_t chosen = 0;
     uint32_t beforechosen = 0;
     uint32_t chosentime = 0;

@@ -124,6 +124,8 @@ private:
     // The note is still in the queue where it was put and still waits for its note-off; false also
     // when a hook stopped it or handed it out.
     bool stillsounding(const Sounding& entry) const;
+    // Stores an entry at the end of sounding_ and returns its number (out of line: it may grow).
+    [[gnu::noinline]] uint32_t newsounding(const Sounding& added);
     // Takes the entry (behind `before`, 0 when first) out of its slot's list and frees it.
     void unlinksounding(Slot& slot, uint32_t entry, uint32_t before);
     // Builds the sounding notes again from the incomplete notes of the queue.
@@ -133,6 +135,8 @@ private:
     // The sounding note a note-off of this channel, key and track stops (and with take, no longer
     // listed as sounding); null when none sounds.
     NoteEvent* takesounding(uint8_t channel, uint8_t key, int32_t track, bool take);
+    // The same among several sounding notes of one slot, by the full rule (out of line, as it is rare).
+    [[gnu::noinline]] NoteEvent* choosesounding(Slot& slot, int32_t track, bool take);
 
     int32_t handedout_ = 0;
     std::vector<Sounding> sounding_;

@@ -1,121 +1,53 @@
 #include "events/MidiEvent.h"
 
-#include <cstdint>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define EVENT_POOL_POISON 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define EVENT_POOL_POISON 1
-#endif
-#endif
-
-#ifdef EVENT_POOL_POISON
-#include <sanitizer/asan_interface.h>
-#endif
-
-namespace {
-
-constexpr std::size_t kBlockSize = MidiEvent::kPooledSize;
-// Blocks kept per thread; more go back to the heap, so a long queue drained at once does not keep
-// its memory for the rest of the run.
-constexpr int kMaxKept = 4096;
-
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-// Trivially destructible, so it stays usable while other thread-local and static objects delete
-// events at exit; `closed` then sends blocks straight back to the heap.
-struct FreeList {
-    FreeBlock* head = nullptr;
-    int count = 0;
-    bool closed = false;
-};
-
-thread_local FreeList freelist;
-
-// Returns the kept blocks to the heap when the thread ends.
-struct FreeListCloser {
-    bool armed = false;
-    ~FreeListCloser()
+// Gives the kept blocks back to the heap when its thread ends; later deletions go to the heap directly.
+struct MidiEvent::Closer {
+    Closer() { freelist_.armed = true; }
+    ~Closer()
     {
-        while (FreeBlock* b = freelist.head) {
-#ifdef EVENT_POOL_POISON
-            ASAN_UNPOISON_MEMORY_REGION(b, kBlockSize);
-#endif
-            freelist.head = b->next;
+        while (FreeBlock* b = freelist_.head) {
+            unpoison(b, kPooledSize);
+            freelist_.head = b->next;
             ::operator delete(b);
         }
-        freelist.count = 0;
-        freelist.closed = true;
+        freelist_.count = 0;
+        freelist_.armed = false;
+        freelist_.closed = true;
     }
 };
 
-thread_local FreeListCloser closer;
-
-void* takeblock(std::size_t size)
+void MidiEvent::arm() noexcept
 {
-    FreeBlock* b = freelist.head;
-    if (b == nullptr)
-        return nullptr;
-#ifdef EVENT_POOL_POISON
-    ASAN_UNPOISON_MEMORY_REGION(b, size);
-#endif
-    freelist.head = b->next;
-    --freelist.count;
-    return b;
+    if (freelist_.armed || freelist_.closed)
+        return;
+    // The first use constructs it and registers its destructor for this thread.
+    static thread_local Closer closer;
+    (void)closer;
 }
 
-// Registers the closer of this thread the first time the thread allocates a block of its own.
-void* newblock(void* block)
+void* MidiEvent::allocate(std::size_t size)
 {
-    if (block != nullptr)
-        closer.armed = true;
-    return block;
+    arm();
+    return ::operator new(size <= kPooledSize ? kPooledSize : size);
 }
 
-}  // namespace
-
-void* MidiEvent::operator new(std::size_t size)
+void* MidiEvent::allocatenothrow(std::size_t size) noexcept
 {
-    if (size <= kBlockSize) {
-        if (void* b = takeblock(size))
-            return b;
-        return newblock(::operator new(kBlockSize));
-    }
-    return ::operator new(size);
+    arm();
+    return ::operator new(size <= kPooledSize ? kPooledSize : size, std::nothrow);
 }
 
-void* MidiEvent::operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (size <= kBlockSize) {
-        if (void* b = takeblock(size))
-            return b;
-        return newblock(::operator new(kBlockSize, std::nothrow));
-    }
-    return ::operator new(size, std::nothrow);
-}
-
-void MidiEvent::operator delete(void* block, std::size_t size) noexcept
+void MidiEvent::release(void* block, std::size_t size) noexcept
 {
     if (block == nullptr)
         return;
-    if (size > kBlockSize) {
-        ::operator delete(block);
-        return;
+    // A thread that deletes events it did not make keeps their blocks too, and gives them back at its end.
+    if (!freelist_.armed && !freelist_.closed) {
+        arm();
+        if (keeppooled(block, size))
+            return;
     }
-    if (freelist.closed || freelist.count >= kMaxKept) {
-        ::operator delete(block);
-        return;
-    }
-    auto* b = static_cast<FreeBlock*>(block);
-    b->next = freelist.head;
-    freelist.head = b;
-    ++freelist.count;
-#ifdef EVENT_POOL_POISON
-    ASAN_POISON_MEMORY_REGION(b, kBlockSize);
-#endif
+    ::operator delete(block);
 }
 
 int MidiEvent::typeletter() const { return 0; }

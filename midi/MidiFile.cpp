@@ -799,16 +799,6 @@ uint32_t MidiFile::readvarlen()
     return takevarlen<false>();
 }
 
-int32_t MidiFile::nextevent(int32_t trackend)
-{
-    return directwindow ? decodeevent<true>(trackend) : readevent(trackend);
-}
-
-uint32_t MidiFile::nextvarlen()
-{
-    return directwindow ? takevarlen<true>() : readvarlen();
-}
-
 bool MidiFile::skip(int32_t count)
 {
     if (count < 0 || int64_t(position) + count > midilength()) {

@@ -122,10 +122,6 @@ public:
     uint32_t readtriple();
     uint32_t readlong();
     uint32_t readvarlen(); // at most 4 bytes, counted in varlenbytes; 0 and `failed` at end of file
-    // What the read loops call for the next event and delta time: readevent() and readvarlen(), or under
-    // directwindow the same decoding straight from the window.
-    int32_t nextevent(int32_t trackend);
-    uint32_t nextvarlen();
     bool skip(int32_t count); // false, without message, when it would pass the end of the file
     void seek(int64_t offset); // negative offsets are ignored
     // Advances mstime by units at the tempo in force (largepause and trackdone for about an hour).

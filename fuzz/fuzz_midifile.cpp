@@ -1,19 +1,23 @@
 // Feeds arbitrary bytes to the MIDI file reader in both read modes and with several routings. Every
 // callback touches the data it is given, events reported by place must lie inside the file, and a
-// read ends either with true and no error or with false and exactly one error.
+// read ends either with true and no error or with false and exactly one error. Each read is made
+// through peek() and again straight from the window; both must see the same callbacks.
 
 #include "midi/MidiFile.h"
+#include "midi/MidiMergedReader.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
-class CheckingReader : public MidiFile {
+template <class Base>
+class Checking : public Base {
 public:
-    CheckingReader(std::FILE* stream, int mode, size_t size) : MidiFile(nullptr, stream, mode), filesize(size) {}
+    Checking(std::FILE* stream, int mode, size_t size) : Base(nullptr, stream, mode), filesize(size) {}
 
     size_t filesize;
     int errors = 0;
@@ -25,7 +29,7 @@ public:
             std::abort();
         }
         for (int32_t i = 0; i < length; ++i) {
-            sum += data[i];
+            sum = sum * 31 + data[i];
         }
     }
     void inside(std::FILE* stream, int32_t offset, int32_t length)
@@ -55,7 +59,7 @@ public:
         }
     }
     void endtrack(int) override {}
-    void deltatime(uint32_t units) override { sum += units; }
+    void deltatime(uint32_t units) override { sum = sum * 31 + units + this->mstime; }
     void rawlargeevent(int, std::FILE* s, int32_t o, int32_t l) override { inside(s, o, l); }
     void rawevent(int, int32_t l, const uint8_t* d) override { touch(l, d); }
     void largemeta(int, std::FILE* s, int32_t o, int32_t l) override { inside(s, o, l); }
@@ -96,7 +100,7 @@ public:
     void pitchbendrange(int c, int s) override
     {
         channel(c);
-        MidiFile::pitchbendrange(c, s); // the default sequence reaches the controller callbacks
+        Base::pitchbendrange(c, s); // the default sequence reaches the controller callbacks
     }
     void noteon(int c, int, int) override { channel(c); }
     void noteoff(int c, int, int) override { channel(c); }
@@ -139,6 +143,31 @@ public:
     }
 };
 
+using CheckingReader = Checking<MidiFile>;
+
+// The sum of a read through peek() (direct false) or straight from the window; ok tells how it ended.
+template <class Reader>
+unsigned readsum(const uint8_t* data, size_t size, int mode, int32_t flags, bool direct, bool& ok, int& errors)
+{
+    std::FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+    if (stream == nullptr) {
+        std::abort();
+    }
+    unsigned sum = 0;
+    {
+        Reader reader(stream, mode, size);
+        reader.flags = flags;
+        reader.directwindow = direct;
+        ok = reader.read();
+        errors = reader.errors;
+        sum = reader.sum;
+    }
+    std::fclose(stream);
+    return sum;
+}
+
+constexpr int maxmergedtracks = 256;
+
 constexpr int32_t allraw = MidiFile::rawmeta | MidiFile::rawsysex | MidiFile::rawnotes | MidiFile::rawpolyaftertouch |
                            MidiFile::rawcontrol | MidiFile::rawprogram | MidiFile::rawchannelpressure |
                            MidiFile::rawpitchbend | MidiFile::rawsystem;
@@ -164,19 +193,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0; // an empty memory stream cannot be opened
     }
     for (const Run& run : runs) {
-        std::FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-        if (stream == nullptr) {
-            return 0;
+        bool ok = false;
+        bool directok = false;
+        int errors = 0;
+        int directerrors = 0;
+        unsigned sum = readsum<CheckingReader>(data, size, run.mode, run.flags, false, ok, errors);
+        if (ok ? errors != 0 : errors != 1) {
+            std::abort();
         }
-        {
-            CheckingReader reader(stream, run.mode, size);
-            reader.flags = run.flags;
-            bool ok = reader.read();
-            if (ok ? reader.errors != 0 : reader.errors != 1) {
-                std::abort();
-            }
+        if (readsum<CheckingReader>(data, size, run.mode, run.flags, true, directok, directerrors) != sum
+            || directok != ok || directerrors != errors) {
+            std::abort();
         }
-        std::fclose(stream);
+    }
+    // The time-ordered reader sees the same callbacks either way too. Its set-up grows with the track
+    // count of the header, so files that announce thousands of tracks are left to the event-list target.
+    if (size >= 12 && std::memcmp(data, "MThd", 4) == 0 && ((data[10] << 8) | data[11]) > maxmergedtracks) {
+        return 0;
+    }
+    bool ok = false;
+    bool directok = false;
+    int errors = 0;
+    int directerrors = 0;
+    unsigned sum = readsum<Checking<MidiMergedReader>>(data, size, BufferedFile::readmode, 0, false, ok, errors);
+    if (readsum<Checking<MidiMergedReader>>(data, size, BufferedFile::readmode, 0, true, directok, directerrors) != sum
+        || directok != ok || directerrors != errors) {
+        std::abort();
     }
     return 0;
 }

@@ -31,7 +31,7 @@ public:
     void set(size_t track, uint64_t value) { keys[track] = value; }
     void rebuild()
     {
-        std::vector<uint64_t> winners(2 * leaves, none);
+        winners.assign(2 * leaves, none);
         std::copy(keys.begin(), keys.end(), winners.begin() + std::ptrdiff_t(leaves));
         losers.assign(leaves, none);
         for (size_t node = leaves - 1; node >= 1; --node) {
@@ -64,6 +64,7 @@ private:
     size_t leaves = 1;
     std::vector<uint64_t> keys;   // per leaf, for rebuild(); tracks beyond the count stay at none
     std::vector<uint64_t> losers; // per internal node 1..leaves-1, the key that lost there
+    std::vector<uint64_t> winners; // rebuild()'s scratch: the key that won at each node and leaf
     uint64_t winner = none;
     size_t winnertrack = 0;
 };

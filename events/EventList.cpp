@@ -40,6 +40,8 @@ static_assert(sizeof(AftertouchEvent) <= MidiEvent::kPooledSize && sizeof(BarEve
 EventList::EventList(const char* filename, const char* filter)
     : MidiMergedReader(filename, nullptr, readmode), filter_(filter), sounding_(1), slots_(kChannels * kKeys)
 {
+    // The list overrides neither peek() nor readevent(), so the reader may decode from its window.
+    directwindow = true;
 }
 
 uint16_t EventList::slotof(uint8_t channel, uint8_t key)

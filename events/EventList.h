@@ -13,6 +13,9 @@
 // that never stops make the search costly. When anyone but the list adds or removes queued events,
 // those lists are built again from the queue.
 //
+// The reader decodes straight from its window (directwindow); a subclass that overrides peek() or
+// readevent() must clear that flag after construction.
+//
 // Ownership: with ownsevents_ (the default) the list deletes an event after output() returns; without
 // it, output() takes the event over and the list only drops its pointer.
 

@@ -73,8 +73,8 @@ inline void walkmemory(const uint8_t* p, size_t n, WalkResult& r)
     }
 }
 
-// Reads the file with one call and walks it; buffer is reused between files.
-inline bool walkfile(const char* path, std::vector<uint8_t>& buffer, WalkResult& r)
+// Reads the file with one call into buffer, which is reused between files.
+inline bool readfile(const char* path, std::vector<uint8_t>& buffer)
 {
     std::FILE* f = std::fopen(path, "rb");
     if (f == nullptr)
@@ -89,6 +89,15 @@ inline bool walkfile(const char* path, std::vector<uint8_t>& buffer, WalkResult&
     buffer.resize(size_t(size));
     size_t got = std::fread(buffer.data(), 1, buffer.size(), f);
     std::fclose(f);
-    walkmemory(buffer.data(), got, r);
+    buffer.resize(got);
+    return true;
+}
+
+// Reads the file with one call and walks it.
+inline bool walkfile(const char* path, std::vector<uint8_t>& buffer, WalkResult& r)
+{
+    if (!readfile(path, buffer))
+        return false;
+    walkmemory(buffer.data(), buffer.size(), r);
     return true;
 }

@@ -157,20 +157,7 @@ bool EventList::wanted(int letter) const
 
 bool EventList::enqueue(MidiEvent* event, int channel)
 {
-    if (event == nullptr) {
-        outofmemory();
-        return false;
-    }
-    event->track_ = track;
-    event->time_ = time;
-    event->millisec_ = static_cast<int32_t>(mstime);
-    event->channel_ = channel >= 0 ? static_cast<uint8_t>(channel + 1) : 0;
-    if (queueadd(event) == 0) {
-        delete event;
-        outofmemory();
-        return false;
-    }
-    return true;
+    return stampandqueue(event, channel);
 }
 
 void EventList::flush()
@@ -224,7 +211,7 @@ void EventList::text(int type, int32_t length, const char*, const uint8_t* data)
         return;
     }
     e->texttype_ = type;
-    enqueue(e.release(), -1);
+    stampandqueue(e.release(), -1);
 }
 
 void EventList::timesignature(int numerator, int denominator, int, int)
@@ -236,7 +223,7 @@ void EventList::timesignature(int numerator, int denominator, int, int)
         e->numerator_ = numerator;
         e->denominator_ = denominator;
     }
-    enqueue(e, -1);
+    stampandqueue(e, -1);
 }
 
 void EventList::tempo(uint32_t value)
@@ -246,7 +233,7 @@ void EventList::tempo(uint32_t value)
     auto* e = new (std::nothrow) TempoEvent;
     if (e != nullptr)
         e->microsecperbeat_ = static_cast<int32_t>(value);
-    enqueue(e, -1);
+    stampandqueue(e, -1);
 }
 
 void EventList::keysignature(int sharpsflats, int minor)
@@ -258,7 +245,7 @@ void EventList::keysignature(int sharpsflats, int minor)
         e->sharpsflats_ = sharpsflats;
         e->minor_ = minor;
     }
-    enqueue(e, -1);
+    stampandqueue(e, -1);
 }
 
 void EventList::program(int channel, int value)
@@ -268,7 +255,7 @@ void EventList::program(int channel, int value)
     auto* e = new (std::nothrow) ProgramEvent;
     if (e != nullptr)
         e->program_ = static_cast<uint8_t>(value);
-    enqueue(e, channel);
+    stampandqueue(e, channel);
 }
 
 void EventList::control(int channel, int controller, int value)
@@ -280,7 +267,7 @@ void EventList::control(int channel, int controller, int value)
         e->controller_ = static_cast<uint8_t>(controller);
         e->value_ = static_cast<uint8_t>(value);
     }
-    enqueue(e, channel);
+    stampandqueue(e, channel);
 }
 
 void EventList::noteon(int channel, int note, int velocity)
@@ -293,7 +280,7 @@ void EventList::noteon(int channel, int note, int velocity)
         e->velocity_ = static_cast<uint8_t>(velocity);
         e->started_ = true;
     }
-    if (enqueue(e, channel))
+    if (stampandqueue(e, channel))
         addsounding(e, queue_.count() - 1, true);
 }
 
@@ -391,7 +378,7 @@ void EventList::pitchbend(int channel, int value)
     auto* e = new (std::nothrow) PitchEvent;
     if (e != nullptr)
         e->pitch_ = value - kPitchCentre;
-    enqueue(e, channel);
+    stampandqueue(e, channel);
 }
 
 void EventList::polyaftertouch(int channel, int note, int value)
@@ -403,7 +390,7 @@ void EventList::polyaftertouch(int channel, int note, int value)
         e->key_ = static_cast<uint8_t>(note);
         e->pressure_ = static_cast<uint8_t>(value);
     }
-    enqueue(e, channel);
+    stampandqueue(e, channel);
 }
 
 void EventList::channelpressure(int channel, int value)
@@ -413,7 +400,7 @@ void EventList::channelpressure(int channel, int value)
     auto* e = new (std::nothrow) AftertouchEvent;
     if (e != nullptr)
         e->pressure_ = static_cast<uint8_t>(value);
-    enqueue(e, channel);
+    stampandqueue(e, channel);
 }
 
 void EventList::endoffile()

@@ -119,6 +119,24 @@ private:
             ++frontposition_;
         }
     }
+    // What enqueue() does, inline for the callbacks.
+    bool stampandqueue(MidiEvent* event, int channel)
+    {
+        if (event == nullptr) {
+            outofmemory();
+            return false;
+        }
+        event->track_ = track;
+        event->time_ = time;
+        event->millisec_ = static_cast<int32_t>(mstime);
+        event->channel_ = channel >= 0 ? static_cast<uint8_t>(channel + 1) : 0;
+        if (queueadd(event) == 0) {
+            delete event;
+            outofmemory();
+            return false;
+        }
+        return true;
+    }
     // The sounding notes describe the queue as it is (nobody else has added or removed events since).
     bool soundingcurrent() const { return queue_.changes() == synced_; }
     // Appends the note at this queue index to the sounding notes of its channel and key; plain when

@@ -73,16 +73,6 @@ uint32_t EventList::newsounding(const Sounding& added)
     return static_cast<uint32_t>(sounding_.size() - 1);
 }
 
-bool EventList::stillsounding(const Sounding& entry) const
-{
-    const uint64_t index = entry.position - frontposition_;
-    if (entry.position < frontposition_ || index >= uint64_t(queue_.count()) || queue_.at(int(index)) != entry.note)
-        return false;
-    // What iscomplete() of a NoteEvent itself answers, without the virtual calls.
-    const NoteEvent* n = entry.note;
-    return entry.plain ? !(n->started_ && n->stopped_) : !n->iscomplete();
-}
-
 void EventList::unlinksounding(Slot& slot, uint32_t entry, uint32_t before)
 {
     Sounding& gone = sounding_[entry];
@@ -282,6 +272,17 @@ void EventList::noteon(int channel, int note, int velocity)
     }
     if (stampandqueue(e, channel))
         addsounding(e, queue_.count() - 1, true);
+}
+
+// Inline: only this file calls it, on every note-off.
+inline bool EventList::stillsounding(const Sounding& entry) const
+{
+    const uint64_t index = entry.position - frontposition_;
+    if (entry.position < frontposition_ || index >= uint64_t(queue_.count()) || queue_.at(int(index)) != entry.note)
+        return false;
+    // What iscomplete() of a NoteEvent itself answers, without the virtual calls.
+    const NoteEvent* n = entry.note;
+    return entry.plain ? !(n->started_ && n->stopped_) : !n->iscomplete();
 }
 
 NoteEvent* EventList::takesounding(uint8_t channel, uint8_t key, int32_t track, bool take)

@@ -52,9 +52,12 @@ public:
     {
         uint64_t current = value;
         for (size_t node = (winnertrack + leaves) / 2; node >= 1; node /= 2) {
+            // Swapped by mask, not by branch: which key wins is as good as random, so a branch would
+            // be mispredicted about every other level.
             const uint64_t other = losers[node];
-            losers[node] = std::max(other, current);
-            current = std::min(other, current);
+            const uint64_t swap = (other ^ current) & (uint64_t(0) - uint64_t(other < current));
+            losers[node] = other ^ swap;
+            current ^= swap;
         }
         winner = current;
         winnertrack = current == none ? 0 : size_t(current & 0xFFFFFFFFu);

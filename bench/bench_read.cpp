@@ -217,7 +217,8 @@ void walker(benchmark::State& state, const FileSet* set)
 
 // The walker again, now also making the two callbacks per event that every reader of ours makes: the
 // delta time and the event, into the same counting reader. What this costs beyond the walker is the
-// interface's own price, which no reader can go below.
+// interface's own price, which no reader can go below. It repeats the walk of Walker.h by hand: walking
+// through a shared visitor template made this loop about 40 % slower, which would overstate that price.
 void walkcalling(const uint8_t* p, size_t n, MidiFile& reader, uint64_t& events)
 {
     size_t at = 0;

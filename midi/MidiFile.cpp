@@ -772,8 +772,7 @@ const uint8_t* MidiFile::readbytes(int32_t count)
 
 int MidiFile::readbyte()
 {
-    const uint8_t* byte = readbytes(1);
-    return byte != nullptr ? *byte : -1;
+    return takebyte<false>();
 }
 
 uint32_t MidiFile::readword()

@@ -151,7 +151,7 @@ bool MidiMergedReader::steptracks()
     deltatime(t - time);
     advancemstime(t - time);
     while (!pending.empty() && uint32_t(pending.topkey() >> 32) == t) {
-        // The track stays on top while its events are read; its next time then moves it down once.
+        // The track stays on top while its events are read; its next time then replays its path once.
         const size_t i = pending.top();
         while (!trackfinished[i] && tracktime[i] == t) {
             if (static_cast<int32_t>(i) == longesttrack && longestlength > 0 && percent < 100) {
@@ -190,16 +190,21 @@ bool MidiMergedReader::steptracks()
     return true;
 }
 
+uint64_t MidiMergedReader::queuekey(size_t i) const
+{
+    return trackfinished[i] ? TrackQueue::none : TrackQueue::key(tracktime[i], i);
+}
+
 void MidiMergedReader::requeuetop(size_t i)
 {
-    pending.replacetop(trackfinished[i] ? TrackQueue::none : TrackQueue::key(tracktime[i], i));
+    pending.replacetop(queuekey(i));
 }
 
 void MidiMergedReader::queuetracks()
 {
     pending.reset(trackfinished.size());
     for (size_t i = 0; i < trackfinished.size(); ++i)
-        pending.set(i, trackfinished[i] ? TrackQueue::none : TrackQueue::key(tracktime[i], i));
+        pending.set(i, queuekey(i));
     pending.rebuild();
 }
 

@@ -56,7 +56,9 @@ private:
     bool steptracks();
     void sizetracks();
     void queuetracks();
-    // Track i, on top of `pending`, leaves it when finished or moves down under its next event time.
+    // Track i's place in `pending`: its next event time, or none once finished.
+    uint64_t queuekey(size_t i) const;
+    // Track i, on top of `pending`, leaves it when finished or takes its place under its next event time.
     void requeuetop(size_t i);
 
     // The unfinished tracks by next event time and, among equal times, track number.

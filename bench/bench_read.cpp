@@ -45,8 +45,7 @@ public:
     uint64_t sum = 0;
     int errors = 0;
 
-    void add(int64_t v)
-    {
+    void add(int64_t v) {
         ++events;
         sum = sum * 31 + uint64_t(v);
     }
@@ -119,8 +118,7 @@ public:
     CountingList(const char* path) : EventList(path, nullptr) {}
     uint64_t events = 0;
     uint64_t sum = 0;
-    void output(MidiEvent* e) override
-    {
+    void output(MidiEvent* e) override {
         ++events;
         sum += e->time_;
     }
@@ -135,16 +133,14 @@ struct FileSet {
     int64_t bytes = 0;
 };
 
-std::map<std::string, FileSet>& filesets()
-{
+std::map<std::string, FileSet>& filesets() {
     static std::map<std::string, FileSet> sets;
     return sets;
 }
 
 // A format 1 file of `tracks` tracks with about `eventspertrack` events each: mostly notes, some
 // controllers, program changes, pitch bends, pressure and lyrics, as in an arranged song.
-std::string generate(const std::string& name, int tracks, int eventspertrack)
-{
+std::string generate(const std::string& name, int tracks, int eventspertrack) {
     std::string path = std::string(BENCH_TMP_DIR) + "/" + name + ".mid";
     MidiWriter w(path.c_str());
     w.writeheader(1, 0, 480);
@@ -181,34 +177,28 @@ std::string generate(const std::string& name, int tracks, int eventspertrack)
         }
         w.endtrack();
     }
-    if (!w.finish())
-        std::fprintf(stderr, "bench: could not write %s\n", path.c_str());
+    if (!w.finish()) std::fprintf(stderr, "bench: could not write %s\n", path.c_str());
     return path;
 }
 
-void addset(const std::string& name, std::vector<std::string> paths)
-{
+void addset(const std::string& name, std::vector<std::string> paths) {
     FileSet set;
-    for (const std::string& p : paths)
-        set.bytes += int64_t(std::filesystem::file_size(p));
+    for (const std::string& p : paths) set.bytes += int64_t(std::filesystem::file_size(p));
     set.paths = std::move(paths);
     filesets()[name] = std::move(set);
 }
 
-void finish(benchmark::State& state, const FileSet& set, uint64_t events)
-{
+void finish(benchmark::State& state, const FileSet& set, uint64_t events) {
     state.SetBytesProcessed(int64_t(state.iterations()) * set.bytes);
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(events));
 }
 
-void walker(benchmark::State& state, const FileSet* set)
-{
+void walker(benchmark::State& state, const FileSet* set) {
     std::vector<uint8_t> buffer;
     uint64_t events = 0;
     for (auto _ : state) {
         WalkResult r;
-        for (const std::string& p : set->paths)
-            walkfile(p.c_str(), buffer, r);
+        for (const std::string& p : set->paths) walkfile(p.c_str(), buffer, r);
         events = r.events;
         benchmark::DoNotOptimize(r.sum);
     }
@@ -219,13 +209,10 @@ void walker(benchmark::State& state, const FileSet* set)
 // delta time and the event, into the same counting reader. What this costs beyond the walker is the
 // interface's own price, which no reader can go below. It repeats the walk of Walker.h by hand: walking
 // through a shared visitor template made this loop about 40 % slower, which would overstate that price.
-void walkcalling(const uint8_t* p, size_t n, MidiFile& reader, uint64_t& events)
-{
+void walkcalling(const uint8_t* p, size_t n, MidiFile& reader, uint64_t& events) {
     size_t at = 0;
-    while (at + 4 <= n && std::memcmp(p + at, "MThd", 4) != 0)
-        ++at;
-    if (at + 14 > n)
-        return;
+    while (at + 4 <= n && std::memcmp(p + at, "MThd", 4) != 0) ++at;
+    if (at + 14 > n) return;
     at += 8 + ((size_t(p[at + 4]) << 24) | (size_t(p[at + 5]) << 16) | (size_t(p[at + 6]) << 8) | p[at + 7]);
     while (at + 8 <= n) {
         const uint8_t* chunk = p + at;
@@ -233,19 +220,16 @@ void walkcalling(const uint8_t* p, size_t n, MidiFile& reader, uint64_t& events)
         size_t i = at + 8;
         size_t end = len < n - i ? i + len : n;
         at = end;
-        if (std::memcmp(chunk, "MTrk", 4) != 0)
-            continue;
+        if (std::memcmp(chunk, "MTrk", 4) != 0) continue;
         int running = 0;
         while (i < end) {
             uint32_t delta = 0;
             for (int k = 0; k < 4 && i < end; ++k) {
                 uint8_t b = p[i++];
                 delta = (delta << 7) | (b & 0x7F);
-                if (b < 0x80)
-                    break;
+                if (b < 0x80) break;
             }
-            if (i >= end)
-                break;
+            if (i >= end) break;
             int status = p[i];
             if (status < 0x80)
                 status = running;
@@ -261,24 +245,36 @@ void walkcalling(const uint8_t* p, size_t n, MidiFile& reader, uint64_t& events)
                 int second = i + 1 < end ? p[i + 1] : 0;
                 i += (status & 0xE0) == 0xC0 ? 1 : 2;
                 switch (kind) {
-                case 0x80: reader.noteoff(channel, first, second); break;
-                case 0x90: second > 0 ? reader.noteon(channel, first, second) : reader.noteoff(channel, first, second); break;
-                case 0xA0: reader.polyaftertouch(channel, first, second); break;
-                case 0xB0: reader.control(channel, first, second); break;
-                case 0xC0: reader.program(channel, first); break;
-                case 0xD0: reader.channelpressure(channel, first); break;
-                default: reader.pitchbend(channel, first + 128 * second); break;
+                    case 0x80:
+                        reader.noteoff(channel, first, second);
+                        break;
+                    case 0x90:
+                        second > 0 ? reader.noteon(channel, first, second) : reader.noteoff(channel, first, second);
+                        break;
+                    case 0xA0:
+                        reader.polyaftertouch(channel, first, second);
+                        break;
+                    case 0xB0:
+                        reader.control(channel, first, second);
+                        break;
+                    case 0xC0:
+                        reader.program(channel, first);
+                        break;
+                    case 0xD0:
+                        reader.channelpressure(channel, first);
+                        break;
+                    default:
+                        reader.pitchbend(channel, first + 128 * second);
+                        break;
                 }
             } else if (status == 0xFF || status == 0xF0 || status == 0xF7) {
                 int type = status;
-                if (status == 0xFF)
-                    type = i < end ? p[i++] : 0;
+                if (status == 0xFF) type = i < end ? p[i++] : 0;
                 uint32_t length = 0;
                 for (int k = 0; k < 4 && i < end; ++k) {
                     uint8_t b = p[i++];
                     length = (length << 7) | (b & 0x7F);
-                    if (b < 0x80)
-                        break;
+                    if (b < 0x80) break;
                 }
                 reader.meta(type, int32_t(length), p + i);
                 i += length;
@@ -292,8 +288,7 @@ void walkcalling(const uint8_t* p, size_t n, MidiFile& reader, uint64_t& events)
 }
 
 template <class Reader>
-void ours(benchmark::State& state, const FileSet* set, int mode)
-{
+void ours(benchmark::State& state, const FileSet* set, int mode) {
     uint64_t events = 0;
     for (auto _ : state) {
         uint64_t count = 0;
@@ -308,16 +303,14 @@ void ours(benchmark::State& state, const FileSet* set, int mode)
     finish(state, *set, events);
 }
 
-void walkercallbacks(benchmark::State& state, const FileSet* set)
-{
+void walkercallbacks(benchmark::State& state, const FileSet* set) {
     std::vector<uint8_t> buffer;
     uint64_t events = 0;
     Counting<MidiFile> reader(nullptr, nullptr, BufferedFile::readmode);
     for (auto _ : state) {
         uint64_t count = 0;
         for (const std::string& p : set->paths) {
-            if (readfile(p.c_str(), buffer))
-                walkcalling(buffer.data(), buffer.size(), reader, count);
+            if (readfile(p.c_str(), buffer)) walkcalling(buffer.data(), buffer.size(), reader, count);
         }
         events = count;
         benchmark::DoNotOptimize(reader.sum);
@@ -325,8 +318,7 @@ void walkercallbacks(benchmark::State& state, const FileSet* set)
     finish(state, *set, events);
 }
 
-void eventlist(benchmark::State& state, const FileSet* set)
-{
+void eventlist(benchmark::State& state, const FileSet* set) {
     uint64_t events = 0;
     for (auto _ : state) {
         uint64_t count = 0;
@@ -344,15 +336,13 @@ void eventlist(benchmark::State& state, const FileSet* set)
 #ifdef BENCH_HAVE_SMF
 void quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
-void libsmf(benchmark::State& state, const FileSet* set)
-{
+void libsmf(benchmark::State& state, const FileSet* set) {
     uint64_t events = 0;
     for (auto _ : state) {
         uint64_t count = 0;
         for (const std::string& p : set->paths) {
             smf_t* smf = smf_load(p.c_str());
-            if (smf == nullptr)
-                continue;
+            if (smf == nullptr) continue;
             while (smf_event_t* e = smf_get_next_event(smf)) {
                 ++count;
                 benchmark::DoNotOptimize(e->midi_buffer_length);
@@ -366,15 +356,12 @@ void libsmf(benchmark::State& state, const FileSet* set)
 #endif
 
 // The midi-file package run by node on the set's files; false when node or the package is missing.
-bool runnode(const FileSet& set, double& bytespersecond, double& eventspersecond)
-{
+bool runnode(const FileSet& set, double& bytespersecond, double& eventspersecond) {
     const std::string script = std::string(BENCH_SOURCE_DIR) + "/js/midifile.js";
-    if (!std::filesystem::exists(std::string(BENCH_SOURCE_DIR) + "/js/node_modules/midi-file"))
-        return false;
+    if (!std::filesystem::exists(std::string(BENCH_SOURCE_DIR) + "/js/node_modules/midi-file")) return false;
     const std::string list = std::string(BENCH_TMP_DIR) + "/nodefiles.txt";
     if (std::FILE* f = std::fopen(list.c_str(), "w")) {
-        for (const std::string& p : set.paths)
-            std::fprintf(f, "%s\n", p.c_str());
+        for (const std::string& p : set.paths) std::fprintf(f, "%s\n", p.c_str());
         std::fclose(f);
     } else {
         return false;
@@ -384,14 +371,12 @@ bool runnode(const FileSet& set, double& bytespersecond, double& eventspersecond
     for (int run = 0; run < 3; ++run) {
         std::string command = "node '" + script + "' '" + list + "' 1 2>/dev/null";
         std::FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return false;
+        if (pipe == nullptr) return false;
         double bytes = 0;
         double events = 0;
         double seconds = 0;
         int got = std::fscanf(pipe, "%lf %lf %lf", &bytes, &events, &seconds);
-        if (pclose(pipe) != 0 || got != 3 || seconds <= 0)
-            return false;
+        if (pclose(pipe) != 0 || got != 3 || seconds <= 0) return false;
         bps.push_back(bytes / seconds);
         eps.push_back(events / seconds);
     }
@@ -411,32 +396,26 @@ struct Figure {
 class Collector : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, Figure> figures;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
-                continue;
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
             Figure f;
             auto b = run.counters.find("bytes_per_second");
             auto e = run.counters.find("items_per_second");
-            if (b != run.counters.end())
-                f.bytespersecond = b->second.value;
-            if (e != run.counters.end())
-                f.eventspersecond = e->second.value;
+            if (b != run.counters.end()) f.bytespersecond = b->second.value;
+            if (e != run.counters.end()) f.eventspersecond = e->second.value;
             figures[run.run_name.function_name] = f;
         }
         ConsoleReporter::ReportRuns(runs);
     }
 };
 
-void printrow(const std::string& name, const Figure& f, const char* ratio)
-{
+void printrow(const std::string& name, const Figure& f, const char* ratio) {
     std::printf("| %-34s | %10.1f | %12.3f | %s\n", name.c_str(), f.bytespersecond / 1e6, f.eventspersecond / 1e6,
                 ratio);
 }
 
-std::string ratiotext(double value, double target, bool atleast = true)
-{
+std::string ratiotext(double value, double target, bool atleast = true) {
     char text[64];
     bool met = atleast ? value >= target : value <= target;
     std::snprintf(text, sizeof text, "%.2f (target %s %.1f: %s)", value, atleast ? ">=" : "<=", target,
@@ -444,8 +423,7 @@ std::string ratiotext(double value, double target, bool atleast = true)
     return text;
 }
 
-void register_set(const std::string& set, bool full)
-{
+void register_set(const std::string& set, bool full) {
     const FileSet* s = &filesets()[set];
     auto reg = [](const std::string& name, auto fn, auto... args) {
         benchmark::RegisterBenchmark(name.c_str(), fn, args...)
@@ -457,23 +435,20 @@ void register_set(const std::string& set, bool full)
     reg(set + "/walker", walker, s);
     reg(set + "/walker+callbacks", walkercallbacks, s);
     reg(set + "/MidiFile-readmode", ours<Counting<MidiFile>>, s, BufferedFile::readmode);
-    if (!full)
-        return;
+    if (!full) return;
     reg(set + "/MidiFile-readwhole", ours<Counting<MidiFile>>, s, BufferedFile::readwhole);
     reg(set + "/MidiMergedReader-readmode", ours<Counting<MidiMergedReader>>, s, BufferedFile::readmode);
     reg(set + "/EventList", eventlist, s);
 #ifdef BENCH_HAVE_SMF
     // libsmf takes minutes on the large generated file (its cost grows faster than the file), so it
     // is measured on the real files only.
-    if (set == "real")
-        reg(set + "/libsmf", libsmf, s);
+    if (set == "real") reg(set + "/libsmf", libsmf, s);
 #endif
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Our own option first, then Google Benchmark's.
     std::string realdir;
     std::vector<char*> rest;
@@ -492,12 +467,10 @@ int main(int argc, char** argv)
     std::vector<std::string> real;
     if (!realdir.empty() && std::filesystem::is_directory(realdir)) {
         for (const auto& entry : std::filesystem::directory_iterator(realdir))
-            if (entry.is_regular_file())
-                real.push_back(entry.path().string());
+            if (entry.is_regular_file()) real.push_back(entry.path().string());
         std::sort(real.begin(), real.end());
     }
-    if (!real.empty())
-        addset("real", real);
+    if (!real.empty()) addset("real", real);
     // 16 tracks of 180000 events: about 10 MB.
     addset("gen10MB-16tracks", {generate("gen10", 16, 180000)});
     // Growth with size (one track each) and with the number of tracks (same total size).
@@ -506,21 +479,26 @@ int main(int argc, char** argv)
         addset("size-" + std::to_string(events) + "ev-1track", {generate("size" + std::to_string(events), 1, events)});
     const int trackcounts[] = {1, 4, 64};
     for (int tracks : trackcounts)
-        addset("tracks-" + std::to_string(tracks), {generate("tracks" + std::to_string(tracks), tracks, 720000 / tracks)});
+        addset("tracks-" + std::to_string(tracks),
+               {generate("tracks" + std::to_string(tracks), tracks, 720000 / tracks)});
 
-    if (!real.empty())
-        register_set("real", true);
+    if (!real.empty()) register_set("real", true);
     register_set("gen10MB-16tracks", true);
-    for (int events : sizes)
-        register_set("size-" + std::to_string(events) + "ev-1track", false);
+    for (int events : sizes) register_set("size-" + std::to_string(events) + "ev-1track", false);
     for (int tracks : trackcounts) {
         const std::string name = "tracks-" + std::to_string(tracks);
         const FileSet* s = &filesets()[name];
         benchmark::RegisterBenchmark((name + "/walker").c_str(), walker, s)
-            ->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(3)->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark((name + "/MidiMergedReader-readmode").c_str(), ours<Counting<MidiMergedReader>>,
-                                     s, BufferedFile::readmode)
-            ->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(3)->ReportAggregatesOnly(true);
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.2)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark((name + "/MidiMergedReader-readmode").c_str(), ours<Counting<MidiMergedReader>>, s,
+                                     BufferedFile::readmode)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.2)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
     }
 
     Collector collector;
@@ -529,29 +507,25 @@ int main(int argc, char** argv)
     std::map<std::string, Figure> node;
     for (const char* set : {"real", "gen10MB-16tracks"}) {
         Figure f;
-        if (filesets().count(set) != 0 && runnode(filesets()[set], f.bytespersecond, f.eventspersecond))
-            node[set] = f;
+        if (filesets().count(set) != 0 && runnode(filesets()[set], f.bytespersecond, f.eventspersecond)) node[set] = f;
     }
 
     auto& fig = collector.figures;
     std::printf("\nReading, medians of 3 runs (MB = 10^6 bytes of file; events as each reader counts them)\n");
     for (const auto& [setname, set] : filesets()) {
         const std::string walk = setname + "/walker";
-        if (fig.count(walk) == 0)
-            continue;
+        if (fig.count(walk) == 0) continue;
         std::printf("\n%s: %zu files, %.2f MB\n", setname.c_str(), set.paths.size(), double(set.bytes) / 1e6);
         std::printf("| %-34s | %10s | %12s | %s\n", "reader", "MB/s", "M events/s", "ratio");
         const double w = fig[walk].bytespersecond;
         for (const auto& [name, f] : fig) {
-            if (name.rfind(setname + "/", 0) != 0)
-                continue;
+            if (name.rfind(setname + "/", 0) != 0) continue;
             std::string reader = name.substr(setname.size() + 1);
             std::string ratio;
             char text[32];
             std::snprintf(text, sizeof text, "%.3f x walker", w > 0 ? f.bytespersecond / w : 0.0);
             ratio = text;
-            if (reader == "MidiFile-readmode")
-                ratio += "  " + ratiotext(f.bytespersecond / w, 0.5);
+            if (reader == "MidiFile-readmode") ratio += "  " + ratiotext(f.bytespersecond / w, 0.5);
             if (reader == "MidiMergedReader-readmode" && setname == "gen10MB-16tracks")
                 ratio += "  " + ratiotext(f.bytespersecond / w, 0.3);
             if (reader == "EventList" && node.count(setname) != 0)

@@ -41,14 +41,13 @@ using Parts = std::array<std::vector<Note>, styletracks>;
 
 // One of `kinds` distinct measures of a part: the same kind always gives the same notes, so
 // measures of one kind are repeats the pattern search can share.
-void measure(Parts& parts, int start, int kind, int chordvariation, int salt)
-{
-    static const int chords[6][4] = {{0, 4, 7, 12}, {0, 3, 7, 12}, {0, 4, 7, 10}, {0, 3, 7, 10}, {0, 4, 7, 11}, {0, 5, 7, 12}};
+void measure(Parts& parts, int start, int kind, int chordvariation, int salt) {
+    static const int chords[6][4] = {{0, 4, 7, 12}, {0, 3, 7, 12}, {0, 4, 7, 10},
+                                     {0, 3, 7, 10}, {0, 4, 7, 11}, {0, 5, 7, 12}};
     const int* chord = chords[chordvariation % 6];
     // Drum: hats in eighths or sixteenths, kick and snare placed by the kind.
     const int step = kind % 2 == 0 ? ppq / 2 : ppq / 4;
-    for (int t = 0; t < bar; t += step)
-        parts[0].push_back({start + t, ppq / 8, 42, (t % ppq) != 0 ? 70 : 92});
+    for (int t = 0; t < bar; t += step) parts[0].push_back({start + t, ppq / 8, 42, (t % ppq) != 0 ? 70 : 92});
     for (int b = 0; b < 4; ++b)
         parts[0].push_back({start + b * ppq, ppq / 8, (b + kind) % 2 == 0 ? 36 : 38, 100 + b + salt % 20});
     // Percussion.
@@ -61,22 +60,18 @@ void measure(Parts& parts, int start, int kind, int chordvariation, int salt)
     for (int i = 0; i < 2 + kind % 3; ++i)
         for (int c = 0; c < 3; ++c)
             parts[3].push_back({start + i * (bar / (2 + kind % 3)), ppq / 2, 60 + chord[c], 84 + salt % 40});
-    for (int c = 0; c < 3; ++c)
-        parts[4].push_back({start, bar - 8, 67 + chord[c], 64});
+    for (int c = 0; c < 3; ++c) parts[4].push_back({start, bar - 8, 67 + chord[c], 64});
     for (int i = 0; i < 11; ++i)
         parts[5].push_back({start + i * (ppq / 3), ppq / 4, 64 + chord[(i + kind) % 4], (i % 2 ? 62 : 76) + salt % 40});
 }
 
 // The measures of variation `variation` at the given scale: mains are longer than fills.
-int measuresof(int variation, int scale)
-{
-    if (variation < mainvariations)
-        return 4 * scale;
+int measuresof(int variation, int scale) {
+    if (variation < mainvariations) return 4 * scale;
     return variation < 8 ? 2 * scale : scale;
 }
 
-bool writevariant(const std::string& path, int variation, int chordvariation, int scale)
-{
+bool writevariant(const std::string& path, int variation, int chordvariation, int scale) {
     Parts parts;
     const int measures = measuresof(variation, scale);
     // Four kinds of measure in an order that repeats with a period of 3 or 4.
@@ -85,8 +80,7 @@ bool writevariant(const std::string& path, int variation, int chordvariation, in
                 variation * stylechordvariations + chordvariation);
 
     MidiWriter w(path.c_str());
-    if (!w.writeok())
-        return false;
+    if (!w.writeok()) return false;
     w.writeheader(1, 1 + styletracks, ppq);
     w.newtrack();
     const std::string name = variantname(variation, chordvariation);
@@ -132,24 +126,24 @@ bool writevariant(const std::string& path, int variation, int chordvariation, in
     return w.finish();
 }
 
-std::string bin(const char* program) { return std::string(BENCH_BIN_DIR) + "/" + program; }
+std::string bin(const char* program) {
+    return std::string(BENCH_BIN_DIR) + "/" + program;
+}
 
-int run(const std::string& command)
-{
+int run(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str());
 }
 
 struct Style {
     std::string dir;
-    std::string sty;      // the packed style
-    std::string variants; // prefix of its 36 variant files (as generated)
+    std::string sty;       // the packed style
+    std::string variants;  // prefix of its 36 variant files (as generated)
     int64_t bytes = 0;
     bool ok = false;
 };
 
 // Generates the variant files of a style at the given scale and packs them with inwove.
-Style makestyle(int scale)
-{
+Style makestyle(int scale) {
     Style s;
     s.dir = std::string(BENCH_TMP_DIR) + "/style" + std::to_string(scale);
     fs::remove_all(s.dir);
@@ -160,51 +154,43 @@ Style makestyle(int scale)
     s.sty = s.dir + "/max.sty";
     for (int v = 0; v < stylevariations; ++v)
         for (int cv = 0; cv <= lastchordvariation(v); ++cv)
-            if (!writevariant(s.variants + variantcode(v, cv) + ".mid", v, cv, scale))
-                return s;
+            if (!writevariant(s.variants + variantcode(v, cv) + ".mid", v, cv, scale)) return s;
     // inwove leaves its work file in the current folder: run it inside the style's own.
     s.ok = run("cd '" + s.dir + "' && " + bin("inwove") + " -input '" + s.variants + "' '" + s.sty + "'") == 0 &&
            fs::exists(s.sty);
-    if (s.ok)
-        s.bytes = int64_t(fs::file_size(s.sty));
+    if (s.ok) s.bytes = int64_t(fs::file_size(s.sty));
     return s;
 }
 
-std::map<int, Style>& styles()
-{
+std::map<int, Style>& styles() {
     static std::map<int, Style> all;
     return all;
 }
 
 // outwove of the style into a fresh folder.
-void outwove(benchmark::State& state, int scale)
-{
+void outwove(benchmark::State& state, int scale) {
     const Style& s = styles()[scale];
     const std::string out = s.dir + "/out/max";
     for (auto _ : state) {
-        if (run(bin("outwove") + " -output '" + out + "' '" + s.sty + "'") != 0)
-            state.SkipWithError("outwove failed");
+        if (run(bin("outwove") + " -output '" + out + "' '" + s.sty + "'") != 0) state.SkipWithError("outwove failed");
     }
 }
 
 // The least a program can do to leave the same 36 files of the same sizes.
-void writefiles(benchmark::State& state, int scale)
-{
+void writefiles(benchmark::State& state, int scale) {
     const Style& s = styles()[scale];
     std::string command = bin("writefiles");
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(s.dir + "/out", error))
-        command += " '" + s.dir + "/plain/" + entry.path().filename().string() + "' "
-                   + std::to_string(fs::file_size(entry.path(), error));
+        command += " '" + s.dir + "/plain/" + entry.path().filename().string() + "' " +
+                   std::to_string(fs::file_size(entry.path(), error));
     for (auto _ : state) {
-        if (run(command) != 0)
-            state.SkipWithError("writefiles failed");
+        if (run(command) != 0) state.SkipWithError("writefiles failed");
     }
 }
 
 // inwove of the 36 files outwove wrote into a new style file.
-void inwove(benchmark::State& state, int scale)
-{
+void inwove(benchmark::State& state, int scale) {
     const Style& s = styles()[scale];
     const std::string packed = s.dir + "/repacked.sty";
     for (auto _ : state) {
@@ -216,18 +202,16 @@ void inwove(benchmark::State& state, int scale)
 
 class Collector : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> seconds; // median real time per run
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    std::map<std::string, double> seconds;  // median real time per run
+    void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                seconds[run.run_name.function_name] = run.GetAdjustedRealTime() / 1e3; // reported in ms
+                seconds[run.run_name.function_name] = run.GetAdjustedRealTime() / 1e3;  // reported in ms
         ConsoleReporter::ReportRuns(runs);
     }
 };
 
-void reg(const std::string& name, void (*fn)(benchmark::State&, int), int scale)
-{
+void reg(const std::string& name, void (*fn)(benchmark::State&, int), int scale) {
     benchmark::RegisterBenchmark(name.c_str(), fn, scale)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
@@ -236,12 +220,13 @@ void reg(const std::string& name, void (*fn)(benchmark::State&, int), int scale)
         ->ReportAggregatesOnly(true);
 }
 
-const char* verdict(bool met) { return met ? "met" : "NOT met"; }
+const char* verdict(bool met) {
+    return met ? "met" : "NOT met";
+}
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     // Scale 4 is the maximal style; 1 and 2 give the growth of the packing with the measures.
     const int scales[] = {1, 2, 4};
@@ -286,8 +271,7 @@ int main(int argc, char** argv)
     if (t.count("inwove-x1") != 0) {
         for (int scale : scales) {
             const std::string name = std::string("inwove-x").append(std::to_string(scale));
-            if (t.count(name) == 0)
-                continue;
+            if (t.count(name) == 0) continue;
             const double ratio = t[name] / t["inwove-x1"];
             const double bound = double(scale) * scale;
             std::printf("| inwove, x%d measures per list | %10.2f | %.2f x the x1 packing (quadratic bound %.0f: %s)\n",

@@ -1,7 +1,7 @@
 // inwove: the variant MIDI files of one style are packed into a slot of a style file.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <system_error>

@@ -1,9 +1,9 @@
 // outwove: one style slot of a style file becomes its 36 variant MIDI files.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <system_error>
-#include <filesystem>
 
 #include "cli/OutwoveMain.h"
 

@@ -1,5 +1,9 @@
 #include "events/AftertouchEvent.h"
 
-int AftertouchEvent::typeletter() const { return letter; }
+int AftertouchEvent::typeletter() const {
+    return letter;
+}
 
-const char* AftertouchEvent::name() const { return "Aftertouch"; }
+const char* AftertouchEvent::name() const {
+    return "Aftertouch";
+}

@@ -1,5 +1,9 @@
 #include "events/BarEvent.h"
 
-int BarEvent::typeletter() const { return letter; }
+int BarEvent::typeletter() const {
+    return letter;
+}
 
-const char* BarEvent::name() const { return "Bar"; }
+const char* BarEvent::name() const {
+    return "Bar";
+}

@@ -1,5 +1,9 @@
 #include "events/ControlEvent.h"
 
-int ControlEvent::typeletter() const { return letter; }
+int ControlEvent::typeletter() const {
+    return letter;
+}
 
-const char* ControlEvent::name() const { return "Control"; }
+const char* ControlEvent::name() const {
+    return "Control";
+}

@@ -30,27 +30,23 @@ constexpr size_t kKeys = 256;
 static_assert(sizeof(AftertouchEvent) <= MidiEvent::kPooledSize && sizeof(BarEvent) <= MidiEvent::kPooledSize &&
               sizeof(ControlEvent) <= MidiEvent::kPooledSize && sizeof(HeaderEvent) <= MidiEvent::kPooledSize &&
               sizeof(KeyEvent) <= MidiEvent::kPooledSize && sizeof(NoteEvent) <= MidiEvent::kPooledSize &&
-              sizeof(PitchEvent) <= MidiEvent::kPooledSize &&
-              sizeof(PolyaftertouchEvent) <= MidiEvent::kPooledSize &&
+              sizeof(PitchEvent) <= MidiEvent::kPooledSize && sizeof(PolyaftertouchEvent) <= MidiEvent::kPooledSize &&
               sizeof(ProgramEvent) <= MidiEvent::kPooledSize && sizeof(TempoEvent) <= MidiEvent::kPooledSize &&
               sizeof(TextEvent) <= MidiEvent::kPooledSize);
 
 }  // namespace
 
 EventList::EventList(const char* filename, const char* filter)
-    : MidiMergedReader(filename, nullptr, readmode), filter_(filter), sounding_(1), slots_(kChannels * kKeys)
-{
+    : MidiMergedReader(filename, nullptr, readmode), filter_(filter), sounding_(1), slots_(kChannels * kKeys) {
     // The list overrides neither peek() nor readevent(), so the reader may decode from its window.
     directwindow = true;
 }
 
-uint16_t EventList::slotof(uint8_t channel, uint8_t key)
-{
+uint16_t EventList::slotof(uint8_t channel, uint8_t key) {
     return static_cast<uint16_t>((size_t(channel - 1) % kChannels) * kKeys + key);
 }
 
-void EventList::addsounding(NoteEvent* note, int index, bool plain)
-{
+void EventList::addsounding(NoteEvent* note, int index, bool plain) {
     const Sounding added = {note, frontposition_ + uint64_t(index), 0, slotof(note->channel_, note->key_), plain};
     uint32_t entry = freesounding_;
     if (entry != 0) {
@@ -67,51 +63,42 @@ void EventList::addsounding(NoteEvent* note, int index, bool plain)
     slot.last = entry;
 }
 
-uint32_t EventList::newsounding(const Sounding& added)
-{
+uint32_t EventList::newsounding(const Sounding& added) {
     sounding_.push_back(added);
     return static_cast<uint32_t>(sounding_.size() - 1);
 }
 
-void EventList::unlinksounding(Slot& slot, uint32_t entry, uint32_t before)
-{
+void EventList::unlinksounding(Slot& slot, uint32_t entry, uint32_t before) {
     Sounding& gone = sounding_[entry];
     if (before != 0)
         sounding_[before].next = gone.next;
     else
         slot.first = gone.next;
-    if (slot.last == entry)
-        slot.last = before;
+    if (slot.last == entry) slot.last = before;
     gone.note = nullptr;
     gone.next = freesounding_;
     freesounding_ = entry;
 }
 
-void EventList::clearsounding()
-{
+void EventList::clearsounding() {
     // Every slot in use has an entry; the notes themselves may be gone already.
-    for (const Sounding& s : sounding_)
-        slots_[s.slot] = {};
+    for (const Sounding& s : sounding_) slots_[s.slot] = {};
     sounding_.resize(1);
     freesounding_ = 0;
 }
 
-void EventList::findsounding()
-{
+void EventList::findsounding() {
     clearsounding();
     frontposition_ = 0;
     for (int i = 0; i < queue_.count(); ++i) {
         MidiEvent* e = queue_.at(i);
-        if (e == nullptr || e->iscomplete())
-            continue;
-        if (auto* n = dynamic_cast<NoteEvent*>(e))
-            addsounding(n, i, false);
+        if (e == nullptr || e->iscomplete()) continue;
+        if (auto* n = dynamic_cast<NoteEvent*>(e)) addsounding(n, i, false);
     }
     synced_ = queue_.changes();
 }
 
-EventList::~EventList()
-{
+EventList::~EventList() {
     queue_.clear();
 }
 
@@ -119,63 +106,50 @@ void EventList::beginoutput() {}
 
 void EventList::output(MidiEvent*) {}
 
-void EventList::unmatchedstop(NoteEvent*)
-{
+void EventList::unmatchedstop(NoteEvent*) {
     std::fprintf(stderr, "Warning: stopped note that was not started\n");
 }
 
-void EventList::unstopped()
-{
+void EventList::unstopped() {
     int incomplete = 0;
     for (int i = 0; i < queue_.count(); ++i)
-        if (const MidiEvent* e = queue_.at(i); e != nullptr && !e->iscomplete())
-            ++incomplete;
+        if (const MidiEvent* e = queue_.at(i); e != nullptr && !e->iscomplete()) ++incomplete;
     std::fprintf(stderr, "Warning: %d notes were not stopped:\n", incomplete);
 }
 
 void EventList::endoutput() {}
 
-void EventList::outofmemory()
-{
+void EventList::outofmemory() {
     failed = true;
 }
 
-bool EventList::wanted(int letter) const
-{
+bool EventList::wanted(int letter) const {
     return filter_ == nullptr || (letter != 0 && std::strchr(filter_, letter) != nullptr);
 }
 
-bool EventList::enqueue(MidiEvent* event, int channel)
-{
+bool EventList::enqueue(MidiEvent* event, int channel) {
     return stampandqueue(event, channel);
 }
 
-void EventList::flush()
-{
+void EventList::flush() {
     while (queue_.count() > 0) {
         MidiEvent* event = queue_.at(0);
-        if (event == nullptr || !event->iscomplete())
-            return;
-        if (handedout_ == 0)
-            beginoutput();
+        if (event == nullptr || !event->iscomplete()) return;
+        if (handedout_ == 0) beginoutput();
         output(event);
         ++handedout_;
         // The hook may have rearranged the queue; take out this very event.
         const int index = queue_.at(0) == event ? 0 : queue_.indexof(event);
         if (index >= 0) {
             queueremoveat(index);
-            if (ownsevents_)
-                delete event;
+            if (ownsevents_) delete event;
         }
-        if (failed)
-            return;
+        if (failed) return;
     }
 }
 
-void EventList::header(int fmt, int tracks, int division)
-{
-    if (!wanted(HeaderEvent::letter))
-        return;
+void EventList::header(int fmt, int tracks, int division) {
+    if (!wanted(HeaderEvent::letter)) return;
     auto* e = new (std::nothrow) HeaderEvent;
     if (e == nullptr) {
         outofmemory();
@@ -191,10 +165,8 @@ void EventList::header(int fmt, int tracks, int division)
     }
 }
 
-void EventList::text(int type, int32_t length, const char*, const uint8_t* data)
-{
-    if (!wanted(TextEvent::letter))
-        return;
+void EventList::text(int type, int32_t length, const char*, const uint8_t* data) {
+    if (!wanted(TextEvent::letter)) return;
     std::unique_ptr<TextEvent> e(new (std::nothrow) TextEvent);
     if (!e || !e->settext(data, length)) {
         outofmemory();
@@ -204,10 +176,8 @@ void EventList::text(int type, int32_t length, const char*, const uint8_t* data)
     stampandqueue(e.release(), -1);
 }
 
-void EventList::timesignature(int numerator, int denominator, int, int)
-{
-    if (!wanted(BarEvent::letter))
-        return;
+void EventList::timesignature(int numerator, int denominator, int, int) {
+    if (!wanted(BarEvent::letter)) return;
     auto* e = new (std::nothrow) BarEvent;
     if (e != nullptr) {
         e->numerator_ = numerator;
@@ -216,20 +186,15 @@ void EventList::timesignature(int numerator, int denominator, int, int)
     stampandqueue(e, -1);
 }
 
-void EventList::tempo(uint32_t value)
-{
-    if (!wanted(TempoEvent::letter))
-        return;
+void EventList::tempo(uint32_t value) {
+    if (!wanted(TempoEvent::letter)) return;
     auto* e = new (std::nothrow) TempoEvent;
-    if (e != nullptr)
-        e->microsecperbeat_ = static_cast<int32_t>(value);
+    if (e != nullptr) e->microsecperbeat_ = static_cast<int32_t>(value);
     stampandqueue(e, -1);
 }
 
-void EventList::keysignature(int sharpsflats, int minor)
-{
-    if (!wanted(KeyEvent::letter))
-        return;
+void EventList::keysignature(int sharpsflats, int minor) {
+    if (!wanted(KeyEvent::letter)) return;
     auto* e = new (std::nothrow) KeyEvent;
     if (e != nullptr) {
         e->sharpsflats_ = sharpsflats;
@@ -238,20 +203,15 @@ void EventList::keysignature(int sharpsflats, int minor)
     stampandqueue(e, -1);
 }
 
-void EventList::program(int channel, int value)
-{
-    if (!wanted(ProgramEvent::letter))
-        return;
+void EventList::program(int channel, int value) {
+    if (!wanted(ProgramEvent::letter)) return;
     auto* e = new (std::nothrow) ProgramEvent;
-    if (e != nullptr)
-        e->program_ = static_cast<uint8_t>(value);
+    if (e != nullptr) e->program_ = static_cast<uint8_t>(value);
     stampandqueue(e, channel);
 }
 
-void EventList::control(int channel, int controller, int value)
-{
-    if (!wanted(ControlEvent::letter))
-        return;
+void EventList::control(int channel, int controller, int value) {
+    if (!wanted(ControlEvent::letter)) return;
     auto* e = new (std::nothrow) ControlEvent;
     if (e != nullptr) {
         e->controller_ = static_cast<uint8_t>(controller);
@@ -260,23 +220,19 @@ void EventList::control(int channel, int controller, int value)
     stampandqueue(e, channel);
 }
 
-void EventList::noteon(int channel, int note, int velocity)
-{
-    if (!wanted(NoteEvent::letter))
-        return;
+void EventList::noteon(int channel, int note, int velocity) {
+    if (!wanted(NoteEvent::letter)) return;
     auto* e = new (std::nothrow) NoteEvent;
     if (e != nullptr) {
         e->key_ = static_cast<uint8_t>(note);
         e->velocity_ = static_cast<uint8_t>(velocity);
         e->started_ = true;
     }
-    if (stampandqueue(e, channel))
-        addsounding(e, queue_.count() - 1, true);
+    if (stampandqueue(e, channel)) addsounding(e, queue_.count() - 1, true);
 }
 
 // Inline: only this file calls it, on every note-off.
-inline bool EventList::stillsounding(const Sounding& entry) const
-{
+inline bool EventList::stillsounding(const Sounding& entry) const {
     const uint64_t index = entry.position - frontposition_;
     if (entry.position < frontposition_ || index >= uint64_t(queue_.count()) || queue_.at(int(index)) != entry.note)
         return false;
@@ -285,25 +241,21 @@ inline bool EventList::stillsounding(const Sounding& entry) const
     return entry.plain ? !(n->started_ && n->stopped_) : !n->iscomplete();
 }
 
-NoteEvent* EventList::takesounding(uint8_t channel, uint8_t key, int32_t track, bool take)
-{
-    if (!soundingcurrent())
-        findsounding();
+NoteEvent* EventList::takesounding(uint8_t channel, uint8_t key, int32_t track, bool take) {
+    if (!soundingcurrent()) findsounding();
     // The sounding notes of this channel and key, in queue order.
     Slot& slot = slots_[slotof(channel, key)];
     // Most often a single note of this key sounds: it is the one.
     if (slot.first != 0 && slot.first == slot.last && stillsounding(sounding_[slot.first])) {
         const uint32_t entry = slot.first;
         NoteEvent* note = sounding_[entry].note;
-        if (take)
-            unlinksounding(slot, entry, 0);
+        if (take) unlinksounding(slot, entry, 0);
         return note;
     }
     return choosesounding(slot, track, take);
 }
 
-NoteEvent* EventList::choosesounding(Slot& slot, int32_t track, bool take)
-{
+NoteEvent* EventList::choosesounding(Slot& slot, int32_t track, bool take) {
     uint32_t chosen = 0;
     uint32_t beforechosen = 0;
     uint32_t chosentime = 0;
@@ -332,24 +284,19 @@ NoteEvent* EventList::choosesounding(Slot& slot, int32_t track, bool take)
         before = entry;
         entry = next;
     }
-    if (chosen == 0)
-        return nullptr;
+    if (chosen == 0) return nullptr;
     NoteEvent* note = sounding_[chosen].note;
-    if (take)
-        unlinksounding(slot, chosen, beforechosen);
+    if (take) unlinksounding(slot, chosen, beforechosen);
     return note;
 }
 
-int EventList::earliestsoundingnote(const NoteEvent& stop)
-{
+int EventList::earliestsoundingnote(const NoteEvent& stop) {
     const NoteEvent* note = takesounding(stop.channel_, stop.key_, stop.track_, false);
     return note == nullptr ? -1 : queue_.indexof(note);
 }
 
-void EventList::noteoff(int channel, int note, int velocity)
-{
-    if (!wanted(NoteEvent::letter))
-        return;
+void EventList::noteoff(int channel, int note, int velocity) {
+    if (!wanted(NoteEvent::letter)) return;
     const auto ch = static_cast<uint8_t>(channel + 1);
     const auto key = static_cast<uint8_t>(note);
     NoteEvent* started = takesounding(ch, key, track, true);
@@ -372,20 +319,15 @@ void EventList::noteoff(int channel, int note, int velocity)
     flush();
 }
 
-void EventList::pitchbend(int channel, int value)
-{
-    if (!wanted(PitchEvent::letter))
-        return;
+void EventList::pitchbend(int channel, int value) {
+    if (!wanted(PitchEvent::letter)) return;
     auto* e = new (std::nothrow) PitchEvent;
-    if (e != nullptr)
-        e->pitch_ = value - kPitchCentre;
+    if (e != nullptr) e->pitch_ = value - kPitchCentre;
     stampandqueue(e, channel);
 }
 
-void EventList::polyaftertouch(int channel, int note, int value)
-{
-    if (!wanted(PolyaftertouchEvent::letter))
-        return;
+void EventList::polyaftertouch(int channel, int note, int value) {
+    if (!wanted(PolyaftertouchEvent::letter)) return;
     auto* e = new (std::nothrow) PolyaftertouchEvent;
     if (e != nullptr) {
         e->key_ = static_cast<uint8_t>(note);
@@ -394,25 +336,19 @@ void EventList::polyaftertouch(int channel, int note, int value)
     stampandqueue(e, channel);
 }
 
-void EventList::channelpressure(int channel, int value)
-{
-    if (!wanted(AftertouchEvent::letter))
-        return;
+void EventList::channelpressure(int channel, int value) {
+    if (!wanted(AftertouchEvent::letter)) return;
     auto* e = new (std::nothrow) AftertouchEvent;
-    if (e != nullptr)
-        e->pressure_ = static_cast<uint8_t>(value);
+    if (e != nullptr) e->pressure_ = static_cast<uint8_t>(value);
     stampandqueue(e, channel);
 }
 
-void EventList::endoffile()
-{
+void EventList::endoffile() {
     flush();
-    if (queue_.count() > 0)
-        unstopped();
+    if (queue_.count() > 0) unstopped();
     for (int i = 0; i < queue_.count(); ++i) {
         auto* n = dynamic_cast<NoteEvent*>(queue_.at(i));
-        if (n == nullptr || n->hasstop())
-            continue;
+        if (n == nullptr || n->hasstop()) continue;
         n->stoptime_ = time;
         n->stopmillisec_ = static_cast<int32_t>(mstime);
         n->stopped_ = true;

@@ -56,7 +56,7 @@ public:
 
     const char* filter_ = nullptr;
     bool ownsevents_ = true;
-    ObjectArray<MidiEvent> queue_; // read and not yet handed out, in arrival order
+    ObjectArray<MidiEvent> queue_;  // read and not yet handed out, in arrival order
 
     void header(int format, int ntracks, int unitsperbeat) override;
     void text(int type, int32_t length, const char* name, const uint8_t* data) override;
@@ -91,8 +91,8 @@ private:
         NoteEvent* note;
         uint64_t position;
         uint32_t next;
-        uint16_t slot; // channel and key, kept also while the entry is free
-        bool plain;    // the note is a NoteEvent itself, not of a subclass
+        uint16_t slot;  // channel and key, kept also while the entry is free
+        bool plain;     // the note is a NoteEvent itself, not of a subclass
     };
     // First and last sounding note of one channel and key, 0 when none.
     struct Slot {
@@ -103,16 +103,13 @@ private:
     static uint16_t slotof(uint8_t channel, uint8_t key);
     // Adds to / takes from the queue; the sounding notes stay valid when they were before, and only
     // a removal from the front keeps them so.
-    int queueadd(MidiEvent* event)
-    {
+    int queueadd(MidiEvent* event) {
         const bool current = soundingcurrent();
         const int added = queue_.add(event);
-        if (current)
-            synced_ = queue_.changes();
+        if (current) synced_ = queue_.changes();
         return added;
     }
-    void queueremoveat(int index)
-    {
+    void queueremoveat(int index) {
         const bool current = soundingcurrent() && index == 0;
         if (queue_.removeat(index) != nullptr && current) {
             synced_ = queue_.changes();
@@ -120,8 +117,7 @@ private:
         }
     }
     // What enqueue() does, inline for the callbacks.
-    bool stampandqueue(MidiEvent* event, int channel)
-    {
+    bool stampandqueue(MidiEvent* event, int channel) {
         if (event == nullptr) {
             outofmemory();
             return false;
@@ -161,8 +157,8 @@ private:
 
     int32_t handedout_ = 0;
     std::vector<Sounding> sounding_;
-    uint32_t freesounding_ = 0;  // first free entry of sounding_
-    std::vector<Slot> slots_;    // per channel and key, in queue order
-    unsigned synced_ = 0;        // queue_.changes() when the sounding notes last matched the queue
-    uint64_t frontposition_ = 0; // position of the front event of the queue
+    uint32_t freesounding_ = 0;   // first free entry of sounding_
+    std::vector<Slot> slots_;     // per channel and key, in queue order
+    unsigned synced_ = 0;         // queue_.changes() when the sounding notes last matched the queue
+    uint64_t frontposition_ = 0;  // position of the front event of the queue
 };

@@ -1,5 +1,9 @@
 #include "events/HeaderEvent.h"
 
-int HeaderEvent::typeletter() const { return letter; }
+int HeaderEvent::typeletter() const {
+    return letter;
+}
 
-const char* HeaderEvent::name() const { return "Header"; }
+const char* HeaderEvent::name() const {
+    return "Header";
+}

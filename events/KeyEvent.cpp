@@ -1,5 +1,9 @@
 #include "events/KeyEvent.h"
 
-int KeyEvent::typeletter() const { return letter; }
+int KeyEvent::typeletter() const {
+    return letter;
+}
 
-const char* KeyEvent::name() const { return "Key"; }
+const char* KeyEvent::name() const {
+    return "Key";
+}

@@ -3,8 +3,7 @@
 // Gives the kept blocks back to the heap when its thread ends; later deletions go to the heap directly.
 struct MidiEvent::Closer {
     Closer() { freelist_.armed = true; }
-    ~Closer()
-    {
+    ~Closer() {
         while (FreeBlock* b = freelist_.head) {
             unpoison(b, kPooledSize);
             freelist_.head = b->next;
@@ -16,46 +15,49 @@ struct MidiEvent::Closer {
     }
 };
 
-void MidiEvent::arm() noexcept
-{
-    if (freelist_.armed || freelist_.closed)
-        return;
+void MidiEvent::arm() noexcept {
+    if (freelist_.armed || freelist_.closed) return;
     // The first use constructs it and registers its destructor for this thread.
     static thread_local Closer closer;
     (void)closer;
 }
 
-void* MidiEvent::allocate(std::size_t size)
-{
+void* MidiEvent::allocate(std::size_t size) {
     arm();
     return ::operator new(size <= kPooledSize ? kPooledSize : size);
 }
 
-void* MidiEvent::allocatenothrow(std::size_t size) noexcept
-{
+void* MidiEvent::allocatenothrow(std::size_t size) noexcept {
     arm();
     return ::operator new(size <= kPooledSize ? kPooledSize : size, std::nothrow);
 }
 
-void MidiEvent::release(void* block, std::size_t size) noexcept
-{
-    if (block == nullptr)
-        return;
+void MidiEvent::release(void* block, std::size_t size) noexcept {
+    if (block == nullptr) return;
     // A thread that deletes events it did not make keeps their blocks too, and gives them back at its end.
     if (!freelist_.armed && !freelist_.closed) {
         arm();
-        if (keeppooled(block, size))
-            return;
+        if (keeppooled(block, size)) return;
     }
     ::operator delete(block);
 }
 
-int MidiEvent::typeletter() const { return 0; }
+int MidiEvent::typeletter() const {
+    return 0;
+}
 
-const char* MidiEvent::name() const { return nullptr; }
+const char* MidiEvent::name() const {
+    return nullptr;
+}
 
-bool MidiEvent::iscomplete() const { return true; }
+bool MidiEvent::iscomplete() const {
+    return true;
+}
 
-bool MidiEvent::hasstart() const { return true; }
+bool MidiEvent::hasstart() const {
+    return true;
+}
 
-bool MidiEvent::hasstop() const { return true; }
+bool MidiEvent::hasstop() const {
+    return true;
+}

@@ -38,20 +38,16 @@ public:
     // on a per-thread free list for the next event instead of going back to the heap. `delete` through
     // any kind stays valid; larger subclasses of the caller's own go to the heap as usual. The common
     // case is inline, as it is only a few instructions.
-    static void* operator new(std::size_t size)
-    {
+    static void* operator new(std::size_t size) {
         void* block = takepooled(size);
         return block != nullptr ? block : allocate(size);
     }
-    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-    {
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
         void* block = takepooled(size);
         return block != nullptr ? block : allocatenothrow(size);
     }
-    static void operator delete(void* block, std::size_t size) noexcept
-    {
-        if (!keeppooled(block, size))
-            release(block, size);
+    static void operator delete(void* block, std::size_t size) noexcept {
+        if (!keeppooled(block, size)) release(block, size);
     }
     // Size of the blocks on the free list.
     static constexpr std::size_t kPooledSize = 48;
@@ -59,10 +55,10 @@ public:
     // keep its memory for the rest of the run.
     static constexpr int kMaxPooled = 4096;
 
-    int32_t track_ = 0;      // track chunk counted from 1; 0 for the header event
-    uint8_t channel_ = 0;    // 1 to 16 for channel events, 0 otherwise
-    uint32_t time_ = 0;      // start in units since the beginning of the file
-    int32_t millisec_ = 0;   // start in milliseconds since the beginning of the file
+    int32_t track_ = 0;     // track chunk counted from 1; 0 for the header event
+    uint8_t channel_ = 0;   // 1 to 16 for channel events, 0 otherwise
+    uint32_t time_ = 0;     // start in units since the beginning of the file
+    int32_t millisec_ = 0;  // start in milliseconds since the beginning of the file
 
 private:
     struct FreeBlock {
@@ -80,11 +76,9 @@ private:
     struct Closer;
     static inline thread_local constinit FreeList freelist_{};
 
-    static void* takepooled(std::size_t size) noexcept
-    {
+    static void* takepooled(std::size_t size) noexcept {
         FreeBlock* b = freelist_.head;
-        if (size > kPooledSize || b == nullptr)
-            return nullptr;
+        if (size > kPooledSize || b == nullptr) return nullptr;
         unpoison(b, size);
         freelist_.head = b->next;
         --freelist_.count;
@@ -92,10 +86,8 @@ private:
     }
     // False when there is no block or it is not one for the free list, or the list is full or not
     // armed yet.
-    static bool keeppooled(void* block, std::size_t size) noexcept
-    {
-        if (block == nullptr || size > kPooledSize || !freelist_.armed || freelist_.count >= kMaxPooled)
-            return false;
+    static bool keeppooled(void* block, std::size_t size) noexcept {
+        if (block == nullptr || size > kPooledSize || !freelist_.armed || freelist_.count >= kMaxPooled) return false;
         auto* b = static_cast<FreeBlock*>(block);
         b->next = freelist_.head;
         freelist_.head = b;
@@ -112,8 +104,7 @@ private:
 
     // Under AddressSanitizer the blocks on the free list are marked unusable, so that using a deleted
     // event is still reported.
-    static void poison(void* block, std::size_t size) noexcept
-    {
+    static void poison(void* block, std::size_t size) noexcept {
 #ifdef MIDIEVENT_POISON_POOL
         __asan_poison_memory_region(block, size);
 #else
@@ -121,8 +112,7 @@ private:
         (void)size;
 #endif
     }
-    static void unpoison(void* block, std::size_t size) noexcept
-    {
+    static void unpoison(void* block, std::size_t size) noexcept {
 #ifdef MIDIEVENT_POISON_POOL
         __asan_unpoison_memory_region(block, size);
 #else

@@ -1,11 +1,21 @@
 #include "events/NoteEvent.h"
 
-int NoteEvent::typeletter() const { return letter; }
+int NoteEvent::typeletter() const {
+    return letter;
+}
 
-const char* NoteEvent::name() const { return "Note"; }
+const char* NoteEvent::name() const {
+    return "Note";
+}
 
-bool NoteEvent::iscomplete() const { return hasstart() && hasstop(); }
+bool NoteEvent::iscomplete() const {
+    return hasstart() && hasstop();
+}
 
-bool NoteEvent::hasstart() const { return started_; }
+bool NoteEvent::hasstart() const {
+    return started_;
+}
 
-bool NoteEvent::hasstop() const { return stopped_; }
+bool NoteEvent::hasstop() const {
+    return stopped_;
+}

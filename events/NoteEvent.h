@@ -16,10 +16,10 @@ public:
     bool hasstart() const override;
     bool hasstop() const override;
 
-    uint32_t stoptime_ = 0;      // units
-    int32_t stopmillisec_ = 0;   // milliseconds
+    uint32_t stoptime_ = 0;     // units
+    int32_t stopmillisec_ = 0;  // milliseconds
     uint8_t key_ = 0;
-    uint8_t velocity_ = 0;       // the note-on velocity
+    uint8_t velocity_ = 0;  // the note-on velocity
     bool started_ = false;
     bool stopped_ = false;
 };

@@ -34,10 +34,8 @@ public:
     T* operator[](int i) const { return at(i); }
 
     // Appends p; 0 for a null pointer or when the array cannot grow (nothing changes then), else 1.
-    int add(T* p)
-    {
-        if (p == nullptr)
-            return 0;
+    int add(T* p) {
+        if (p == nullptr) return 0;
         if (head_ + count_ == capacity_ && !makeroom()) [[unlikely]]
             return 0;
         slots_[head_ + count_] = p;
@@ -47,33 +45,26 @@ public:
     }
 
     // Index of the first item equal to p, or -1.
-    int indexof(const T* p) const
-    {
+    int indexof(const T* p) const {
         for (int i = 0; i < count_; ++i)
-            if (slots_[head_ + i] == p)
-                return i;
+            if (slots_[head_ + i] == p) return i;
         return -1;
     }
 
     // Takes item i out and returns it (not deleted); null outside 0 to count-1.
-    T* removeat(int i)
-    {
-        if (i < 0 || i >= count_)
-            return nullptr;
+    T* removeat(int i) {
+        if (i < 0 || i >= count_) return nullptr;
         T** items = slots_.get() + head_;
         T* item = items[i];
         if (i < count_ / 2) {
-            for (int k = i; k > 0; --k)
-                items[k] = items[k - 1];
+            for (int k = i; k > 0; --k) items[k] = items[k - 1];
             ++head_;
         } else {
-            for (int k = i; k + 1 < count_; ++k)
-                items[k] = items[k + 1];
+            for (int k = i; k + 1 < count_; ++k) items[k] = items[k + 1];
         }
         --count_;
         ++changes_;
-        if (count_ == 0)
-            head_ = 0;
+        if (count_ == 0) head_ = 0;
         shrinkifsparse();
         return item;
     }
@@ -82,18 +73,15 @@ public:
     bool remove(const T* p) { return removeat(indexof(p)) != nullptr; }
 
     // Takes p out and deletes it; true when it was in the array.
-    bool removeanddelete(const T* p)
-    {
+    bool removeanddelete(const T* p) {
         T* item = removeat(indexof(p));
         delete item;
         return item != nullptr;
     }
 
     // Deletes every item and releases the storage.
-    void clear()
-    {
-        for (int i = 0; i < count_; ++i)
-            delete slots_[head_ + i];
+    void clear() {
+        for (int i = 0; i < count_; ++i) delete slots_[head_ + i];
         slots_.reset();
         count_ = capacity_ = head_ = 0;
         ++changes_;
@@ -103,13 +91,10 @@ private:
     static int roundtostep(long long n) { return static_cast<int>((n + kStep - 1) / kStep * kStep); }
 
     // Moves the items to a fresh block of the given capacity; false (nothing changed) when it fails.
-    [[gnu::noinline]] bool reallocate(int newcapacity)
-    {
+    [[gnu::noinline]] bool reallocate(int newcapacity) {
         std::unique_ptr<T*[]> fresh(new (std::nothrow) T*[static_cast<size_t>(newcapacity)]);
-        if (!fresh)
-            return false;
-        for (int i = 0; i < count_; ++i)
-            fresh[i] = slots_[head_ + i];
+        if (!fresh) return false;
+        for (int i = 0; i < count_; ++i) fresh[i] = slots_[head_ + i];
         slots_ = std::move(fresh);
         capacity_ = newcapacity;
         head_ = 0;
@@ -117,25 +102,20 @@ private:
     }
 
     // Out of line: adding stays a few instructions where it is used.
-    [[gnu::noinline]] bool makeroom()
-    {
+    [[gnu::noinline]] bool makeroom() {
         // Space freed at the front is reused before more is allocated.
         if (head_ > 0 && count_ <= capacity_ * 3 / 4) {
-            for (int i = 0; i < count_; ++i)
-                slots_[i] = slots_[head_ + i];
+            for (int i = 0; i < count_; ++i) slots_[i] = slots_[head_ + i];
             head_ = 0;
             return true;
         }
         long long wanted = roundtostep(static_cast<long long>(capacity_) + capacity_ / 2 + 1);
-        if (wanted > kMaxCapacity)
-            wanted = kMaxCapacity;
-        if (wanted <= capacity_)
-            return false;
+        if (wanted > kMaxCapacity) wanted = kMaxCapacity;
+        if (wanted <= capacity_) return false;
         return reallocate(static_cast<int>(wanted));
     }
 
-    void shrinkifsparse()
-    {
+    void shrinkifsparse() {
         if (capacity_ > kStep && count_ < capacity_ / 4) [[unlikely]] {
             int target = roundtostep(static_cast<long long>(count_) * 2);
             reallocate(target < kStep ? kStep : target);  // a failed shrink keeps the old block

@@ -1,5 +1,9 @@
 #include "events/PitchEvent.h"
 
-int PitchEvent::typeletter() const { return letter; }
+int PitchEvent::typeletter() const {
+    return letter;
+}
 
-const char* PitchEvent::name() const { return "Pitch"; }
+const char* PitchEvent::name() const {
+    return "Pitch";
+}

@@ -1,5 +1,9 @@
 #include "events/PolyaftertouchEvent.h"
 
-int PolyaftertouchEvent::typeletter() const { return letter; }
+int PolyaftertouchEvent::typeletter() const {
+    return letter;
+}
 
-const char* PolyaftertouchEvent::name() const { return "Polyaftertouch"; }
+const char* PolyaftertouchEvent::name() const {
+    return "Polyaftertouch";
+}

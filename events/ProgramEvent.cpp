@@ -1,5 +1,9 @@
 #include "events/ProgramEvent.h"
 
-int ProgramEvent::typeletter() const { return letter; }
+int ProgramEvent::typeletter() const {
+    return letter;
+}
 
-const char* ProgramEvent::name() const { return "Program"; }
+const char* ProgramEvent::name() const {
+    return "Program";
+}

@@ -28,28 +28,22 @@ class Checker : public EventList {
 public:
     Checker(const char* filter, const TempoMap* map) : EventList(nullptr, filter), map_(map) {}
 
-    void output(MidiEvent* e) override
-    {
-        if (e->time_ < last_)
-            __builtin_trap();
+    void output(MidiEvent* e) override {
+        if (e->time_ < last_) __builtin_trap();
         last_ = e->time_;
         if (auto* n = dynamic_cast<NoteEvent*>(e)) {
-            if (!n->iscomplete() || n->stoptime_ < n->time_)
-                __builtin_trap();
+            if (!n->iscomplete() || n->stoptime_ < n->time_) __builtin_trap();
         }
         if (map_ != nullptr) {
             int32_t measure = 0;
             uint32_t start = map_->measureat(e->time_, &measure, nullptr, nullptr);
-            if (start > e->time_ || map_->measureof(e->time_) != measure)
-                __builtin_trap();
+            if (start > e->time_ || map_->measureof(e->time_) != measure) __builtin_trap();
             (void)map_->measurelength(measure);
             (void)map_->measurestart(measure + 1);
         }
     }
-    void unmatchedstop(NoteEvent* n) override
-    {
-        if (n->hasstart() || !n->hasstop())
-            __builtin_trap();
+    void unmatchedstop(NoteEvent* n) override {
+        if (n->hasstart() || !n->hasstop()) __builtin_trap();
     }
     void unstopped() override {}
     void error(const char*) override {}
@@ -62,14 +56,11 @@ private:
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    if (size < 2)
-        return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
     const char* filter = kFilters[data[0] % (sizeof kFilters / sizeof kFilters[0])];
     std::FILE* file = fmemopen(const_cast<uint8_t*>(data + 1), size - 1, "rb");
-    if (file == nullptr)
-        return 0;
+    if (file == nullptr) return 0;
     {
         QuietMap map(nullptr, file);
         map.alltracks = (data[0] & 0x80) != 0;
@@ -78,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Checker list(filter, &map);
         list.open(nullptr, file, BufferedFile::readmode);
         bool ok = list.read();
-        if (ok && list.queue_.count() != 0)
-            __builtin_trap();
+        if (ok && list.queue_.count() != 0) __builtin_trap();
     }
     std::fclose(file);
     return 0;

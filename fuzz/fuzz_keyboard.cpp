@@ -9,10 +9,9 @@
 
 namespace {
 
-const char* const reference =
-    "[KEYBOARD]\ni3\n[BANK]\nGM = 0, 0-127, AB\nI3 = 1, 0-63, C\nDRUM = 2, 0-7, Kits\n"
-    "[MIDI]\n0, 0-127 : 0, 0, 0-127\n1, 0-127 : 1, 0, 0-127\n2, 1 : 0, 0, 16\n"
-    "[COMPAT-fz]\n1, 3 : 0, 5\n";
+const char* const reference = "[KEYBOARD]\ni3\n[BANK]\nGM = 0, 0-127, AB\nI3 = 1, 0-63, C\nDRUM = 2, 0-7, Kits\n"
+                              "[MIDI]\n0, 0-127 : 0, 0, 0-127\n1, 0-127 : 1, 0, 0-127\n2, 1 : 0, 0, 16\n"
+                              "[COMPAT-fz]\n1, 3 : 0, 5\n";
 
 // Values the lookups are asked about: the usual ranges' edges and a few taken from the input.
 int question(const std::uint8_t* data, std::size_t size, std::size_t k) {

@@ -18,46 +18,46 @@
 namespace {
 
 const std::filesystem::path& workdir() {
-  static const std::filesystem::path dir = [] {
-    std::filesystem::path d =
-        std::filesystem::temp_directory_path() / ("fuzz_loadvariant_" + std::to_string(getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
+    static const std::filesystem::path dir = [] {
+        std::filesystem::path d =
+            std::filesystem::temp_directory_path() / ("fuzz_loadvariant_" + std::to_string(getpid()));
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
 }
 
 void writebytes(const std::string& path, const uint8_t* data, size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Real keyboard descriptions, so program translation runs as in the programs.
-  setresourcepath(std::string(VELMORA_DATA_DIR) + "/init.sty");
-  return 0;
+    // Real keyboard descriptions, so program translation runs as in the programs.
+    setresourcepath(std::string(VELMORA_DATA_DIR) + "/init.sty");
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string variant = (workdir() / "input.mid").string();
-  const std::string work = (workdir() / "work.sty").string();
-  const std::string result = (workdir() / "result.sty").string();
-  writebytes(variant, data, size);
-  const std::vector<uint8_t> empty = emptystylefile(StyleHeader::empty());
-  writebytes(work, empty.data(), empty.size());
+    const std::string variant = (workdir() / "input.mid").string();
+    const std::string work = (workdir() / "work.sty").string();
+    const std::string result = (workdir() / "result.sty").string();
+    writebytes(variant, data, size);
+    const std::vector<uint8_t> empty = emptystylefile(StyleHeader::empty());
+    writebytes(work, empty.data(), empty.size());
 
-  StyleWriter writer;
-  if (!writer.openstyle(work, 0)) __builtin_trap();  // our own empty file must open
-  // The variant and keyboard follow from the input, so each gets its turn.
-  const int index = static_cast<int>(size % stylevariants);
-  const char* keyboard = (size & 64) ? "gm" : "i3";
-  StyleWriter::setautoretrigger((size & 128) != 0);
-  if (writer.loadvariant(variant, indexvariation(index), indexchordvariation(index), keyboard)) {
-    if (!writer.insertstyle(result) && writer.messages().count() == 0) __builtin_trap();  // a refusal says why
-  }
-  writer.close();
-  std::remove(result.c_str());
-  return 0;
+    StyleWriter writer;
+    if (!writer.openstyle(work, 0)) __builtin_trap();  // our own empty file must open
+    // The variant and keyboard follow from the input, so each gets its turn.
+    const int index = static_cast<int>(size % stylevariants);
+    const char* keyboard = (size & 64) ? "gm" : "i3";
+    StyleWriter::setautoretrigger((size & 128) != 0);
+    if (writer.loadvariant(variant, indexvariation(index), indexchordvariation(index), keyboard)) {
+        if (!writer.insertstyle(result) && writer.messages().count() == 0) __builtin_trap();  // a refusal says why
+    }
+    writer.close();
+    std::remove(result.c_str());
+    return 0;
 }

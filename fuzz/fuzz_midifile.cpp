@@ -23,8 +23,7 @@ public:
     int errors = 0;
     unsigned sum = 0;
 
-    void touch(int32_t length, const uint8_t* data)
-    {
+    void touch(int32_t length, const uint8_t* data) {
         if (length < 0 || (length > 0 && data == nullptr)) {
             std::abort();
         }
@@ -32,28 +31,24 @@ public:
             sum = sum * 31 + data[i];
         }
     }
-    void inside(std::FILE* stream, int32_t offset, int32_t length)
-    {
+    void inside(std::FILE* stream, int32_t offset, int32_t length) {
         if (stream == nullptr || offset < 0 || length < 0 || size_t(offset) + size_t(length) > filesize) {
             std::abort();
         }
     }
-    void channel(int c)
-    {
+    void channel(int c) {
         if (c < 0 || c > 15) {
             std::abort();
         }
     }
 
-    void error(const char* message) override
-    {
+    void error(const char* message) override {
         ++errors;
         touch(1, reinterpret_cast<const uint8_t*>(message));
     }
     void warning(const char* message) override { touch(1, reinterpret_cast<const uint8_t*>(message)); }
     void header(int, int, int) override {}
-    void starttrack(int, int32_t, int c) override
-    {
+    void starttrack(int, int32_t, int c) override {
         if (c < -2 || c > 15) {
             std::abort();
         }
@@ -70,8 +65,7 @@ public:
     void port(int) override {}
     void sequencenumber(int) override {}
     void smpteoffset(int, int, int, int, int, int) override {}
-    void timesignature(int, int d, int, int) override
-    {
+    void timesignature(int, int d, int, int) override {
         if (d <= 0) {
             std::abort();
         }
@@ -97,15 +91,13 @@ public:
     void datadecrement(int c, int) override { channel(c); }
     void rpnlsb(int c, int) override { channel(c); }
     void rpnmsb(int c, int) override { channel(c); }
-    void pitchbendrange(int c, int s) override
-    {
+    void pitchbendrange(int c, int s) override {
         channel(c);
-        Base::pitchbendrange(c, s); // the default sequence reaches the controller callbacks
+        Base::pitchbendrange(c, s);  // the default sequence reaches the controller callbacks
     }
     void noteon(int c, int, int) override { channel(c); }
     void noteoff(int c, int, int) override { channel(c); }
-    void pitchbend(int c, int v) override
-    {
+    void pitchbend(int c, int v) override {
         channel(c);
         if (v < 0 || v > 255 * 129) {
             std::abort();
@@ -122,11 +114,10 @@ public:
     void stop() override {}
     void activesensing() override {}
     void largesysex(std::FILE* s, int32_t o, int32_t l) override { inside(s, o, l); }
-    void sysex(int32_t l, const uint8_t* d) override
-    {
+    void sysex(int32_t l, const uint8_t* d) override {
         touch(l, d);
         if (l < 1 || d[l - 1] != 0xF7) {
-            std::abort(); // sysex data always end with their 0xF7
+            std::abort();  // sysex data always end with their 0xF7
         }
     }
     void xgon() override {}
@@ -135,8 +126,7 @@ public:
     void gsoff() override {}
     void endoffile() override {}
     void largepause(uint32_t) override {}
-    void progress(int p) override
-    {
+    void progress(int p) override {
         if (p < 0 || p > 100) {
             std::abort();
         }
@@ -147,8 +137,7 @@ using CheckingReader = Checking<MidiFile>;
 
 // The sum of a read through peek() (direct false) or straight from the window; ok tells how it ended.
 template <class Reader>
-unsigned readsum(const uint8_t* data, size_t size, int mode, int32_t flags, bool direct, bool& ok, int& errors)
-{
+unsigned readsum(const uint8_t* data, size_t size, int mode, int32_t flags, bool direct, bool& ok, int& errors) {
     std::FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
     if (stream == nullptr) {
         std::abort();
@@ -185,12 +174,11 @@ constexpr Run runs[] = {
     {BufferedFile::readwhole, MidiFile::headeronly | MidiFile::rawmeta},
 };
 
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
-        return 0; // an empty memory stream cannot be opened
+        return 0;  // an empty memory stream cannot be opened
     }
     for (const Run& run : runs) {
         bool ok = false;
@@ -201,8 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (ok ? errors != 0 : errors != 1) {
             std::abort();
         }
-        if (readsum<CheckingReader>(data, size, run.mode, run.flags, true, directok, directerrors) != sum
-            || directok != ok || directerrors != errors) {
+        if (readsum<CheckingReader>(data, size, run.mode, run.flags, true, directok, directerrors) != sum ||
+            directok != ok || directerrors != errors) {
             std::abort();
         }
     }
@@ -216,8 +204,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int errors = 0;
     int directerrors = 0;
     unsigned sum = readsum<Checking<MidiMergedReader>>(data, size, BufferedFile::readmode, 0, false, ok, errors);
-    if (readsum<Checking<MidiMergedReader>>(data, size, BufferedFile::readmode, 0, true, directok, directerrors) != sum
-        || directok != ok || directerrors != errors) {
+    if (readsum<Checking<MidiMergedReader>>(data, size, BufferedFile::readmode, 0, true, directok, directerrors) !=
+            sum ||
+        directok != ok || directerrors != errors) {
         std::abort();
     }
     return 0;

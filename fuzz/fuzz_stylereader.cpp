@@ -15,47 +15,47 @@
 namespace {
 
 const std::filesystem::path& workdir() {
-  static const std::filesystem::path dir = [] {
-    std::filesystem::path d =
-        std::filesystem::temp_directory_path() / ("fuzz_stylereader_" + std::to_string(getpid()));
-    std::filesystem::create_directories(d);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(workdir(), ec);
-    });
-    return d;
-  }();
-  return dir;
+    static const std::filesystem::path dir = [] {
+        std::filesystem::path d =
+            std::filesystem::temp_directory_path() / ("fuzz_stylereader_" + std::to_string(getpid()));
+        std::filesystem::create_directories(d);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(workdir(), ec);
+        });
+        return d;
+    }();
+    return dir;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string style = (workdir() / "input.sty").string();
-  const std::string midi = (workdir() / "output.mid").string();
-  {
-    std::ofstream out(style, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-  // The variant to convert follows from the input, so every variant gets its turn.
-  int index = static_cast<int>(size % stylevariants);
-  for (int slot = 0; slot < styleslots; ++slot) {
-    StyleReader reader;
-    reader.generateempty_ = (slot & 1) != 0;
-    reader.stoponinvalid_ = slot >= 2;
-    int variation = slot == 0 ? 0 : indexvariation(index);
-    int chordvariation = slot == 0 ? 0 : indexchordvariation(index);
-    if (!reader.open(style, slot, variation, chordvariation)) {
-      if (reader.messages().count() == 0) __builtin_trap();  // a refusal always says why
-      break;
+    const std::string style = (workdir() / "input.sty").string();
+    const std::string midi = (workdir() / "output.mid").string();
+    {
+        std::ofstream out(style, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    if (!reader.read() && !reader.isempty()) {
-      if (reader.messages().count() == 0) __builtin_trap();
-      continue;
+    // The variant to convert follows from the input, so every variant gets its turn.
+    int index = static_cast<int>(size % stylevariants);
+    for (int slot = 0; slot < styleslots; ++slot) {
+        StyleReader reader;
+        reader.generateempty_ = (slot & 1) != 0;
+        reader.stoponinvalid_ = slot >= 2;
+        int variation = slot == 0 ? 0 : indexvariation(index);
+        int chordvariation = slot == 0 ? 0 : indexchordvariation(index);
+        if (!reader.open(style, slot, variation, chordvariation)) {
+            if (reader.messages().count() == 0) __builtin_trap();  // a refusal always says why
+            break;
+        }
+        if (!reader.read() && !reader.isempty()) {
+            if (reader.messages().count() == 0) __builtin_trap();
+            continue;
+        }
+        if (!reader.writemidi(midi, "i3") && reader.messages().count() == 0) __builtin_trap();
+        std::remove(midi.c_str());
     }
-    if (!reader.writemidi(midi, "i3") && reader.messages().count() == 0) __builtin_trap();
-    std::remove(midi.c_str());
-  }
-  std::remove(style.c_str());
-  return 0;
+    std::remove(style.c_str());
+    return 0;
 }

@@ -35,9 +35,7 @@ public:
     int peek(std::size_t ahead = 0) const {
         return ahead < text_.size() - offset_ ? static_cast<unsigned char>(text_[offset_ + ahead]) : -1;
     }
-    void skip(std::size_t count = 1) {
-        offset_ = count < text_.size() - offset_ ? offset_ + count : text_.size();
-    }
+    void skip(std::size_t count = 1) { offset_ = count < text_.size() - offset_ ? offset_ + count : text_.size(); }
     void skiptoend() { offset_ = text_.size(); }
     std::string_view window(std::size_t from, std::size_t count) const { return text_.substr(from, count); }
 
@@ -46,10 +44,18 @@ private:
     std::size_t offset_ = 0;
 };
 
-bool isblank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool isdigit(int c) { return c >= '0' && c <= '9'; }
-bool isletter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isoctal(int c) { return c >= '0' && c <= '7'; }
+bool isblank(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool isdigit(int c) {
+    return c >= '0' && c <= '9';
+}
+bool isletter(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isoctal(int c) {
+    return c >= '0' && c <= '7';
+}
 int hexvalue(int c) {
     if (isdigit(c)) return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -174,7 +180,9 @@ private:
     TextCursor cursor_;
 };
 
-bool startswithbracket(std::string_view line) { return !line.empty() && line.front() == '['; }
+bool startswithbracket(std::string_view line) {
+    return !line.empty() && line.front() == '[';
+}
 
 // Calls `online` for each line of the section that begins after the first line containing `header`,
 // until a line starting with "[" or the end of the text; `online` returns true to stop early.
@@ -207,9 +215,8 @@ struct MidiEntry {
 // bank "," range ":" msb "," lsbrange "," programrange
 bool parsemidi(std::string_view line, MidiEntry& e) {
     Tokens t(line);
-    if (!t.number(e.bank) || !t.symbol(',') || !t.range(e.first, e.last) || !t.symbol(':') ||
-        !t.number(e.msb) || !t.symbol(',') || !t.range(e.lsbfirst, e.lsblast) || !t.symbol(',') ||
-        !t.range(e.progfirst, e.proglast))
+    if (!t.number(e.bank) || !t.symbol(',') || !t.range(e.first, e.last) || !t.symbol(':') || !t.number(e.msb) ||
+        !t.symbol(',') || !t.range(e.lsbfirst, e.lsblast) || !t.symbol(',') || !t.range(e.progfirst, e.proglast))
         return false;
     return e.last - e.first <= 1 || e.samewidth();
 }
@@ -218,8 +225,8 @@ bool parsemidi(std::string_view line, MidiEntry& e) {
 bool parsebank(std::string_view line, BankEntry& e) {
     Tokens t(line);
     e.name = t.name();
-    if (e.name.empty() || !t.symbol('=') || !t.number(e.bank) || !t.symbol(',') ||
-        !t.range(e.first, e.last) || !t.symbol(','))
+    if (e.name.empty() || !t.symbol('=') || !t.number(e.bank) || !t.symbol(',') || !t.range(e.first, e.last) ||
+        !t.symbol(','))
         return false;
     e.name2 = t.name();
     return true;
@@ -232,7 +239,9 @@ bool parsecompat(std::string_view line, int& bank, int& program, int& otherbank,
            t.symbol(',') && t.number(otherprogram);
 }
 
-std::string compatheader(const std::string& other) { return "[COMPAT-" + other + "]"; }
+std::string compatheader(const std::string& other) {
+    return "[COMPAT-" + other + "]";
+}
 
 }  // namespace
 
@@ -295,8 +304,7 @@ std::size_t KeyboardDescription::midiinit(std::uint8_t* buffer, std::size_t capa
             message.push_back(static_cast<std::uint8_t>(value));
         }
         // Lines are cut at `linechars`, so a message always fits its length byte; checked anyway.
-        if (message.empty() || message.size() > maxmessagebytes || message.size() + 1 > capacity - total)
-            return false;
+        if (message.empty() || message.size() > maxmessagebytes || message.size() + 1 > capacity - total) return false;
         buffer[total++] = static_cast<std::uint8_t>(message.size());
         for (std::uint8_t byte : message) buffer[total++] = byte;
         return false;
@@ -321,15 +329,14 @@ bool KeyboardDescription::midiprogram(int bank, int program, int& msb, int& lsb,
     return found;
 }
 
-bool KeyboardDescription::keyboardprogram(int msb, int lsb, int midiprog, bool drum, int& bank,
-                                          int& program) const {
+bool KeyboardDescription::keyboardprogram(int msb, int lsb, int midiprog, bool drum, int& bank, int& program) const {
     if (!open_) return false;
     const int drums = drum ? drumbank() : -1;
     bool found = false;
     scansection(text_, "[MIDI]", [&](std::string_view line) {
         MidiEntry e;
-        if (!parsemidi(line, e) || e.msb != msb || lsb < e.lsbfirst || lsb > e.lsblast ||
-            midiprog < e.progfirst || midiprog > e.proglast)
+        if (!parsemidi(line, e) || e.msb != msb || lsb < e.lsbfirst || lsb > e.lsblast || midiprog < e.progfirst ||
+            midiprog > e.proglast)
             return false;
         const bool single = e.first == e.last;
         if (!single && !e.samewidth()) return false;

@@ -12,9 +12,9 @@
 
 // One line of the bank table: `name` = bank, first-last, name2.
 struct BankEntry {
-    std::string name;   // up to 9 letters or digits; "DRUM" marks the drum kits
+    std::string name;  // up to 9 letters or digits; "DRUM" marks the drum kits
     int bank = 0;
-    int first = 0;      // the keyboard's program numbers this entry covers
+    int first = 0;  // the keyboard's program numbers this entry covers
     int last = 0;
     std::string name2;  // a label for people; no lookup uses it
 };
@@ -55,12 +55,10 @@ public:
 
     // The correspondence table with keyboard `other`, read from its left side: presets the outputs
     // to (0, program), then the first line starting with `bank`, `program` gives the other side.
-    bool compatforward(const std::string& other, int bank, int program, int& otherbank,
-                       int& otherprogram) const;
+    bool compatforward(const std::string& other, int bank, int program, int& otherbank, int& otherprogram) const;
     // Read from its right side: presets `bank` to 0 (leaves `program`), then the first line ending in
     // `otherbank`, `otherprogram` gives this keyboard's side.
-    bool compatreverse(const std::string& other, int otherbank, int otherprogram, int& bank,
-                       int& program) const;
+    bool compatreverse(const std::string& other, int otherbank, int otherprogram, int& bank, int& program) const;
 
 private:
     void readname();

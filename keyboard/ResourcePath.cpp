@@ -14,9 +14,13 @@ std::string& remembered() {
 
 }  // namespace
 
-void setresourcepath(const std::string& path) { remembered() = path; }
+void setresourcepath(const std::string& path) {
+    remembered() = path;
+}
 
-const std::string& rememberedresourcepath() { return remembered(); }
+const std::string& rememberedresourcepath() {
+    return remembered();
+}
 
 std::string resourcepath(const std::string& name) {
     std::string& path = remembered();

@@ -19,8 +19,7 @@ constexpr int tempnameattempts = 100;
 constexpr int64_t maxfileoffset = std::numeric_limits<int32_t>::max();
 
 // Creates a new file beside target that no one else has; exclusive creation never clobbers a file.
-std::FILE* createtemporary(const std::string& target, std::string& temppath)
-{
+std::FILE* createtemporary(const std::string& target, std::string& temppath) {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < tempnameattempts; ++attempt) {
         std::string candidate = target + "." + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".part";
@@ -33,8 +32,7 @@ std::FILE* createtemporary(const std::string& target, std::string& temppath)
     return nullptr;
 }
 
-int32_t measurestream(std::FILE* stream)
-{
+int32_t measurestream(std::FILE* stream) {
     if (FileOps::seek(stream, 0, SEEK_END) != 0) {
         return 0;
     }
@@ -46,20 +44,17 @@ int32_t measurestream(std::FILE* stream)
     return int32_t(std::min<int64_t>(size, maxfileoffset));
 }
 
-} // namespace
+}  // namespace
 
-BufferedFile::BufferedFile(const char* path, std::FILE* stream, int mode)
-{
+BufferedFile::BufferedFile(const char* path, std::FILE* stream, int mode) {
     BufferedFile::open(path, stream, mode);
 }
 
-BufferedFile::~BufferedFile()
-{
+BufferedFile::~BufferedFile() {
     BufferedFile::close();
 }
 
-bool BufferedFile::open(const char* path, std::FILE* stream, int mode)
-{
+bool BufferedFile::open(const char* path, std::FILE* stream, int mode) {
     BufferedFile::close();
     writemode_ = mode == writemode;
     this->path = path != nullptr ? path : "";
@@ -115,8 +110,7 @@ bool BufferedFile::open(const char* path, std::FILE* stream, int mode)
     return stream_ != nullptr;
 }
 
-bool BufferedFile::close()
-{
+bool BufferedFile::close() {
     bool hadstream = stream_ != nullptr;
     if (writemode_ && hadstream) {
         flush();
@@ -153,8 +147,7 @@ bool BufferedFile::close()
     return hadstream && committed && !writefailed && !discarded;
 }
 
-bool BufferedFile::commit()
-{
+bool BufferedFile::commit() {
     if (temppath.empty()) {
         return true;
     }
@@ -174,27 +167,23 @@ bool BufferedFile::commit()
     return true;
 }
 
-void BufferedFile::discard()
-{
+void BufferedFile::discard() {
     if (writemode_) {
-        windowlength = 0; // nothing more to write
+        windowlength = 0;  // nothing more to write
         discarded = true;
     }
     close();
 }
 
-void BufferedFile::error(const char* message)
-{
+void BufferedFile::error(const char* message) {
     std::fprintf(stderr, "error: %s\n", message);
 }
 
-void BufferedFile::warning(const char* message)
-{
+void BufferedFile::warning(const char* message) {
     std::fprintf(stderr, "warning: %s\n", message);
 }
 
-int32_t BufferedFile::available(int64_t offset) const
-{
+int32_t BufferedFile::available(int64_t offset) const {
     if (offset < 0) {
         return 0;
     }
@@ -207,14 +196,12 @@ int32_t BufferedFile::available(int64_t offset) const
     return int32_t(std::min<int64_t>(buffersize_, length - offset));
 }
 
-void BufferedFile::hidewindow()
-{
+void BufferedFile::hidewindow() {
     windowdata = buffer;
     readend = -1;
 }
 
-uint8_t* BufferedFile::refill(int64_t offset, int32_t count)
-{
+uint8_t* BufferedFile::refill(int64_t offset, int32_t count) {
     if (offset < 0 || buffer == nullptr || count < 0 || count > buffersize_) {
         return nullptr;
     }
@@ -265,7 +252,7 @@ uint8_t* BufferedFile::refill(int64_t offset, int32_t count)
     }
 
     if (offset > length) {
-        return nullptr; // no holes in a written file
+        return nullptr;  // no holes in a written file
     }
     if (offset + count > maxfileoffset) {
         if (!writefailed) {
@@ -287,8 +274,7 @@ uint8_t* BufferedFile::refill(int64_t offset, int32_t count)
     return buffer + (offset - windowoffset);
 }
 
-bool BufferedFile::flush()
-{
+bool BufferedFile::flush() {
     if (!writemode_) {
         return true;
     }
@@ -296,8 +282,8 @@ bool BufferedFile::flush()
         // Our own stream already stands where the window goes when the windows follow each other;
         // a seek would only make the run time write out its buffer early.
         bool placed = ownsstream && streamat == windowoffset;
-        if ((!placed && FileOps::seek(stream_, long(windowoffset), SEEK_SET) != 0)
-            || FileOps::write(buffer, size_t(windowlength), stream_) != size_t(windowlength)) {
+        if ((!placed && FileOps::seek(stream_, long(windowoffset), SEEK_SET) != 0) ||
+            FileOps::write(buffer, size_t(windowlength), stream_) != size_t(windowlength)) {
             streamat = -1;
             writefailed = true;
             error("write error (maybe disk full)");

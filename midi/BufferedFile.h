@@ -4,8 +4,9 @@
 //
 // Read modes hold either a 1024-byte window that is refilled by file offset (readmode) or the whole
 // file (readwhole). In readmode the file's bytes are read into memory with the first refill, so a
-// refill only moves the window; where it starts and how long it is stay as described. The write mode keeps a 1024-byte write-back window that only grows contiguously,
-// so a patch of a few earlier bytes flushes the window and rewrites only those bytes.
+// refill only moves the window; where it starts and how long it is stay as described. The write mode keeps a 1024-byte
+// write-back window that only grows contiguously, so a patch of a few earlier bytes flushes the window and rewrites
+// only those bytes.
 //
 // A file opened by path for writing is written under a temporary name beside it and renamed over the
 // target only when close() finds every write succeeded; a failed write never leaves a half-written
@@ -20,9 +21,9 @@
 class BufferedFile {
 public:
     // Open modes, the third argument of open().
-    static constexpr int readmode = 0;  // read through a 1024-byte window
-    static constexpr int readwhole = 1; // read the whole file into one buffer
-    static constexpr int writemode = 2; // create and write through a 1024-byte write-back window
+    static constexpr int readmode = 0;   // read through a 1024-byte window
+    static constexpr int readwhole = 1;  // read the whole file into one buffer
+    static constexpr int writemode = 2;  // create and write through a 1024-byte write-back window
 
     // Size of the window of readmode and writemode.
     static constexpr int32_t windowsize = 1024;
@@ -55,22 +56,21 @@ public:
     // Bytes that may be requested from window() at offset (see the mode rules in the .cpp).
     int32_t available(int64_t offset) const;
     // Pointer to count bytes of the file at offset inside the window, or null.
-    uint8_t* window(int64_t offset, int32_t count)
-    {
+    uint8_t* window(int64_t offset, int32_t count) {
         // Inside the current read window; anything else (writing, refills, faults) takes the long way.
         if (offset >= windowoffset && count >= 0 && offset + count <= readend) {
             return windowdata + (offset - windowoffset);
         }
         // Appending to or rewriting inside the write-back window without moving it.
-        if (writemode_ && windowlength > 0 && count >= 0 && offset >= windowoffset
-            && offset <= int64_t(windowoffset) + windowlength && offset + count <= writeend) {
+        if (writemode_ && windowlength > 0 && count >= 0 && offset >= windowoffset &&
+            offset <= int64_t(windowoffset) + windowlength && offset + count <= writeend) {
             windowlength = std::max<int32_t>(windowlength, int32_t(offset + count - windowoffset));
             length = std::max<int32_t>(length, int32_t(offset + count));
             return buffer + (offset - windowoffset);
         }
         // Readmode over the file read once: moving the window is only arithmetic, as in refill().
-        if (cachedview != nullptr && stream_ != nullptr && offset >= 0 && count >= 0 && count <= buffersize_
-            && offset + count <= length) {
+        if (cachedview != nullptr && stream_ != nullptr && offset >= 0 && count >= 0 && count <= buffersize_ &&
+            offset + count <= length) {
             windowoffset = int32_t(offset);
             windowlength = int32_t(std::min<int64_t>(buffersize_, length - offset));
             return showwindow(cachedview, 0, offset, windowlength);
@@ -82,25 +82,24 @@ public:
     // True while nothing written through this object has failed and a stream is open.
     bool writeok() const { return stream_ != nullptr && !writefailed; }
 
-    std::string path;             // name given at open time, for messages
-    std::FILE* stream_ = nullptr; // the open file, or none
-    bool ownsstream = false;      // opened by open(), closed by close()
-    uint8_t* buffer = nullptr;    // the window buffer
-    int32_t buffersize_ = 0;      // capacity of buffer in bytes
-    bool ownsbuffer = false;      // buffer was allocated by open()
+    std::string path;              // name given at open time, for messages
+    std::FILE* stream_ = nullptr;  // the open file, or none
+    bool ownsstream = false;       // opened by open(), closed by close()
+    uint8_t* buffer = nullptr;     // the window buffer
+    int32_t buffersize_ = 0;       // capacity of buffer in bytes
+    bool ownsbuffer = false;       // buffer was allocated by open()
     uint8_t smallbuffer[smallbuffersize] = {};
-    int32_t windowoffset = 0; // file offset of the first byte held in the window
-    int32_t windowlength = 0; // valid bytes in the window (write mode: written and not yet flushed)
-    bool writemode_ = false;  // the file was created for writing
-    int32_t length = 0;       // read modes: size at open; write mode: highest offset written
-    bool writefailed = false; // a write, flush or close of this file failed
+    int32_t windowoffset = 0;  // file offset of the first byte held in the window
+    int32_t windowlength = 0;  // valid bytes in the window (write mode: written and not yet flushed)
+    bool writemode_ = false;   // the file was created for writing
+    int32_t length = 0;        // read modes: size at open; write mode: highest offset written
+    bool writefailed = false;  // a write, flush or close of this file failed
 
 private:
     bool commit();
     uint8_t* refill(int64_t offset, int32_t count);
     // Points the read window at [offset, offset + fill) of data (whose first byte is at file offset base).
-    uint8_t* showwindow(uint8_t* data, int64_t base, int64_t offset, int32_t fill)
-    {
+    uint8_t* showwindow(uint8_t* data, int64_t base, int64_t offset, int32_t fill) {
         windowdata = data + (offset - base);
         readend = offset + fill;
         return windowdata;
@@ -122,6 +121,6 @@ private:
     uint8_t* cachedview = nullptr;
 
     std::unique_ptr<uint8_t[]> ownedbuffer;
-    std::string temppath; // the temporary file written in place of path, empty when none
+    std::string temppath;  // the temporary file written in place of path, empty when none
     bool discarded = false;
 };

@@ -5,72 +5,60 @@
 
 #include <cstdint>
 
-constexpr uint32_t readbe16(const uint8_t* p)
-{
+constexpr uint32_t readbe16(const uint8_t* p) {
     return (uint32_t(p[0]) << 8) | p[1];
 }
 
-constexpr uint32_t readbe24(const uint8_t* p)
-{
+constexpr uint32_t readbe24(const uint8_t* p) {
     return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
 }
 
-constexpr uint32_t readbe32(const uint8_t* p)
-{
+constexpr uint32_t readbe32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
-constexpr uint32_t readle16(const uint8_t* p)
-{
+constexpr uint32_t readle16(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8);
 }
 
-constexpr uint32_t readle24(const uint8_t* p)
-{
+constexpr uint32_t readle24(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
 }
 
-constexpr uint32_t readle32(const uint8_t* p)
-{
+constexpr uint32_t readle32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-constexpr void putbe16(uint8_t* p, uint32_t value)
-{
+constexpr void putbe16(uint8_t* p, uint32_t value) {
     p[0] = uint8_t(value >> 8);
     p[1] = uint8_t(value);
 }
 
-constexpr void putbe24(uint8_t* p, uint32_t value)
-{
+constexpr void putbe24(uint8_t* p, uint32_t value) {
     p[0] = uint8_t(value >> 16);
     p[1] = uint8_t(value >> 8);
     p[2] = uint8_t(value);
 }
 
-constexpr void putbe32(uint8_t* p, uint32_t value)
-{
+constexpr void putbe32(uint8_t* p, uint32_t value) {
     p[0] = uint8_t(value >> 24);
     p[1] = uint8_t(value >> 16);
     p[2] = uint8_t(value >> 8);
     p[3] = uint8_t(value);
 }
 
-constexpr void putle16(uint8_t* p, uint32_t value)
-{
+constexpr void putle16(uint8_t* p, uint32_t value) {
     p[0] = uint8_t(value);
     p[1] = uint8_t(value >> 8);
 }
 
-constexpr void putle24(uint8_t* p, uint32_t value)
-{
+constexpr void putle24(uint8_t* p, uint32_t value) {
     p[0] = uint8_t(value);
     p[1] = uint8_t(value >> 8);
     p[2] = uint8_t(value >> 16);
 }
 
-constexpr void putle32(uint8_t* p, uint32_t value)
-{
+constexpr void putle32(uint8_t* p, uint32_t value) {
     p[0] = uint8_t(value);
     p[1] = uint8_t(value >> 8);
     p[2] = uint8_t(value >> 16);

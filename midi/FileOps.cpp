@@ -13,8 +13,8 @@ struct Fault {
     bool persist = false;
     bool fired = false;
     unsigned kinds = FileOps::allops;
-    int64_t target = 0; // the operation number that fails
-    int64_t seen = 0;   // operations of the armed kinds so far
+    int64_t target = 0;  // the operation number that fails
+    int64_t seen = 0;    // operations of the armed kinds so far
 };
 
 Fault fault;
@@ -25,15 +25,14 @@ std::vector<std::pair<std::FILE*, std::string>> openstreams;
 std::vector<std::FILE*> failedstreams;
 std::string firstfailedpath;
 
-std::string nameof(std::FILE* stream)
-{
-    auto found = std::find_if(openstreams.begin(), openstreams.end(), [stream](const auto& s) { return s.first == stream; });
+std::string nameof(std::FILE* stream) {
+    auto found =
+        std::find_if(openstreams.begin(), openstreams.end(), [stream](const auto& s) { return s.first == stream; });
     return found != openstreams.end() ? found->second : std::string();
 }
 
 // Counts one operation of the given kind; true when it is to fail.
-bool failnow(unsigned kind)
-{
+bool failnow(unsigned kind) {
     if ((fault.kinds & kind) == 0) {
         return false;
     }
@@ -49,22 +48,19 @@ bool failnow(unsigned kind)
     return false;
 }
 
-void noteopened(std::FILE* stream, const char* path)
-{
+void noteopened(std::FILE* stream, const char* path) {
     if (stream != nullptr) {
         openstreams.emplace_back(stream, path);
     }
 }
 
-void noteclosed(std::FILE* stream)
-{
+void noteclosed(std::FILE* stream) {
     std::erase_if(openstreams, [stream](const auto& s) { return s.first == stream; });
     std::erase(failedstreams, stream);
 }
 
 // Remembers the first failure's file, and the stream as failed for error().
-void notefailed(std::FILE* stream, const char* path)
-{
+void notefailed(std::FILE* stream, const char* path) {
     if (firstfailedpath.empty()) {
         firstfailedpath = path != nullptr ? path : nameof(stream);
     }
@@ -73,10 +69,9 @@ void notefailed(std::FILE* stream, const char* path)
     }
 }
 
-} // namespace
+}  // namespace
 
-std::FILE* FileOps::open(const char* path, const char* mode)
-{
+std::FILE* FileOps::open(const char* path, const char* mode) {
     if (failnow(openop)) {
         notefailed(nullptr, path);
         return nullptr;
@@ -86,8 +81,7 @@ std::FILE* FileOps::open(const char* path, const char* mode)
     return stream;
 }
 
-size_t FileOps::read(void* buffer, size_t count, std::FILE* stream)
-{
+size_t FileOps::read(void* buffer, size_t count, std::FILE* stream) {
     if (failnow(readop)) {
         notefailed(stream, nullptr);
         return 0;
@@ -95,8 +89,7 @@ size_t FileOps::read(void* buffer, size_t count, std::FILE* stream)
     return std::fread(buffer, 1, count, stream);
 }
 
-size_t FileOps::write(const void* buffer, size_t count, std::FILE* stream)
-{
+size_t FileOps::write(const void* buffer, size_t count, std::FILE* stream) {
     if (failnow(writeop)) {
         notefailed(stream, nullptr);
         return 0;
@@ -104,8 +97,7 @@ size_t FileOps::write(const void* buffer, size_t count, std::FILE* stream)
     return std::fwrite(buffer, 1, count, stream);
 }
 
-int FileOps::flush(std::FILE* stream)
-{
+int FileOps::flush(std::FILE* stream) {
     if (failnow(flushop)) {
         notefailed(stream, nullptr);
         return EOF;
@@ -113,8 +105,7 @@ int FileOps::flush(std::FILE* stream)
     return std::fflush(stream);
 }
 
-int FileOps::seek(std::FILE* stream, long offset, int origin)
-{
+int FileOps::seek(std::FILE* stream, long offset, int origin) {
     if (failnow(seekop)) {
         notefailed(nullptr, nameof(stream).c_str());
         return -1;
@@ -122,8 +113,7 @@ int FileOps::seek(std::FILE* stream, long offset, int origin)
     return std::fseek(stream, offset, origin);
 }
 
-long FileOps::tell(std::FILE* stream)
-{
+long FileOps::tell(std::FILE* stream) {
     if (failnow(tellop)) {
         notefailed(nullptr, nameof(stream).c_str());
         return -1;
@@ -131,8 +121,7 @@ long FileOps::tell(std::FILE* stream)
     return std::ftell(stream);
 }
 
-int FileOps::close(std::FILE* stream)
-{
+int FileOps::close(std::FILE* stream) {
     bool fail = failnow(closeop);
     if (fail) {
         notefailed(nullptr, nameof(stream).c_str());
@@ -142,8 +131,7 @@ int FileOps::close(std::FILE* stream)
     return fail ? EOF : result;
 }
 
-int FileOps::rename(const char* from, const char* to)
-{
+int FileOps::rename(const char* from, const char* to) {
     if (failnow(renameop)) {
         notefailed(nullptr, from);
         return -1;
@@ -151,8 +139,7 @@ int FileOps::rename(const char* from, const char* to)
     return std::rename(from, to);
 }
 
-int FileOps::remove(const char* path)
-{
+int FileOps::remove(const char* path) {
     if (failnow(removeop)) {
         notefailed(nullptr, path);
         return -1;
@@ -160,20 +147,17 @@ int FileOps::remove(const char* path)
     return std::remove(path);
 }
 
-bool FileOps::error(std::FILE* stream)
-{
-    return std::ferror(stream) != 0
-        || std::find(failedstreams.begin(), failedstreams.end(), stream) != failedstreams.end();
+bool FileOps::error(std::FILE* stream) {
+    return std::ferror(stream) != 0 ||
+           std::find(failedstreams.begin(), failedstreams.end(), stream) != failedstreams.end();
 }
 
-void FileOps::clearerror(std::FILE* stream)
-{
+void FileOps::clearerror(std::FILE* stream) {
     std::clearerr(stream);
     std::erase(failedstreams, stream);
 }
 
-void FileOps::failat(int64_t n, unsigned kinds, bool persist)
-{
+void FileOps::failat(int64_t n, unsigned kinds, bool persist) {
     fault.armed = n > 0;
     fault.persist = persist;
     fault.fired = false;
@@ -183,23 +167,19 @@ void FileOps::failat(int64_t n, unsigned kinds, bool persist)
     firstfailedpath.clear();
 }
 
-void FileOps::disarm()
-{
+void FileOps::disarm() {
     fault.armed = false;
     fault.persist = false;
 }
 
-int64_t FileOps::operations()
-{
+int64_t FileOps::operations() {
     return fault.seen;
 }
 
-bool FileOps::fired()
-{
+bool FileOps::fired() {
     return fault.fired;
 }
 
-std::string FileOps::firedpath()
-{
+std::string FileOps::firedpath() {
     return firstfailedpath;
 }

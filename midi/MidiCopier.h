@@ -87,8 +87,8 @@ public:
     void gsreset() override;
     void gsoff() override;
 
-    MidiWriter* writer = nullptr;          // the output, not owned
-    std::array<int32_t, kChannels> channelmap; // target per source channel, negative drops
+    MidiWriter* writer = nullptr;               // the output, not owned
+    std::array<int32_t, kChannels> channelmap;  // target per source channel, negative drops
 
 protected:
     // The writer and the target channel for a channel message; null when the message is not written.

@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr uint32_t headertag = 0x4D546864; // "MThd"
-constexpr uint32_t tracktag = 0x4D54726B;  // "MTrk"
-constexpr int32_t headerfields = 6;        // format, track count, division
-constexpr int32_t chunkheader = 8;         // tag and length
+constexpr uint32_t headertag = 0x4D546864;  // "MThd"
+constexpr uint32_t tracktag = 0x4D54726B;   // "MTrk"
+constexpr int32_t headerfields = 6;         // format, track count, division
+constexpr int32_t chunkheader = 8;          // tag and length
 // The header is looked for in the windows up to the one that passes this offset.
 constexpr int64_t headersearchlimit = 1024;
 // Consecutive search windows overlap so that a tag across their border is found.
@@ -35,8 +35,7 @@ constexpr uint8_t xgonmessage[] = {0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF
 
 // Byte for byte, except that a device number of 0x10 to 0x1F in the message matches any 0x1n.
 template <size_t N>
-bool sysexmatches(const uint8_t* data, int32_t length, const uint8_t (&message)[N])
-{
+bool sysexmatches(const uint8_t* data, int32_t length, const uint8_t (&message)[N]) {
     if (length != int32_t(N)) {
         return false;
     }
@@ -49,17 +48,15 @@ bool sysexmatches(const uint8_t* data, int32_t length, const uint8_t (&message)[
     return true;
 }
 
-} // namespace
+}  // namespace
 
-MidiFile::MidiFile(const char* path, std::FILE* stream, int mode)
-{
+MidiFile::MidiFile(const char* path, std::FILE* stream, int mode) {
     MidiFile::open(path, stream, mode);
 }
 
 MidiFile::~MidiFile() = default;
 
-bool MidiFile::open(const char* path, std::FILE* stream, int mode)
-{
+bool MidiFile::open(const char* path, std::FILE* stream, int mode) {
     position = 0;
     eventstart = 0;
     chunkstart = 0;
@@ -85,21 +82,18 @@ bool MidiFile::open(const char* path, std::FILE* stream, int mode)
     return BufferedFile::open(path, stream, mode);
 }
 
-void MidiFile::fail(const char* message)
-{
+void MidiFile::fail(const char* message) {
     failed = true;
     error(message);
 }
 
-void MidiFile::illegalstatus(int status)
-{
+void MidiFile::illegalstatus(int status) {
     char message[messagesize];
     std::snprintf(message, sizeof message, "illegal midi command %02X", status);
     fail(message);
 }
 
-void MidiFile::missingbytes(int32_t count)
-{
+void MidiFile::missingbytes(int32_t count) {
     if (buffersize() == 0) {
         fail("out of memory");
     } else if (count > buffersize()) {
@@ -110,8 +104,7 @@ void MidiFile::missingbytes(int32_t count)
     }
 }
 
-bool MidiFile::read()
-{
+bool MidiFile::read() {
     failed = false;
     if (!readheader()) {
         return false;
@@ -129,8 +122,7 @@ bool MidiFile::read()
     return true;
 }
 
-bool MidiFile::readheader()
-{
+bool MidiFile::readheader() {
     failed = false;
     if (stream() == nullptr) {
         return false;
@@ -191,7 +183,7 @@ bool MidiFile::readheader()
         unitsperbeat_ = int32_t(readword());
     }
     if (failed) {
-        return false; // truncated header: no callback with half the fields
+        return false;  // truncated header: no callback with half the fields
     }
     msperbeat = defaulttempo;
     unitsms = uint32_t(unitsperbeat_) * 1000;
@@ -203,8 +195,7 @@ bool MidiFile::readheader()
     return !failed;
 }
 
-bool MidiFile::readtrack(int number)
-{
+bool MidiFile::readtrack(int number) {
     if (failed) {
         return false;
     }
@@ -252,119 +243,160 @@ bool MidiFile::readtrack(int number)
     return true;
 }
 
-int32_t MidiFile::readevent(int32_t trackend)
-{
+int32_t MidiFile::readevent(int32_t trackend) {
     return decodeevent<false>(trackend);
 }
 
 template <bool direct>
-void MidiFile::controlevent(int channel, int status, int controller, int value, int32_t trackend)
-{
+void MidiFile::controlevent(int channel, int status, int controller, int value, int32_t trackend) {
     switch (controller) {
-    case 0: bankselect(channel, value); break;
-    case 1: modulation(channel, value); break;
-    case 2: breath(channel, value); break;
-    case 4: foot(channel, value); break;
-    case 5: portamentotime(channel, value); break;
-    case 6: dataentry(channel, value); break;
-    case 7: volume(channel, value); break;
-    case 10: pan(channel, value); break;
-    case 11: expression(channel, value); break;
-    case 32: bankselectlsb(channel, value); break;
-    case 64: sustain(channel, value); break;
-    case 91: reverb(channel, value); break;
-    case 93: chorus(channel, value); break;
-    case 96: dataincrement(channel, value); break;
-    case 97: datadecrement(channel, value); break;
-    case 100: rpnlsb(channel, value); break;
-    case 101: {
-        // 101 = 0, then at delta 0 with explicit status 100 = 0 and 6 = semitones, inside this track.
-        const uint8_t* rest = nullptr;
-        if (value == 0 && int64_t(position) + pitchbendrangebytes <= trackend) {
-            rest = peekat<direct>(pitchbendrangebytes);
-        }
-        if (rest != nullptr && rest[0] == 0x00 && rest[1] == status && rest[2] == 100 && rest[3] == 0x00
-            && rest[4] == 0x00 && rest[5] == status && rest[6] == 6) {
-            int semitones = rest[7];
-            position += pitchbendrangebytes;
-            if (semitones >= 128) {
-                warning("invalid control value used");
+        case 0:
+            bankselect(channel, value);
+            break;
+        case 1:
+            modulation(channel, value);
+            break;
+        case 2:
+            breath(channel, value);
+            break;
+        case 4:
+            foot(channel, value);
+            break;
+        case 5:
+            portamentotime(channel, value);
+            break;
+        case 6:
+            dataentry(channel, value);
+            break;
+        case 7:
+            volume(channel, value);
+            break;
+        case 10:
+            pan(channel, value);
+            break;
+        case 11:
+            expression(channel, value);
+            break;
+        case 32:
+            bankselectlsb(channel, value);
+            break;
+        case 64:
+            sustain(channel, value);
+            break;
+        case 91:
+            reverb(channel, value);
+            break;
+        case 93:
+            chorus(channel, value);
+            break;
+        case 96:
+            dataincrement(channel, value);
+            break;
+        case 97:
+            datadecrement(channel, value);
+            break;
+        case 100:
+            rpnlsb(channel, value);
+            break;
+        case 101: {
+            // 101 = 0, then at delta 0 with explicit status 100 = 0 and 6 = semitones, inside this track.
+            const uint8_t* rest = nullptr;
+            if (value == 0 && int64_t(position) + pitchbendrangebytes <= trackend) {
+                rest = peekat<direct>(pitchbendrangebytes);
             }
-            pitchbendrange(channel, semitones);
-        } else {
-            rpnmsb(channel, value);
+            if (rest != nullptr && rest[0] == 0x00 && rest[1] == status && rest[2] == 100 && rest[3] == 0x00 &&
+                rest[4] == 0x00 && rest[5] == status && rest[6] == 6) {
+                int semitones = rest[7];
+                position += pitchbendrangebytes;
+                if (semitones >= 128) {
+                    warning("invalid control value used");
+                }
+                pitchbendrange(channel, semitones);
+            } else {
+                rpnmsb(channel, value);
+            }
+            break;
         }
-        break;
-    }
-    default: control(channel, controller, value); break;
+        default:
+            control(channel, controller, value);
+            break;
     }
 }
 
 template <bool direct>
-bool MidiFile::systemevent(int status)
-{
+bool MidiFile::systemevent(int status) {
     bool raw = (flags & rawsystem) != 0;
     switch (status) {
-    case 0xF2: {
-        const uint8_t* data = takebytes<direct>(2);
-        if (data == nullptr) {
-            return false;
-        }
-        if (raw) {
-            rawevent(status, 2, data);
-        } else {
-            songposition(data[0] + 128 * data[1]);
-        }
-        return true;
-    }
-    case 0xF3: {
-        const uint8_t* data = takebytes<direct>(1);
-        if (data == nullptr) {
-            return false;
-        }
-        if (raw) {
-            rawevent(status, 1, data);
-        } else {
-            songselect(data[0]);
-        }
-        return true;
-    }
-    case 0xF6:
-    case 0xF8:
-    case 0xFA:
-    case 0xFB:
-    case 0xFC:
-    case 0xFE:
-        if (raw) {
-            rawevent(status, 0, nullptr);
+        case 0xF2: {
+            const uint8_t* data = takebytes<direct>(2);
+            if (data == nullptr) {
+                return false;
+            }
+            if (raw) {
+                rawevent(status, 2, data);
+            } else {
+                songposition(data[0] + 128 * data[1]);
+            }
             return true;
         }
-        switch (status) {
-        case 0xF6: tunerequest(); break;
-        case 0xF8: timingclock(); break;
-        case 0xFA: start(); break;
-        case 0xFB: continueplay(); break;
-        case 0xFC: stop(); break;
-        default: activesensing(); break;
+        case 0xF3: {
+            const uint8_t* data = takebytes<direct>(1);
+            if (data == nullptr) {
+                return false;
+            }
+            if (raw) {
+                rawevent(status, 1, data);
+            } else {
+                songselect(data[0]);
+            }
+            return true;
         }
-        return true;
-    default: {
-        char message[messagesize];
-        std::snprintf(message, sizeof message, "unexpected command byte %02X", status);
-        fail(message);
-        return false;
-    }
+        case 0xF6:
+        case 0xF8:
+        case 0xFA:
+        case 0xFB:
+        case 0xFC:
+        case 0xFE:
+            if (raw) {
+                rawevent(status, 0, nullptr);
+                return true;
+            }
+            switch (status) {
+                case 0xF6:
+                    tunerequest();
+                    break;
+                case 0xF8:
+                    timingclock();
+                    break;
+                case 0xFA:
+                    start();
+                    break;
+                case 0xFB:
+                    continueplay();
+                    break;
+                case 0xFC:
+                    stop();
+                    break;
+                default:
+                    activesensing();
+                    break;
+            }
+            return true;
+        default: {
+            char message[messagesize];
+            std::snprintf(message, sizeof message, "unexpected command byte %02X", status);
+            fail(message);
+            return false;
+        }
     }
 }
 
-int MidiFile::byteat(int64_t offset)
-{
+int MidiFile::byteat(int64_t offset) {
     const uint8_t* byte = window(offset, 1);
     return byte != nullptr ? *byte : -1;
 }
 
-int64_t MidiFile::findbyte(int64_t start, int64_t count, uint8_t value)
-{
+int64_t MidiFile::findbyte(int64_t start, int64_t count, uint8_t value) {
     for (int64_t done = 0; done < count;) {
         int32_t piece = int32_t(std::min<int64_t>(count - done, available(start + done)));
         const uint8_t* bytes = piece > 0 ? window(start + done, piece) : nullptr;
@@ -379,8 +411,7 @@ int64_t MidiFile::findbyte(int64_t start, int64_t count, uint8_t value)
     return -1;
 }
 
-int32_t MidiFile::sysexlength(int64_t start, int64_t limit, int64_t& datastart, int32_t& lengthprefix)
-{
+int32_t MidiFile::sysexlength(int64_t start, int64_t limit, int64_t& datastart, int32_t& lengthprefix) {
     // Never beyond the track chunk nor the file; a long message may span several windows.
     int64_t view = std::max<int64_t>(0, std::min<int64_t>(limit, int64_t(midilength()) - start));
     uint32_t declared = 0;
@@ -399,8 +430,7 @@ int32_t MidiFile::sysexlength(int64_t start, int64_t limit, int64_t& datastart, 
     if (lengthbytes == 0) {
         declared = uint32_t(std::clamp<int64_t>(limit, 0, maxoffset));
     }
-    if (declared > 0 && int64_t(lengthbytes) + declared <= view
-        && byteat(start + lengthbytes + declared - 1) == 0xF7) {
+    if (declared > 0 && int64_t(lengthbytes) + declared <= view && byteat(start + lengthbytes + declared - 1) == 0xF7) {
         datastart = start + lengthbytes;
         lengthprefix = 0;
         return int32_t(declared);
@@ -413,8 +443,7 @@ int32_t MidiFile::sysexlength(int64_t start, int64_t limit, int64_t& datastart, 
 }
 
 template <bool direct>
-bool MidiFile::sysexevent(int32_t trackend)
-{
+bool MidiFile::sysexevent(int32_t trackend) {
     int64_t datastart = position;
     int32_t lengthprefix = 0;
     int32_t length = sysexlength(position, int64_t(trackend) - position, datastart, lengthprefix);
@@ -455,8 +484,7 @@ bool MidiFile::sysexevent(int32_t trackend)
     return true;
 }
 
-void MidiFile::knownsysex(int32_t length, const uint8_t* data, int32_t lengthprefix)
-{
+void MidiFile::knownsysex(int32_t length, const uint8_t* data, int32_t lengthprefix) {
     // A message with a wrong length field was found by its 0xF7; it is still recognised by the bytes
     // after that field.
     for (int32_t skipped : {0, lengthprefix}) {
@@ -489,8 +517,7 @@ void MidiFile::knownsysex(int32_t length, const uint8_t* data, int32_t lengthpre
 }
 
 template <bool direct>
-bool MidiFile::metaevent(int32_t trackend)
-{
+bool MidiFile::metaevent(int32_t trackend) {
     static const uint8_t empty[1] = {0};
     int32_t typeoffset = position;
     int type = takebyte<direct>();
@@ -545,91 +572,91 @@ bool MidiFile::metaevent(int32_t trackend)
         return false;
     }
     switch (type) {
-    case 0x00:
-        if (length == 2) {
-            sequencenumber(int(readbe16(data)));
-        } else {
+        case 0x00:
+            if (length == 2) {
+                sequencenumber(int(readbe16(data)));
+            } else {
+                meta(type, length, data);
+            }
+            break;
+        case 0x01:
+        case 0x02:
+        case 0x03:
+        case 0x04:
+        case 0x05:
+        case 0x06:
+        case 0x07:
+            text(type, length, textnames[type - 1], data);
+            break;
+        case 0x08:
+        case 0x09:
+        case 0x0A:
+        case 0x0B:
+        case 0x0C:
+        case 0x0D:
+        case 0x0E:
+        case 0x0F:
+            text(type, length, nullptr, data);
+            break;
+        case 0x20:
+            if (length == 1) {
+                channelprefix(data[0]);
+            } else {
+                meta(type, length, data);
+            }
+            break;
+        case 0x21:
+            if (length == 1) {
+                port(data[0]);
+            } else {
+                meta(type, length, data);
+            }
+            break;
+        case 0x2F:
+            if (dataend < trackend) {
+                char message[messagesize];
+                std::snprintf(message, sizeof message, "%ld bytes garbage at end of track %d", long(trackend - dataend),
+                              int(track));
+                warning(message);
+            }
+            endoftrack();
+            break;
+        case 0x51:
+            // A tempo event shorter than its three bytes is passed on undecoded rather than guessed at.
+            if (length >= 3) {
+                msperbeat = readbe24(data);
+                tempo(msperbeat);
+            } else {
+                meta(type, length, data);
+            }
+            break;
+        case 0x54:
+            if (length == 5) {
+                smpteoffset(data[0] >> 5, data[0] & 0x1F, data[1], data[2], data[3], data[4]);
+            } else {
+                meta(type, length, data);
+            }
+            break;
+        case 0x58:
+            if (length == 4 && data[1] <= maxdenominatorexponent) {
+                timesignature(data[0], 1 << data[1], data[2], data[3]);
+            } else {
+                meta(type, length, data);
+            }
+            break;
+        case 0x59: {
+            int sharpsflats = int8_t(data[0]);
+            int minor = length == 2 ? int8_t(data[1]) : -1;
+            if (length == 2 && sharpsflats >= -7 && sharpsflats <= 7 && (minor == 0 || minor == 1)) {
+                keysignature(sharpsflats, minor);
+            } else {
+                meta(type, length, data);
+            }
+            break;
+        }
+        default:
             meta(type, length, data);
-        }
-        break;
-    case 0x01:
-    case 0x02:
-    case 0x03:
-    case 0x04:
-    case 0x05:
-    case 0x06:
-    case 0x07:
-        text(type, length, textnames[type - 1], data);
-        break;
-    case 0x08:
-    case 0x09:
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x0E:
-    case 0x0F:
-        text(type, length, nullptr, data);
-        break;
-    case 0x20:
-        if (length == 1) {
-            channelprefix(data[0]);
-        } else {
-            meta(type, length, data);
-        }
-        break;
-    case 0x21:
-        if (length == 1) {
-            port(data[0]);
-        } else {
-            meta(type, length, data);
-        }
-        break;
-    case 0x2F:
-        if (dataend < trackend) {
-            char message[messagesize];
-            std::snprintf(message, sizeof message, "%ld bytes garbage at end of track %d", long(trackend - dataend),
-                          int(track));
-            warning(message);
-        }
-        endoftrack();
-        break;
-    case 0x51:
-        // A tempo event shorter than its three bytes is passed on undecoded rather than guessed at.
-        if (length >= 3) {
-            msperbeat = readbe24(data);
-            tempo(msperbeat);
-        } else {
-            meta(type, length, data);
-        }
-        break;
-    case 0x54:
-        if (length == 5) {
-            smpteoffset(data[0] >> 5, data[0] & 0x1F, data[1], data[2], data[3], data[4]);
-        } else {
-            meta(type, length, data);
-        }
-        break;
-    case 0x58:
-        if (length == 4 && data[1] <= maxdenominatorexponent) {
-            timesignature(data[0], 1 << data[1], data[2], data[3]);
-        } else {
-            meta(type, length, data);
-        }
-        break;
-    case 0x59: {
-        int sharpsflats = int8_t(data[0]);
-        int minor = length == 2 ? int8_t(data[1]) : -1;
-        if (length == 2 && sharpsflats >= -7 && sharpsflats <= 7 && (minor == 0 || minor == 1)) {
-            keysignature(sharpsflats, minor);
-        } else {
-            meta(type, length, data);
-        }
-        break;
-    }
-    default:
-        meta(type, length, data);
-        break;
+            break;
     }
     seek(dataend);
     return true;
@@ -645,8 +672,7 @@ template bool MidiFile::metaevent<false>(int32_t);
 template bool MidiFile::metaevent<true>(int32_t);
 
 template <bool direct>
-bool MidiFile::readevents(int32_t trackend)
-{
+bool MidiFile::readevents(int32_t trackend) {
     while (!trackdone && position < trackend) {
         if (midilength() > 0 && (position < progressfrom || position >= progressto || percent != progressat)) {
             int32_t now = int32_t(int64_t(position) * 100 / midilength());
@@ -687,8 +713,7 @@ bool MidiFile::readevents(int32_t trackend)
     return true;
 }
 
-int MidiFile::scanchannel(int32_t count)
-{
+int MidiFile::scanchannel(int32_t count) {
     int64_t pos = position;
     int64_t end = pos + count;
     int status = -1;
@@ -726,80 +751,78 @@ int MidiFile::scanchannel(int32_t count)
             continue;
         }
         switch (current) {
-        case 0xF0: {
-            int64_t datastart = pos;
-            int32_t lengthprefix = 0;
-            int32_t length = sysexlength(pos, end - pos, datastart, lengthprefix);
-            if (length == 0) {
-                return channel;
-            }
-            pos = datastart + length;
-            break;
-        }
-        case 0xF2: pos += 2; break;
-        case 0xF3: pos += 1; break;
-        case 0xF6:
-        case 0xF8:
-        case 0xFA:
-        case 0xFB:
-        case 0xFC:
-        case 0xFE:
-            break;
-        case 0xFF: {
-            ++pos; // type
-            uint32_t length = 0;
-            byte = 0x80;
-            for (int32_t i = 0; i < maxvarlenbytes && (byte & 0x80) != 0; ++i) {
-                if (pos >= end || (byte = byteat(pos)) < 0) {
+            case 0xF0: {
+                int64_t datastart = pos;
+                int32_t lengthprefix = 0;
+                int32_t length = sysexlength(pos, end - pos, datastart, lengthprefix);
+                if (length == 0) {
                     return channel;
                 }
-                length = (length << 7) | uint32_t(byte & 0x7F);
-                ++pos;
+                pos = datastart + length;
+                break;
             }
-            pos += length;
-            break;
-        }
-        default: return channel; // 0xF1, 0xF4, 0xF5, 0xF7, 0xF9, 0xFD
+            case 0xF2:
+                pos += 2;
+                break;
+            case 0xF3:
+                pos += 1;
+                break;
+            case 0xF6:
+            case 0xF8:
+            case 0xFA:
+            case 0xFB:
+            case 0xFC:
+            case 0xFE:
+                break;
+            case 0xFF: {
+                ++pos;  // type
+                uint32_t length = 0;
+                byte = 0x80;
+                for (int32_t i = 0; i < maxvarlenbytes && (byte & 0x80) != 0; ++i) {
+                    if (pos >= end || (byte = byteat(pos)) < 0) {
+                        return channel;
+                    }
+                    length = (length << 7) | uint32_t(byte & 0x7F);
+                    ++pos;
+                }
+                pos += length;
+                break;
+            }
+            default:
+                return channel;  // 0xF1, 0xF4, 0xF5, 0xF7, 0xF9, 0xFD
         }
     }
     return channel;
 }
 
-const uint8_t* MidiFile::readbytes(int32_t count)
-{
+const uint8_t* MidiFile::readbytes(int32_t count) {
     return takebytes<false>(count);
 }
 
-int MidiFile::readbyte()
-{
+int MidiFile::readbyte() {
     return takebyte<false>();
 }
 
-uint32_t MidiFile::readword()
-{
+uint32_t MidiFile::readword() {
     const uint8_t* bytes = readbytes(2);
     return bytes != nullptr ? readbe16(bytes) : 0;
 }
 
-uint32_t MidiFile::readtriple()
-{
+uint32_t MidiFile::readtriple() {
     const uint8_t* bytes = readbytes(3);
     return bytes != nullptr ? readbe24(bytes) : 0;
 }
 
-uint32_t MidiFile::readlong()
-{
+uint32_t MidiFile::readlong() {
     const uint8_t* bytes = readbytes(4);
     return bytes != nullptr ? readbe32(bytes) : 0;
 }
 
-uint32_t MidiFile::readvarlen()
-{
+uint32_t MidiFile::readvarlen() {
     return takevarlen<false>();
 }
 
-bool MidiFile::skip(int32_t count)
-{
+bool MidiFile::skip(int32_t count) {
     if (count < 0 || int64_t(position) + count > midilength()) {
         return false;
     }
@@ -807,16 +830,14 @@ bool MidiFile::skip(int32_t count)
     return true;
 }
 
-void MidiFile::seek(int64_t offset)
-{
+void MidiFile::seek(int64_t offset) {
     if (offset < 0) {
         return;
     }
     position = int32_t(std::min(offset, maxoffset));
 }
 
-void MidiFile::advancemstimeslow(uint32_t units)
-{
+void MidiFile::advancemstimeslow(uint32_t units) {
     if (units == 0 || unitsms == 0) {
         return;
     }
@@ -868,26 +889,59 @@ void MidiFile::tempo(uint32_t msperbeat) {}
 void MidiFile::keysignature(int sharpsflats, int minor) {}
 void MidiFile::program(int channel, int program) {}
 void MidiFile::control(int channel, int controller, int value) {}
-void MidiFile::bankselect(int channel, int value) { control(channel, 0, value); }
-void MidiFile::modulation(int channel, int value) { control(channel, 1, value); }
-void MidiFile::breath(int channel, int value) { control(channel, 2, value); }
-void MidiFile::foot(int channel, int value) { control(channel, 4, value); }
-void MidiFile::portamentotime(int channel, int value) { control(channel, 5, value); }
-void MidiFile::dataentry(int channel, int value) { control(channel, 6, value); }
-void MidiFile::volume(int channel, int value) { control(channel, 7, value); }
-void MidiFile::pan(int channel, int value) { control(channel, 10, value); }
-void MidiFile::expression(int channel, int value) { control(channel, 11, value); }
-void MidiFile::bankselectlsb(int channel, int value) { control(channel, 32, value); }
-void MidiFile::sustain(int channel, int value) { control(channel, 64, value); }
-void MidiFile::reverb(int channel, int value) { control(channel, 91, value); }
-void MidiFile::chorus(int channel, int value) { control(channel, 93, value); }
-void MidiFile::dataincrement(int channel, int value) { control(channel, 96, value); }
-void MidiFile::datadecrement(int channel, int value) { control(channel, 97, value); }
-void MidiFile::rpnlsb(int channel, int value) { control(channel, 100, value); }
-void MidiFile::rpnmsb(int channel, int value) { control(channel, 101, value); }
+void MidiFile::bankselect(int channel, int value) {
+    control(channel, 0, value);
+}
+void MidiFile::modulation(int channel, int value) {
+    control(channel, 1, value);
+}
+void MidiFile::breath(int channel, int value) {
+    control(channel, 2, value);
+}
+void MidiFile::foot(int channel, int value) {
+    control(channel, 4, value);
+}
+void MidiFile::portamentotime(int channel, int value) {
+    control(channel, 5, value);
+}
+void MidiFile::dataentry(int channel, int value) {
+    control(channel, 6, value);
+}
+void MidiFile::volume(int channel, int value) {
+    control(channel, 7, value);
+}
+void MidiFile::pan(int channel, int value) {
+    control(channel, 10, value);
+}
+void MidiFile::expression(int channel, int value) {
+    control(channel, 11, value);
+}
+void MidiFile::bankselectlsb(int channel, int value) {
+    control(channel, 32, value);
+}
+void MidiFile::sustain(int channel, int value) {
+    control(channel, 64, value);
+}
+void MidiFile::reverb(int channel, int value) {
+    control(channel, 91, value);
+}
+void MidiFile::chorus(int channel, int value) {
+    control(channel, 93, value);
+}
+void MidiFile::dataincrement(int channel, int value) {
+    control(channel, 96, value);
+}
+void MidiFile::datadecrement(int channel, int value) {
+    control(channel, 97, value);
+}
+void MidiFile::rpnlsb(int channel, int value) {
+    control(channel, 100, value);
+}
+void MidiFile::rpnmsb(int channel, int value) {
+    control(channel, 101, value);
+}
 
-void MidiFile::pitchbendrange(int channel, int semitones)
-{
+void MidiFile::pitchbendrange(int channel, int semitones) {
     rpnmsb(channel, 0);
     deltatime(0);
     rpnlsb(channel, 0);
@@ -916,14 +970,12 @@ void MidiFile::gsreset() {}
 void MidiFile::gsoff() {}
 void MidiFile::endoffile() {}
 
-void MidiFile::largepause(uint32_t units)
-{
+void MidiFile::largepause(uint32_t units) {
     warning("Unrealistic large pause found");
 }
 
 void MidiFile::progress(int percent) {}
 
-const uint8_t* MidiFile::peek(int32_t count)
-{
+const uint8_t* MidiFile::peek(int32_t count) {
     return window(position, count);
 }

@@ -16,17 +16,17 @@
 class MidiFile : public BufferedFile {
 public:
     // Routing flags (`flags`).
-    static constexpr int32_t genericcontrol = 0x001;     // every control change goes to control()
-    static constexpr int32_t headeronly = 0x002;         // visit track chunks, skip their events
-    static constexpr int32_t rawmeta = 0x004;            // meta events (but end of track) undecoded to meta()
-    static constexpr int32_t rawsysex = 0x008;           // no comparison with the known sysex messages
-    static constexpr int32_t rawnotes = 0x010;           // note-off and note-on to rawevent()
-    static constexpr int32_t rawpolyaftertouch = 0x020;  // polyphonic key pressure to rawevent()
-    static constexpr int32_t rawcontrol = 0x040;         // control changes to rawevent()
-    static constexpr int32_t rawprogram = 0x080;         // program changes to rawevent()
-    static constexpr int32_t rawchannelpressure = 0x100; // channel pressure to rawevent()
-    static constexpr int32_t rawpitchbend = 0x200;       // pitch bend to rawevent()
-    static constexpr int32_t rawsystem = 0x400;          // meta, system and (under rawsysex) sysex to rawevent()
+    static constexpr int32_t genericcontrol = 0x001;      // every control change goes to control()
+    static constexpr int32_t headeronly = 0x002;          // visit track chunks, skip their events
+    static constexpr int32_t rawmeta = 0x004;             // meta events (but end of track) undecoded to meta()
+    static constexpr int32_t rawsysex = 0x008;            // no comparison with the known sysex messages
+    static constexpr int32_t rawnotes = 0x010;            // note-off and note-on to rawevent()
+    static constexpr int32_t rawpolyaftertouch = 0x020;   // polyphonic key pressure to rawevent()
+    static constexpr int32_t rawcontrol = 0x040;          // control changes to rawevent()
+    static constexpr int32_t rawprogram = 0x080;          // program changes to rawevent()
+    static constexpr int32_t rawchannelpressure = 0x100;  // channel pressure to rawevent()
+    static constexpr int32_t rawpitchbend = 0x200;        // pitch bend to rawevent()
+    static constexpr int32_t rawsystem = 0x400;           // meta, system and (under rawsysex) sysex to rawevent()
 
     // Delta times from this value on are unrealistic pauses that end the track.
     static constexpr uint32_t largepauseunits = 0x1000000;
@@ -68,23 +68,23 @@ public:
     virtual void program(int channel, int program);
     virtual void control(int channel, int controller, int value);
     // Each defaults to control(channel, N, value) with its controller number N.
-    virtual void bankselect(int channel, int value);     // 0
-    virtual void modulation(int channel, int value);     // 1
-    virtual void breath(int channel, int value);         // 2
-    virtual void foot(int channel, int value);           // 4
-    virtual void portamentotime(int channel, int value); // 5
-    virtual void dataentry(int channel, int value);      // 6
-    virtual void volume(int channel, int value);         // 7
-    virtual void pan(int channel, int value);            // 10
-    virtual void expression(int channel, int value);     // 11
-    virtual void bankselectlsb(int channel, int value);  // 32
-    virtual void sustain(int channel, int value);        // 64
-    virtual void reverb(int channel, int value);         // 91
-    virtual void chorus(int channel, int value);         // 93
-    virtual void dataincrement(int channel, int value);  // 96
-    virtual void datadecrement(int channel, int value);  // 97
-    virtual void rpnlsb(int channel, int value);         // 100
-    virtual void rpnmsb(int channel, int value);         // 101
+    virtual void bankselect(int channel, int value);      // 0
+    virtual void modulation(int channel, int value);      // 1
+    virtual void breath(int channel, int value);          // 2
+    virtual void foot(int channel, int value);            // 4
+    virtual void portamentotime(int channel, int value);  // 5
+    virtual void dataentry(int channel, int value);       // 6
+    virtual void volume(int channel, int value);          // 7
+    virtual void pan(int channel, int value);             // 10
+    virtual void expression(int channel, int value);      // 11
+    virtual void bankselectlsb(int channel, int value);   // 32
+    virtual void sustain(int channel, int value);         // 64
+    virtual void reverb(int channel, int value);          // 91
+    virtual void chorus(int channel, int value);          // 93
+    virtual void dataincrement(int channel, int value);   // 96
+    virtual void datadecrement(int channel, int value);   // 97
+    virtual void rpnlsb(int channel, int value);          // 100
+    virtual void rpnmsb(int channel, int value);          // 101
     // Default: rpnmsb(channel, 0), deltatime(0), rpnlsb(channel, 0), deltatime(0), dataentry(channel, semitones).
     virtual void pitchbendrange(int channel, int semitones);
     virtual void noteon(int channel, int note, int velocity);
@@ -116,17 +116,16 @@ public:
     virtual const uint8_t* peek(int32_t count);
 
     // Reading primitives at `position`.
-    const uint8_t* readbytes(int32_t count); // advances position; null at failure (reported)
-    int readbyte();                          // 0..255, or -1
-    uint32_t readword();                     // big-endian; 0 at failure
+    const uint8_t* readbytes(int32_t count);  // advances position; null at failure (reported)
+    int readbyte();                           // 0..255, or -1
+    uint32_t readword();                      // big-endian; 0 at failure
     uint32_t readtriple();
     uint32_t readlong();
-    uint32_t readvarlen(); // at most 4 bytes, counted in varlenbytes; 0 and `failed` at end of file
-    bool skip(int32_t count); // false, without message, when it would pass the end of the file
-    void seek(int64_t offset); // negative offsets are ignored
+    uint32_t readvarlen();      // at most 4 bytes, counted in varlenbytes; 0 and `failed` at end of file
+    bool skip(int32_t count);   // false, without message, when it would pass the end of the file
+    void seek(int64_t offset);  // negative offsets are ignored
     // Advances mstime by units at the tempo in force (largepause and trackdone for about an hour).
-    void advancemstime(uint32_t units)
-    {
+    void advancemstime(uint32_t units) {
         if (units == 0) {
             return;
         }
@@ -151,14 +150,14 @@ public:
     int32_t format = 0;
     int32_t ntracks = 0;
     int32_t unitsperbeat_ = 0;
-    int32_t track = 0;         // track being read, from 1
-    int32_t trackchannel = -1; // channel scan: -1 none, 0..15 the one channel, -2 several
-    uint32_t time = 0;         // units since the start of the track
-    uint32_t mstime = 0;       // milliseconds since the start of the track
+    int32_t track = 0;          // track being read, from 1
+    int32_t trackchannel = -1;  // channel scan: -1 none, 0..15 the one channel, -2 several
+    uint32_t time = 0;          // units since the start of the track
+    uint32_t mstime = 0;        // milliseconds since the start of the track
     uint32_t msremainder = 0;
-    uint32_t unitsms = 0;      // unitsperbeat_ * 1000
-    uint32_t msperbeat = 0;    // tempo in force; 500000 after the header was read
-    int32_t percent = 0;       // last progress value reported
+    uint32_t unitsms = 0;    // unitsperbeat_ * 1000
+    uint32_t msperbeat = 0;  // tempo in force; 500000 after the header was read
+    int32_t percent = 0;     // last progress value reported
     int32_t runningstatus = -1;
     int32_t chunklength = 0;
     bool trackdone = false;
@@ -182,8 +181,7 @@ private:
     uint64_t splitinverse = 0;
 
     // n / splitunitsms for any 32-bit n: the high 64 bits of n * splitinverse, without 128-bit types.
-    uint32_t divideunitsms(uint32_t n) const
-    {
+    uint32_t divideunitsms(uint32_t n) const {
         uint64_t low = (splitinverse & 0xFFFFFFFFu) * n;
         uint64_t high = (splitinverse >> 32) * n + (low >> 32);
         return uint32_t(high >> 32);
@@ -203,8 +201,7 @@ protected:
     // The decoding (midi/MidiFileDecoding.h), once through peek() and readevent() and once (direct)
     // through window() alone; the time-ordered reader's loop uses it too.
     template <bool direct>
-    const uint8_t* peekat(int32_t count)
-    {
+    const uint8_t* peekat(int32_t count) {
         if constexpr (direct) {
             return window(position, count);
         } else {

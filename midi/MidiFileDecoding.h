@@ -25,8 +25,7 @@ extern template bool MidiFile::metaevent<false>(int32_t);
 extern template bool MidiFile::metaevent<true>(int32_t);
 
 template <bool direct>
-MIDIFILE_HOT_INLINE const uint8_t* MidiFile::takebytes(int32_t count)
-{
+MIDIFILE_HOT_INLINE const uint8_t* MidiFile::takebytes(int32_t count) {
     const uint8_t* bytes = peekat<direct>(count);
     if (bytes != nullptr) {
         position += count;
@@ -37,15 +36,13 @@ MIDIFILE_HOT_INLINE const uint8_t* MidiFile::takebytes(int32_t count)
 }
 
 template <bool direct>
-int MidiFile::takebyte()
-{
+int MidiFile::takebyte() {
     const uint8_t* byte = takebytes<direct>(1);
     return byte != nullptr ? *byte : -1;
 }
 
 template <bool direct>
-MIDIFILE_HOT_INLINE uint32_t MidiFile::takevarlen()
-{
+MIDIFILE_HOT_INLINE uint32_t MidiFile::takevarlen() {
     uint32_t value = 0;
     varlenbytes = 0;
     // The 4th byte ends the quantity whatever its bit 7.
@@ -67,15 +64,14 @@ MIDIFILE_HOT_INLINE uint32_t MidiFile::takevarlen()
 }
 
 template <bool direct>
-MIDIFILE_HOT_INLINE int32_t MidiFile::decodeevent(int32_t trackend)
-{
+MIDIFILE_HOT_INLINE int32_t MidiFile::decodeevent(int32_t trackend) {
     if (failed) {
         return 0;
     }
     eventstart = position;
     const uint8_t* next = peekat<direct>(1);
     if (next == nullptr) {
-        takebytes<direct>(1); // reports the end of the file
+        takebytes<direct>(1);  // reports the end of the file
         return 0;
     }
     int status = *next;
@@ -105,8 +101,7 @@ MIDIFILE_HOT_INLINE int32_t MidiFile::decodeevent(int32_t trackend)
 }
 
 template <bool direct>
-MIDIFILE_HOT_INLINE bool MidiFile::channelevent(int status, int32_t trackend)
-{
+MIDIFILE_HOT_INLINE bool MidiFile::channelevent(int status, int32_t trackend) {
     runningstatus = status;
     int channel = status & 0x0F;
     int kind = status & 0xF0;
@@ -121,65 +116,65 @@ MIDIFILE_HOT_INLINE bool MidiFile::channelevent(int status, int32_t trackend)
     int second = data[1];
 
     switch (kind) {
-    case 0x80:
-    case 0x90:
-        if (first >= 128) {
-            warning("invalid note value used");
-        }
-        if (second >= 128) {
-            warning("invalid note velocity used");
-        }
-        if ((flags & rawnotes) != 0) {
-            rawevent(status, 2, data);
-        } else if (kind == 0x90 && second > 0) {
-            noteon(channel, first, second);
-        } else {
-            noteoff(channel, first, second);
-        }
-        break;
-    case 0xA0:
-        if ((flags & rawpolyaftertouch) != 0) {
-            rawevent(status, 2, data);
-        } else {
-            polyaftertouch(channel, first, second);
-        }
-        break;
-    case 0xB0:
-        if (second >= 128) {
-            warning("invalid control value used");
-        }
-        if ((flags & rawcontrol) != 0) {
-            rawevent(status, 2, data);
-        } else if ((flags & genericcontrol) != 0) {
-            control(channel, first, second);
-        } else {
-            controlevent<direct>(channel, status, first, second, trackend);
-        }
-        break;
-    case 0xC0:
-        if (first >= 128) {
-            warning("invalid program used");
-        }
-        if ((flags & rawprogram) != 0) {
-            rawevent(status, 1, data);
-        } else {
-            program(channel, first);
-        }
-        break;
-    case 0xD0:
-        if ((flags & rawchannelpressure) != 0) {
-            rawevent(status, 1, data);
-        } else {
-            channelpressure(channel, first);
-        }
-        break;
-    default: // 0xE0
-        if ((flags & rawpitchbend) != 0) {
-            rawevent(status, 2, data);
-        } else {
-            pitchbend(channel, first + 128 * second);
-        }
-        break;
+        case 0x80:
+        case 0x90:
+            if (first >= 128) {
+                warning("invalid note value used");
+            }
+            if (second >= 128) {
+                warning("invalid note velocity used");
+            }
+            if ((flags & rawnotes) != 0) {
+                rawevent(status, 2, data);
+            } else if (kind == 0x90 && second > 0) {
+                noteon(channel, first, second);
+            } else {
+                noteoff(channel, first, second);
+            }
+            break;
+        case 0xA0:
+            if ((flags & rawpolyaftertouch) != 0) {
+                rawevent(status, 2, data);
+            } else {
+                polyaftertouch(channel, first, second);
+            }
+            break;
+        case 0xB0:
+            if (second >= 128) {
+                warning("invalid control value used");
+            }
+            if ((flags & rawcontrol) != 0) {
+                rawevent(status, 2, data);
+            } else if ((flags & genericcontrol) != 0) {
+                control(channel, first, second);
+            } else {
+                controlevent<direct>(channel, status, first, second, trackend);
+            }
+            break;
+        case 0xC0:
+            if (first >= 128) {
+                warning("invalid program used");
+            }
+            if ((flags & rawprogram) != 0) {
+                rawevent(status, 1, data);
+            } else {
+                program(channel, first);
+            }
+            break;
+        case 0xD0:
+            if ((flags & rawchannelpressure) != 0) {
+                rawevent(status, 1, data);
+            } else {
+                channelpressure(channel, first);
+            }
+            break;
+        default:  // 0xE0
+            if ((flags & rawpitchbend) != 0) {
+                rawevent(status, 2, data);
+            } else {
+                pitchbend(channel, first + 128 * second);
+            }
+            break;
     }
     return true;
 }

@@ -10,37 +10,32 @@ namespace {
 // Bytes of a chunk's tag and length field before its data.
 constexpr int32_t kChunkHeaderBytes = 8;
 
-int32_t clampoffset(int64_t offset)
-{
+int32_t clampoffset(int64_t offset) {
     return static_cast<int32_t>(std::clamp<int64_t>(offset, 0, std::numeric_limits<int32_t>::max()));
 }
 
 // Absolute times stop at the largest unit instead of wrapping, so events never go back in time.
-uint32_t saturatedtime(uint32_t time, uint32_t delta)
-{
+uint32_t saturatedtime(uint32_t time, uint32_t delta) {
     uint64_t sum = uint64_t(time) + delta;
     return sum > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max() : uint32_t(sum);
 }
 
 }  // namespace
 
-MidiMergedReader::MidiMergedReader(const char* path, std::FILE* stream, int mode) : MidiFile(path, stream, mode)
-{
+MidiMergedReader::MidiMergedReader(const char* path, std::FILE* stream, int mode) : MidiFile(path, stream, mode) {
     // The base constructor opened the file with the base's open; the track state is ours to set up.
     sizetracks();
 }
 
 MidiMergedReader::~MidiMergedReader() = default;
 
-bool MidiMergedReader::open(const char* path, std::FILE* stream, int mode)
-{
+bool MidiMergedReader::open(const char* path, std::FILE* stream, int mode) {
     bool opened = MidiFile::open(path, stream, mode);
     sizetracks();
     return opened;
 }
 
-void MidiMergedReader::sizetracks()
-{
+void MidiMergedReader::sizetracks() {
     probing = true;
     readheader();
     probing = false;
@@ -55,40 +50,29 @@ void MidiMergedReader::sizetracks()
     queuetracks();
 }
 
-void MidiMergedReader::error(const char* message)
-{
-    if (!probing)
-        MidiFile::error(message);
+void MidiMergedReader::error(const char* message) {
+    if (!probing) MidiFile::error(message);
 }
 
-void MidiMergedReader::warning(const char* message)
-{
-    if (!probing)
-        MidiFile::warning(message);
+void MidiMergedReader::warning(const char* message) {
+    if (!probing) MidiFile::warning(message);
 }
 
-bool MidiMergedReader::read()
-{
-    if (!prepare())
-        return false;
+bool MidiMergedReader::read() {
+    if (!prepare()) return false;
     while (!trackdone) {
-        if (failed)
-            return false;
-        if (!step())
-            break;
+        if (failed) return false;
+        if (!step()) break;
     }
-    if (failed)
-        return false;
+    if (failed) return false;
     return finish();
 }
 
-bool MidiMergedReader::prepare()
-{
+bool MidiMergedReader::prepare() {
     trackdone = false;
     position = 0;
     eventstart = 0;
-    if (!readheader())
-        return false;
+    if (!readheader()) return false;
     const size_t n = static_cast<size_t>(std::max<int32_t>(ntracks, 0));
     trackpos.assign(n, 0);
     trackends.assign(n, 0);
@@ -136,17 +120,14 @@ bool MidiMergedReader::prepare()
     return true;
 }
 
-bool MidiMergedReader::step()
-{
+bool MidiMergedReader::step() {
     return directwindow ? steptracks<true>() : steptracks<false>();
 }
 
 template <bool direct>
-bool MidiMergedReader::steptracks()
-{
+bool MidiMergedReader::steptracks() {
     // The earliest pending track gives the time; ties come out in track order.
-    if (pending.empty())
-        return false;
+    if (pending.empty()) return false;
     const uint32_t t = uint32_t(pending.topkey() >> 32);
     deltatime(t - time);
     advancemstime(t - time);
@@ -179,8 +160,7 @@ bool MidiMergedReader::steptracks()
             } else {
                 trackstatus[i] = runningstatus;
                 uint32_t delta = takevarlen<direct>();
-                if (delta >= largepauseunits)
-                    largepause(delta);
+                if (delta >= largepauseunits) largepause(delta);
                 tracktime[i] = saturatedtime(tracktime[i], delta);
                 trackpos[i] = position;
             }
@@ -190,26 +170,21 @@ bool MidiMergedReader::steptracks()
     return true;
 }
 
-uint64_t MidiMergedReader::queuekey(size_t i) const
-{
+uint64_t MidiMergedReader::queuekey(size_t i) const {
     return trackfinished[i] ? TrackQueue::none : TrackQueue::key(tracktime[i], i);
 }
 
-void MidiMergedReader::requeuetop(size_t i)
-{
+void MidiMergedReader::requeuetop(size_t i) {
     pending.replacetop(queuekey(i));
 }
 
-void MidiMergedReader::queuetracks()
-{
+void MidiMergedReader::queuetracks() {
     pending.reset(trackfinished.size());
-    for (size_t i = 0; i < trackfinished.size(); ++i)
-        pending.set(i, queuekey(i));
+    for (size_t i = 0; i < trackfinished.size(); ++i) pending.set(i, queuekey(i));
     pending.rebuild();
 }
 
-bool MidiMergedReader::finish()
-{
+bool MidiMergedReader::finish() {
     percent = 100;
     progress(100);
     endoffile();

@@ -42,12 +42,12 @@ public:
     void error(const char* message) override;
     void warning(const char* message) override;
 
-    std::vector<int32_t> trackpos;     // read position of each track's next event, after its delta
-    std::vector<int32_t> trackends;    // end offset of each track chunk
-    std::vector<uint32_t> tracktime;   // absolute time of each track's next event
-    std::vector<uint8_t> trackfinished; // the track has no more events (0 or 1)
-    std::vector<int32_t> trackstatus;  // running status of each track, -1 when none
-    int32_t longesttrack = 0;          // index of the longest chunk, for progress
+    std::vector<int32_t> trackpos;       // read position of each track's next event, after its delta
+    std::vector<int32_t> trackends;      // end offset of each track chunk
+    std::vector<uint32_t> tracktime;     // absolute time of each track's next event
+    std::vector<uint8_t> trackfinished;  // the track has no more events (0 or 1)
+    std::vector<int32_t> trackstatus;    // running status of each track, -1 when none
+    int32_t longesttrack = 0;            // index of the longest chunk, for progress
     int32_t longestlength = 0;
 
 private:

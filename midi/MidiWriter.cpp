@@ -26,18 +26,26 @@ constexpr uint8_t gsoffmessage[] = {0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x
 constexpr uint8_t xgonmessage[] = {0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
 
 // Exponent of a time-signature denominator; anything that is not a known power of two is written as 4.
-int log2denominator(int denominator)
-{
+int log2denominator(int denominator) {
     switch (denominator) {
-    case 1: return 0;
-    case 2: return 1;
-    case 8: return 3;
-    case 16: return 4;
-    case 32: return 5;
-    case 64: return 6;
-    case 128: return 7;
-    case 256: return 8;
-    default: return 2;
+        case 1:
+            return 0;
+        case 2:
+            return 1;
+        case 8:
+            return 3;
+        case 16:
+            return 4;
+        case 32:
+            return 5;
+        case 64:
+            return 6;
+        case 128:
+            return 7;
+        case 256:
+            return 8;
+        default:
+            return 2;
     }
 }
 
@@ -47,8 +55,7 @@ constexpr int32_t maxdeltabytes = 4;
 constexpr int32_t shortdatabytes = 8;
 
 // Encodes value (at most maxvarlen) as a variable-length quantity; returns the bytes used.
-int32_t encodevarlen(uint32_t value, uint8_t* bytes)
-{
+int32_t encodevarlen(uint32_t value, uint8_t* bytes) {
     // Most delta times take one or two bytes: those are told apart before any loop.
     if (value < 0x80) {
         bytes[0] = uint8_t(value);
@@ -70,8 +77,7 @@ int32_t encodevarlen(uint32_t value, uint8_t* bytes)
 }
 
 // Size of a stream, or -1; the position is kept.
-int64_t streamsize(std::FILE* stream)
-{
+int64_t streamsize(std::FILE* stream) {
     long saved = FileOps::tell(stream);
     if (saved < 0 || FileOps::seek(stream, 0, SEEK_END) != 0) {
         return -1;
@@ -81,27 +87,22 @@ int64_t streamsize(std::FILE* stream)
     return size;
 }
 
-bool streamholds(std::FILE* stream, int32_t offset, int32_t length)
-{
+bool streamholds(std::FILE* stream, int32_t offset, int32_t length) {
     if (stream == nullptr || offset < 0 || length < 0) {
         return false;
     }
     return int64_t(offset) + length <= streamsize(stream);
 }
 
-} // namespace
+}  // namespace
 
-MidiWriter::MidiWriter(const char* path) : BufferedFile(path, nullptr, writemode)
-{
-}
+MidiWriter::MidiWriter(const char* path) : BufferedFile(path, nullptr, writemode) {}
 
-MidiWriter::~MidiWriter()
-{
+MidiWriter::~MidiWriter() {
     finish();
 }
 
-bool MidiWriter::finish()
-{
+bool MidiWriter::finish() {
     if (finished) {
         return finishok;
     }
@@ -120,16 +121,14 @@ bool MidiWriter::finish()
     return finishok;
 }
 
-void MidiWriter::discard()
-{
+void MidiWriter::discard() {
     finished = true;
     finishok = false;
     trackstart = -1;
     BufferedFile::discard();
 }
 
-bool MidiWriter::writeheader(int format, int ntracks, int unitsperbeat)
-{
+bool MidiWriter::writeheader(int format, int ntracks, int unitsperbeat) {
     setposition(0);
     putbytes(4, "MThd");
     putlong(6);
@@ -141,8 +140,7 @@ bool MidiWriter::writeheader(int format, int ntracks, int unitsperbeat)
     return writeok();
 }
 
-bool MidiWriter::newtrack()
-{
+bool MidiWriter::newtrack() {
     if (trackstart >= 0) {
         endtrack();
     }
@@ -157,10 +155,9 @@ bool MidiWriter::newtrack()
     return writeok();
 }
 
-bool MidiWriter::endtrack()
-{
+bool MidiWriter::endtrack() {
     if (trackstart < 0) {
-        return writeok(); // nothing open: no stray end-of-track event between chunks
+        return writeok();  // nothing open: no stray end-of-track event between chunks
     }
     writeposition = midilength();
     if (!eotwritten) {
@@ -177,8 +174,7 @@ bool MidiWriter::endtrack()
     return writeok();
 }
 
-bool MidiWriter::addtime(uint32_t units)
-{
+bool MidiWriter::addtime(uint32_t units) {
     // The accumulated pause counts: many small steps can exceed what a delta time holds as well.
     uint64_t total = uint64_t(pendingdelta) + units;
     if (total >= largepauseunits) {
@@ -189,13 +185,11 @@ bool MidiWriter::addtime(uint32_t units)
     return writeok();
 }
 
-void MidiWriter::largepause(uint32_t units)
-{
+void MidiWriter::largepause(uint32_t units) {
     warning("generating unrealistic large pause");
 }
 
-bool MidiWriter::putdelta()
-{
+bool MidiWriter::putdelta() {
     if (trackstart < 0) {
         // Written here it would land on the data of the track just closed.
         if (!writefailed && !finished) {
@@ -209,8 +203,7 @@ bool MidiWriter::putdelta()
     return ok;
 }
 
-bool MidiWriter::putevent(int status, int32_t count, const uint8_t* data)
-{
+bool MidiWriter::putevent(int status, int32_t count, const uint8_t* data) {
     // While all is well the delta time, status and data go to the window in one piece; otherwise
     // they go one by one, so a failure stops the event where it always did.
     if (trackstart >= 0 && writeok() && count <= shortdatabytes) {
@@ -235,19 +228,16 @@ bool MidiWriter::putevent(int status, int32_t count, const uint8_t* data)
     return writeok();
 }
 
-bool MidiWriter::channelmessage(int status, int data1, int data2, int count)
-{
+bool MidiWriter::channelmessage(int status, int data1, int data2, int count) {
     const uint8_t data[2] = {uint8_t(data1), uint8_t(data2)};
     return putevent(status, count > 1 ? 2 : 1, data);
 }
 
-bool MidiWriter::noteon(int channel, int note, int velocity)
-{
+bool MidiWriter::noteon(int channel, int note, int velocity) {
     return channelmessage(0x90 + (channel & 0x0F), note, velocity, 2);
 }
 
-bool MidiWriter::noteoff(int channel, int note, int velocity)
-{
+bool MidiWriter::noteoff(int channel, int note, int velocity) {
     int status = 0x80 + (channel & 0x0F);
     // A note-on with velocity 0 can share the running status of a preceding note-on.
     if (velocity == 0 && laststatus >= 0x90 && laststatus <= 0x9F) {
@@ -256,76 +246,109 @@ bool MidiWriter::noteoff(int channel, int note, int velocity)
     return channelmessage(status, note, velocity, 2);
 }
 
-bool MidiWriter::polyaftertouch(int channel, int note, int value)
-{
+bool MidiWriter::polyaftertouch(int channel, int note, int value) {
     return channelmessage(0xA0 + (channel & 0x0F), note, value, 2);
 }
 
-bool MidiWriter::control(int channel, int controller, int value)
-{
+bool MidiWriter::control(int channel, int controller, int value) {
     return channelmessage(0xB0 + (channel & 0x0F), controller, value, 2);
 }
 
-bool MidiWriter::program(int channel, int program)
-{
+bool MidiWriter::program(int channel, int program) {
     return channelmessage(0xC0 + (channel & 0x0F), program, 0, 1);
 }
 
-bool MidiWriter::channelpressure(int channel, int value)
-{
+bool MidiWriter::channelpressure(int channel, int value) {
     return channelmessage(0xD0 + (channel & 0x0F), value, 0, 1);
 }
 
-bool MidiWriter::pitchbend(int channel, int value)
-{
+bool MidiWriter::pitchbend(int channel, int value) {
     return channelmessage(0xE0 + (channel & 0x0F), value & 0x7F, (value >> 7) & 0x7F, 2);
 }
 
-bool MidiWriter::bankselect(int channel, int value) { return control(channel, 0, value); }
-bool MidiWriter::modulation(int channel, int value) { return control(channel, 1, value); }
-bool MidiWriter::breath(int channel, int value) { return control(channel, 2, value); }
-bool MidiWriter::foot(int channel, int value) { return control(channel, 4, value); }
-bool MidiWriter::portamentotime(int channel, int value) { return control(channel, 5, value); }
-bool MidiWriter::dataentry(int channel, int value) { return control(channel, 6, value); }
-bool MidiWriter::volume(int channel, int value) { return control(channel, 7, value); }
-bool MidiWriter::pan(int channel, int value) { return control(channel, 10, value); }
-bool MidiWriter::expression(int channel, int value) { return control(channel, 11, value); }
-bool MidiWriter::bankselectlsb(int channel, int value) { return control(channel, 32, value); }
-bool MidiWriter::sustain(int channel, int value) { return control(channel, 64, value); }
-bool MidiWriter::reverb(int channel, int value) { return control(channel, 91, value); }
-bool MidiWriter::chorus(int channel, int value) { return control(channel, 93, value); }
-bool MidiWriter::dataincrement(int channel, int value) { return control(channel, 96, value); }
-bool MidiWriter::datadecrement(int channel, int value) { return control(channel, 97, value); }
+bool MidiWriter::bankselect(int channel, int value) {
+    return control(channel, 0, value);
+}
+bool MidiWriter::modulation(int channel, int value) {
+    return control(channel, 1, value);
+}
+bool MidiWriter::breath(int channel, int value) {
+    return control(channel, 2, value);
+}
+bool MidiWriter::foot(int channel, int value) {
+    return control(channel, 4, value);
+}
+bool MidiWriter::portamentotime(int channel, int value) {
+    return control(channel, 5, value);
+}
+bool MidiWriter::dataentry(int channel, int value) {
+    return control(channel, 6, value);
+}
+bool MidiWriter::volume(int channel, int value) {
+    return control(channel, 7, value);
+}
+bool MidiWriter::pan(int channel, int value) {
+    return control(channel, 10, value);
+}
+bool MidiWriter::expression(int channel, int value) {
+    return control(channel, 11, value);
+}
+bool MidiWriter::bankselectlsb(int channel, int value) {
+    return control(channel, 32, value);
+}
+bool MidiWriter::sustain(int channel, int value) {
+    return control(channel, 64, value);
+}
+bool MidiWriter::reverb(int channel, int value) {
+    return control(channel, 91, value);
+}
+bool MidiWriter::chorus(int channel, int value) {
+    return control(channel, 93, value);
+}
+bool MidiWriter::dataincrement(int channel, int value) {
+    return control(channel, 96, value);
+}
+bool MidiWriter::datadecrement(int channel, int value) {
+    return control(channel, 97, value);
+}
 
-bool MidiWriter::songposition(int value)
-{
+bool MidiWriter::songposition(int value) {
     return channelmessage(0xF2, value & 0x7F, (value >> 7) & 0x7F, 2);
 }
 
-bool MidiWriter::songselect(int value)
-{
+bool MidiWriter::songselect(int value) {
     return channelmessage(0xF3, value, 0, 1);
 }
 
-bool MidiWriter::systemmessage(int status)
-{
+bool MidiWriter::systemmessage(int status) {
     return putevent(status, 0, nullptr);
 }
 
-bool MidiWriter::tunerequest() { return systemmessage(0xF6); }
-bool MidiWriter::timingclock() { return systemmessage(0xF8); }
-bool MidiWriter::start() { return systemmessage(0xFA); }
-bool MidiWriter::continueplay() { return systemmessage(0xFB); }
-bool MidiWriter::stop() { return systemmessage(0xFC); }
-bool MidiWriter::activesensing() { return systemmessage(0xFE); }
+bool MidiWriter::tunerequest() {
+    return systemmessage(0xF6);
+}
+bool MidiWriter::timingclock() {
+    return systemmessage(0xF8);
+}
+bool MidiWriter::start() {
+    return systemmessage(0xFA);
+}
+bool MidiWriter::continueplay() {
+    return systemmessage(0xFB);
+}
+bool MidiWriter::stop() {
+    return systemmessage(0xFC);
+}
+bool MidiWriter::activesensing() {
+    return systemmessage(0xFE);
+}
 
-bool MidiWriter::meta(int type, int32_t length, const void* data)
-{
+bool MidiWriter::meta(int type, int32_t length, const void* data) {
     if (length < 0 || (length > 0 && data == nullptr)) {
         return false;
     }
     if ((type & 0xFF) == 0x2F) {
-        return writeok(); // endtrack() writes the one end-of-track event
+        return writeok();  // endtrack() writes the one end-of-track event
     }
     if (!putdelta()) {
         return false;
@@ -337,59 +360,50 @@ bool MidiWriter::meta(int type, int32_t length, const void* data)
     return writeok();
 }
 
-bool MidiWriter::text(int type, int32_t length, const void* data)
-{
+bool MidiWriter::text(int type, int32_t length, const void* data) {
     return meta(type, length, data);
 }
 
-bool MidiWriter::sequencenumber(int number)
-{
+bool MidiWriter::sequencenumber(int number) {
     uint8_t data[2];
     putbe16(data, uint32_t(number));
     return meta(0x00, 2, data);
 }
 
-bool MidiWriter::channelprefix(int channel)
-{
+bool MidiWriter::channelprefix(int channel) {
     uint8_t data[1] = {uint8_t(channel)};
     return meta(0x20, 1, data);
 }
 
-bool MidiWriter::port(int port)
-{
+bool MidiWriter::port(int port) {
     uint8_t data[1] = {uint8_t(port)};
     return meta(0x21, 1, data);
 }
 
-bool MidiWriter::tempo(uint32_t msperbeat)
-{
+bool MidiWriter::tempo(uint32_t msperbeat) {
     uint8_t data[3];
     putbe24(data, msperbeat);
     return meta(0x51, 3, data);
 }
 
-bool MidiWriter::smpteoffset(int rate, int hours, int minutes, int seconds, int frames, int subframes)
-{
+bool MidiWriter::smpteoffset(int rate, int hours, int minutes, int seconds, int frames, int subframes) {
     uint8_t data[5] = {uint8_t((rate << 5) + (hours & 0x1F)), uint8_t(minutes), uint8_t(seconds), uint8_t(frames),
                        uint8_t(subframes)};
     return meta(0x54, 5, data);
 }
 
-bool MidiWriter::timesignature(int numerator, int denominator, int clocks, int notated32nds)
-{
+bool MidiWriter::timesignature(int numerator, int denominator, int clocks, int notated32nds) {
     uint8_t data[4] = {uint8_t(numerator), uint8_t(log2denominator(denominator)), uint8_t(clocks),
                        uint8_t(notated32nds)};
     return meta(0x58, 4, data);
 }
 
-bool MidiWriter::keysignature(int sharpsflats, int minor)
-{
+bool MidiWriter::keysignature(int sharpsflats, int minor) {
     uint8_t data[2] = {uint8_t(sharpsflats), uint8_t(minor)};
     return meta(0x59, 2, data);
 }
 
-bool MidiWriter::sysex(int32_t length, const void* data)
-{
+bool MidiWriter::sysex(int32_t length, const void* data) {
     if (length < 0 || (length > 0 && data == nullptr)) {
         return false;
     }
@@ -416,18 +430,24 @@ bool MidiWriter::sysex(int32_t length, const void* data)
     return writeok();
 }
 
-bool MidiWriter::fixedsysex(const uint8_t* message, int32_t length)
-{
+bool MidiWriter::fixedsysex(const uint8_t* message, int32_t length) {
     return sysex(length, message);
 }
 
-bool MidiWriter::gmon() { return fixedsysex(gmonmessage, int32_t(sizeof gmonmessage)); }
-bool MidiWriter::gsreset() { return fixedsysex(gsresetmessage, int32_t(sizeof gsresetmessage)); }
-bool MidiWriter::gsoff() { return fixedsysex(gsoffmessage, int32_t(sizeof gsoffmessage)); }
-bool MidiWriter::xgon() { return fixedsysex(xgonmessage, int32_t(sizeof xgonmessage)); }
+bool MidiWriter::gmon() {
+    return fixedsysex(gmonmessage, int32_t(sizeof gmonmessage));
+}
+bool MidiWriter::gsreset() {
+    return fixedsysex(gsresetmessage, int32_t(sizeof gsresetmessage));
+}
+bool MidiWriter::gsoff() {
+    return fixedsysex(gsoffmessage, int32_t(sizeof gsoffmessage));
+}
+bool MidiWriter::xgon() {
+    return fixedsysex(xgonmessage, int32_t(sizeof xgonmessage));
+}
 
-bool MidiWriter::rawevent(int status, int32_t length, const void* data)
-{
+bool MidiWriter::rawevent(int status, int32_t length, const void* data) {
     if (length < 0 || (length > 0 && data == nullptr)) {
         return false;
     }
@@ -437,13 +457,12 @@ bool MidiWriter::rawevent(int status, int32_t length, const void* data)
     }
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     if (status == 0xFF && length == 2 && bytes[0] == 0x2F && bytes[1] == 0x00) {
-        return writeok(); // endtrack() writes the one end-of-track event
+        return writeok();  // endtrack() writes the one end-of-track event
     }
     return putevent(status, length, bytes);
 }
 
-bool MidiWriter::rawfileevent(int status, std::FILE* source, int32_t offset, int32_t length)
-{
+bool MidiWriter::rawfileevent(int status, std::FILE* source, int32_t offset, int32_t length) {
     status &= 0xFF;
     if (status == 0xF0) {
         return largesysex(source, offset, length);
@@ -460,8 +479,7 @@ bool MidiWriter::rawfileevent(int status, std::FILE* source, int32_t offset, int
     return writeok();
 }
 
-bool MidiWriter::filemeta(int type, std::FILE* source, int32_t offset, int32_t length)
-{
+bool MidiWriter::filemeta(int type, std::FILE* source, int32_t offset, int32_t length) {
     if (!streamholds(source, offset, length)) {
         error("meta event data missing in the source file");
         return false;
@@ -479,8 +497,7 @@ bool MidiWriter::filemeta(int type, std::FILE* source, int32_t offset, int32_t l
     return writeok();
 }
 
-bool MidiWriter::largesysex(std::FILE* source, int32_t offset, int32_t length)
-{
+bool MidiWriter::largesysex(std::FILE* source, int32_t offset, int32_t length) {
     if (!streamholds(source, offset, length) || length <= 0) {
         error("system exclusive data missing in the source file");
         return false;
@@ -530,46 +547,39 @@ bool MidiWriter::largesysex(std::FILE* source, int32_t offset, int32_t length)
     return writeok();
 }
 
-void MidiWriter::setposition(int32_t offset)
-{
+void MidiWriter::setposition(int32_t offset) {
     writeposition = offset;
 }
 
-bool MidiWriter::putbyte(int value)
-{
+bool MidiWriter::putbyte(int value) {
     uint8_t byte = uint8_t(value);
     return putbytes(1, &byte);
 }
 
-bool MidiWriter::putword(uint32_t value)
-{
+bool MidiWriter::putword(uint32_t value) {
     uint8_t bytes[2];
     putbe16(bytes, value);
     return putbytes(2, bytes);
 }
 
-bool MidiWriter::puttriple(uint32_t value)
-{
+bool MidiWriter::puttriple(uint32_t value) {
     uint8_t bytes[3];
     putbe24(bytes, value);
     return putbytes(3, bytes);
 }
 
-bool MidiWriter::putlong(uint32_t value)
-{
+bool MidiWriter::putlong(uint32_t value) {
     uint8_t bytes[4];
     putbe32(bytes, value);
     return putbytes(4, bytes);
 }
 
-bool MidiWriter::putvarlen(uint32_t value)
-{
+bool MidiWriter::putvarlen(uint32_t value) {
     uint8_t bytes[maxdeltabytes];
     return putbytes(encodevarlen(value & maxvarlen, bytes), bytes);
 }
 
-bool MidiWriter::putbytes(int32_t count, const void* data)
-{
+bool MidiWriter::putbytes(int32_t count, const void* data) {
     if (count < 0 || (count > 0 && data == nullptr)) {
         return false;
     }
@@ -578,7 +588,7 @@ bool MidiWriter::putbytes(int32_t count, const void* data)
         int32_t piece = std::min(count, available(writeposition));
         uint8_t* target = piece > 0 ? window(writeposition, piece) : nullptr;
         if (target == nullptr) {
-            return false; // beyond the end of the file: dropped
+            return false;  // beyond the end of the file: dropped
         }
         std::memcpy(target, bytes, size_t(piece));
         writeposition += piece;
@@ -588,8 +598,7 @@ bool MidiWriter::putbytes(int32_t count, const void* data)
     return writeok();
 }
 
-bool MidiWriter::copyfromstream(std::FILE* source, int32_t offset, int32_t count)
-{
+bool MidiWriter::copyfromstream(std::FILE* source, int32_t offset, int32_t count) {
     if (source == nullptr || offset < 0 || count < 0) {
         return false;
     }
@@ -615,14 +624,12 @@ bool MidiWriter::copyfromstream(std::FILE* source, int32_t offset, int32_t count
     return writeok();
 }
 
-bool MidiWriter::needsstatus(int status) const
-{
+bool MidiWriter::needsstatus(int status) const {
     status &= 0xFF;
     return status != laststatus || status > 0x9F;
 }
 
-bool MidiWriter::putstatus(int status)
-{
+bool MidiWriter::putstatus(int status) {
     bool ok = true;
     if (needsstatus(status)) {
         ok = putbyte(status);

@@ -105,23 +105,23 @@ public:
     // Byte level.
     void setposition(int32_t offset);
     bool putbyte(int value);
-    bool putword(uint32_t value);   // 16-bit big-endian
-    bool puttriple(uint32_t value); // 24-bit big-endian
-    bool putlong(uint32_t value);   // 32-bit big-endian
-    bool putvarlen(uint32_t value); // at most 4 bytes; values above maxvarlen lose their high bits
+    bool putword(uint32_t value);    // 16-bit big-endian
+    bool puttriple(uint32_t value);  // 24-bit big-endian
+    bool putlong(uint32_t value);    // 32-bit big-endian
+    bool putvarlen(uint32_t value);  // at most 4 bytes; values above maxvarlen lose their high bits
     bool putbytes(int32_t count, const void* data);
     bool copyfromstream(std::FILE* source, int32_t offset, int32_t count);
     // Writes status unless it equals laststatus and is a note message; laststatus becomes status.
     bool putstatus(int status);
 
-    int32_t writeposition = 0; // offset where the next byte is written
-    int32_t trackstart = -1;   // offset of the MTrk tag of the open track; -1 when none is open
-    int32_t trackcount = 0;    // track chunks begun
-    bool eotwritten = false;   // the end-of-track event of the open track was written
-    int32_t laststatus = -1;   // last status written in the open track
-    uint32_t pendingdelta = 0; // units not yet written
-    uint32_t abstime = 0;      // units since the start of the open track
-    int32_t unitsperbeat_ = 0; // division given to writeheader
+    int32_t writeposition = 0;  // offset where the next byte is written
+    int32_t trackstart = -1;    // offset of the MTrk tag of the open track; -1 when none is open
+    int32_t trackcount = 0;     // track chunks begun
+    bool eotwritten = false;    // the end-of-track event of the open track was written
+    int32_t laststatus = -1;    // last status written in the open track
+    uint32_t pendingdelta = 0;  // units not yet written
+    uint32_t abstime = 0;       // units since the start of the open track
+    int32_t unitsperbeat_ = 0;  // division given to writeheader
     bool headerwritten = false;
 
 private:

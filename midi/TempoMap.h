@@ -22,8 +22,8 @@
 class TempoMap : public MidiFile {
 public:
     struct TempoEntry {
-        uint32_t unit = 0;                     // when it takes effect
-        uint32_t msperbeat = MidiFile::defaulttempo; // microseconds per quarter note
+        uint32_t unit = 0;                            // when it takes effect
+        uint32_t msperbeat = MidiFile::defaulttempo;  // microseconds per quarter note
     };
     struct TimeSignatureEntry {
         uint32_t unit = 0;
@@ -60,7 +60,7 @@ public:
     // Full length of the signature in force at the start of measure m, even when the measure is cut.
     int32_t measurelength(int32_t measure) const;
 
-    bool alltracks = false; // collect from every track chunk, not only the first
+    bool alltracks = false;  // collect from every track chunk, not only the first
 
     void starttrack(int track, int32_t length, int channel) override;
     void endtrack(int track) override;

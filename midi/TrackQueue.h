@@ -18,8 +18,7 @@ public:
     static uint64_t key(uint32_t time, size_t track) { return (uint64_t(time) << 32) | uint64_t(track); }
 
     // Holds tracks 0..count-1, all outside the queue until set.
-    void reset(size_t count)
-    {
+    void reset(size_t count) {
         leaves = 1;
         while (leaves < count) {
             leaves *= 2;
@@ -29,8 +28,7 @@ public:
     }
     // Enters track (or moves it) under a key; none takes it out. Then rebuild() before top().
     void set(size_t track, uint64_t value) { keys[track] = value; }
-    void rebuild()
-    {
+    void rebuild() {
         winners.assign(2 * leaves, none);
         std::copy(keys.begin(), keys.end(), winners.begin() + std::ptrdiff_t(leaves));
         losers.assign(leaves, none);
@@ -48,8 +46,7 @@ public:
     size_t top() const { return winnertrack; }
 
     // Gives the winning track a new key (none: it leaves) and finds the new winner.
-    void replacetop(uint64_t value)
-    {
+    void replacetop(uint64_t value) {
         uint64_t current = value;
         for (size_t node = (winnertrack + leaves) / 2; node >= 1; node /= 2) {
             // Swapped by mask, not by branch: which key wins is as good as random, so a branch would
@@ -65,9 +62,9 @@ public:
 
 private:
     size_t leaves = 1;
-    std::vector<uint64_t> keys;   // per leaf, for rebuild(); tracks beyond the count stay at none
-    std::vector<uint64_t> losers; // per internal node 1..leaves-1, the key that lost there
-    std::vector<uint64_t> winners; // rebuild()'s scratch: the key that won at each node and leaf
+    std::vector<uint64_t> keys;     // per leaf, for rebuild(); tracks beyond the count stay at none
+    std::vector<uint64_t> losers;   // per internal node 1..leaves-1, the key that lost there
+    std::vector<uint64_t> winners;  // rebuild()'s scratch: the key that won at each node and leaf
     uint64_t winner = none;
     size_t winnertrack = 0;
 };

@@ -5,13 +5,13 @@
 // costs only the lookups it hit, as it would without the cache.
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
-#include <cstddef>
-#include <cstdint>
 
 #include "keyboard/KeyboardDescription.h"
 
@@ -22,8 +22,7 @@ public:
     // The set-up messages of that description as midiinit() stores them in `capacity` bytes (none
     // when it could not be loaded); worked out once per description and capacity.
     std::vector<uint8_t> midiinit(const std::string& path, size_t capacity);
-    void clear()
-    {
+    void clear() {
         descriptions_.clear();
         programs.clear();
         midiinits_.clear();

@@ -3,7 +3,7 @@
 namespace {
 
 void put32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>((value >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>((value >> (8 * i)) & 0xFF);
 }
 
 // Bytes 10 to 333 of a header are the settings a new style inherits.
@@ -12,59 +12,61 @@ constexpr int inheritedend = StyleHeader::patterntableoffset;
 
 }  // namespace
 
-std::string userstylename(int slot) { return "UserStyle" + std::to_string(slot + 1); }
+std::string userstylename(int slot) {
+    return "UserStyle" + std::to_string(slot + 1);
+}
 
 std::array<uint32_t, styleslots> styleaddresses(const std::array<uint32_t, styleslots>& sizes) {
-  std::array<uint32_t, styleslots> addresses{};
-  uint32_t address = firststyleaddress;
-  for (size_t i = 0; i < styleslots; ++i) {
-    addresses[i] = address;
-    address = (address + sizes[i] + 15) / 16 * 16;
-  }
-  return addresses;
+    std::array<uint32_t, styleslots> addresses{};
+    uint32_t address = firststyleaddress;
+    for (size_t i = 0; i < styleslots; ++i) {
+        addresses[i] = address;
+        address = (address + sizes[i] + 15) / 16 * 16;
+    }
+    return addresses;
 }
 
 std::vector<uint8_t> emptystylefile(const std::array<uint8_t, filemagicsize>& magic,
                                     const std::array<StyleHeader, styleslots>& headers) {
-  std::vector<uint8_t> out(stylefileheadsize + styleslots * styleheadersize, 0);
-  std::copy(magic.begin(), magic.end(), out.begin());
-  put32(out, 16, namedirectoryoffset);
-  put32(out, 20, namedirectorysize);
-  put32(out, 24, sizedirectoryoffset);
-  put32(out, 28, sizedirectorysize);
+    std::vector<uint8_t> out(stylefileheadsize + styleslots * styleheadersize, 0);
+    std::copy(magic.begin(), magic.end(), out.begin());
+    put32(out, 16, namedirectoryoffset);
+    put32(out, 20, namedirectorysize);
+    put32(out, 24, sizedirectoryoffset);
+    put32(out, 28, sizedirectorysize);
 
-  std::array<uint32_t, styleslots> sizes{};
-  sizes.fill(styleheadersize);
-  const std::array<uint32_t, styleslots> addresses = styleaddresses(sizes);
-  for (int slot = 0; slot < styleslots; ++slot) {
-    const size_t s = static_cast<size_t>(slot);
-    const std::string name = userstylename(slot);
-    std::copy(name.begin(), name.end(), out.begin() + namedirectoryoffset + StyleHeader::namelength * slot);
-    const size_t entry = sizedirectoryoffset + 6 * s;
-    out[entry] = static_cast<uint8_t>(addresses[s] & 0xFF);
-    out[entry + 1] = static_cast<uint8_t>((addresses[s] >> 16) & 0xFF);
-    out[entry + 2] = static_cast<uint8_t>((addresses[s] >> 8) & 0xFF);
-    out[entry + 3] = 4;
-    out[entry + 4] = static_cast<uint8_t>(sizes[s] & 0xFF);
-    out[entry + 5] = static_cast<uint8_t>(sizes[s] >> 8);
+    std::array<uint32_t, styleslots> sizes{};
+    sizes.fill(styleheadersize);
+    const std::array<uint32_t, styleslots> addresses = styleaddresses(sizes);
+    for (int slot = 0; slot < styleslots; ++slot) {
+        const size_t s = static_cast<size_t>(slot);
+        const std::string name = userstylename(slot);
+        std::copy(name.begin(), name.end(), out.begin() + namedirectoryoffset + StyleHeader::namelength * slot);
+        const size_t entry = sizedirectoryoffset + 6 * s;
+        out[entry] = static_cast<uint8_t>(addresses[s] & 0xFF);
+        out[entry + 1] = static_cast<uint8_t>((addresses[s] >> 16) & 0xFF);
+        out[entry + 2] = static_cast<uint8_t>((addresses[s] >> 8) & 0xFF);
+        out[entry + 3] = 4;
+        out[entry + 4] = static_cast<uint8_t>(sizes[s] & 0xFF);
+        out[entry + 5] = static_cast<uint8_t>(sizes[s] >> 8);
 
-    StyleHeader header = StyleHeader::empty();
-    const std::array<uint8_t, styleheadersize> source = headers[s].encode();
-    std::array<uint8_t, styleheadersize> bytes = header.encode();
-    std::copy(source.begin() + inheritedfirst, source.begin() + inheritedend, bytes.begin() + inheritedfirst);
-    std::fill(bytes.begin(), bytes.begin() + StyleHeader::namelength, 0);
-    std::copy(name.begin(), name.end(), bytes.begin());
-    std::copy(bytes.begin(), bytes.end(), out.begin() + stylefileheadsize + styleheadersize * slot);
-  }
-  return out;
+        StyleHeader header = StyleHeader::empty();
+        const std::array<uint8_t, styleheadersize> source = headers[s].encode();
+        std::array<uint8_t, styleheadersize> bytes = header.encode();
+        std::copy(source.begin() + inheritedfirst, source.begin() + inheritedend, bytes.begin() + inheritedfirst);
+        std::fill(bytes.begin(), bytes.begin() + StyleHeader::namelength, 0);
+        std::copy(name.begin(), name.end(), bytes.begin());
+        std::copy(bytes.begin(), bytes.end(), out.begin() + stylefileheadsize + styleheadersize * slot);
+    }
+    return out;
 }
 
 std::vector<uint8_t> emptystylefile(const StyleHeader& defaults) {
-  std::array<uint8_t, filemagicsize> magic{};
-  const char head[] = "KORG9";
-  std::copy(head, head + 5, magic.begin());
-  magic[6] = 4;
-  std::array<StyleHeader, styleslots> headers;
-  headers.fill(defaults);
-  return emptystylefile(magic, headers);
+    std::array<uint8_t, filemagicsize> magic{};
+    const char head[] = "KORG9";
+    std::copy(head, head + 5, magic.begin());
+    magic[6] = 4;
+    std::array<StyleHeader, styleslots> headers;
+    headers.fill(defaults);
+    return emptystylefile(magic, headers);
 }

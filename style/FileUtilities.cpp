@@ -13,68 +13,72 @@ namespace {
 constexpr size_t copychunk = 16000;
 
 bool samefile(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  std::error_code ec;
-  const bool same = std::filesystem::equivalent(a, b, ec);
-  return !ec && same;
+    if (a == b) return true;
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(a, b, ec);
+    return !ec && same;
 }
 
 }  // namespace
 
 bool copybytes(std::FILE* dst, std::FILE* src, long offset, long count) {
-  if (count == 0) return true;
-  if (dst == nullptr || src == nullptr) return false;
-  const long saved = FileOps::tell(src);
-  if (offset >= 0 && FileOps::seek(src, offset, SEEK_SET) != 0) return false;
-  std::vector<char> buffer(copychunk);
-  bool ok = true;
-  long left = count;
-  while (left != 0) {
-    const size_t want = left < 0 ? copychunk : std::min(copychunk, static_cast<size_t>(left));
-    const size_t got = FileOps::read(buffer.data(), want, src);
-    if (got > 0 && FileOps::write(buffer.data(), got, dst) != got) {
-      ok = false;
-      break;
+    if (count == 0) return true;
+    if (dst == nullptr || src == nullptr) return false;
+    const long saved = FileOps::tell(src);
+    if (offset >= 0 && FileOps::seek(src, offset, SEEK_SET) != 0) return false;
+    std::vector<char> buffer(copychunk);
+    bool ok = true;
+    long left = count;
+    while (left != 0) {
+        const size_t want = left < 0 ? copychunk : std::min(copychunk, static_cast<size_t>(left));
+        const size_t got = FileOps::read(buffer.data(), want, src);
+        if (got > 0 && FileOps::write(buffer.data(), got, dst) != got) {
+            ok = false;
+            break;
+        }
+        if (left > 0) left -= static_cast<long>(got);
+        if (got < want) {
+            if (FileOps::error(src)) ok = false;
+            break;
+        }
     }
-    if (left > 0) left -= static_cast<long>(got);
-    if (got < want) {
-      if (FileOps::error(src)) ok = false;
-      break;
-    }
-  }
-  FileOps::clearerror(src);
-  // A source that cannot be put back where it was would be read from the wrong place next.
-  if (saved >= 0 && FileOps::seek(src, saved, SEEK_SET) != 0) ok = false;
-  return ok;
+    FileOps::clearerror(src);
+    // A source that cannot be put back where it was would be read from the wrong place next.
+    if (saved >= 0 && FileOps::seek(src, saved, SEEK_SET) != 0) ok = false;
+    return ok;
 }
 
 bool copyfile(const std::string& dst, const std::string& src) {
-  if (dst.empty() || src.empty() || samefile(dst, src)) return false;
-  std::FILE* in = FileOps::open(src.c_str(), "rb");
-  if (in == nullptr) return false;
-  // The copy is put in place only when complete, so a failed copy leaves dst as it was.
-  ReplacementFile out(dst);
-  bool ok = out.file() != nullptr && copybytes(out.file(), in, 0, -1);
-  FileOps::close(in);
-  bool closeerror = false;
-  return ok && out.commit(closeerror);
+    if (dst.empty() || src.empty() || samefile(dst, src)) return false;
+    std::FILE* in = FileOps::open(src.c_str(), "rb");
+    if (in == nullptr) return false;
+    // The copy is put in place only when complete, so a failed copy leaves dst as it was.
+    ReplacementFile out(dst);
+    bool ok = out.file() != nullptr && copybytes(out.file(), in, 0, -1);
+    FileOps::close(in);
+    bool closeerror = false;
+    return ok && out.commit(closeerror);
 }
 
 std::string backupname(const std::string& path) {
-  std::filesystem::path p(path);
-  p.replace_extension(".bak");
-  return p.string();
+    std::filesystem::path p(path);
+    p.replace_extension(".bak");
+    return p.string();
 }
 
-bool makebackup(const std::string& path) { return copyfile(backupname(path), path); }
+bool makebackup(const std::string& path) {
+    return copyfile(backupname(path), path);
+}
 
 bool put24(std::FILE* stream, uint32_t value) {
-  const unsigned char bytes[3] = {static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>((value >> 16) & 0xFF),
-                                  static_cast<unsigned char>((value >> 8) & 0xFF)};
-  return stream != nullptr && FileOps::write(bytes, 3, stream) == 3;
+    const unsigned char bytes[3] = {static_cast<unsigned char>(value & 0xFF),
+                                    static_cast<unsigned char>((value >> 16) & 0xFF),
+                                    static_cast<unsigned char>((value >> 8) & 0xFF)};
+    return stream != nullptr && FileOps::write(bytes, 3, stream) == 3;
 }
 
 bool put16(std::FILE* stream, uint32_t value) {
-  const unsigned char bytes[2] = {static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>((value >> 8) & 0xFF)};
-  return stream != nullptr && FileOps::write(bytes, 2, stream) == 2;
+    const unsigned char bytes[2] = {static_cast<unsigned char>(value & 0xFF),
+                                    static_cast<unsigned char>((value >> 8) & 0xFF)};
+    return stream != nullptr && FileOps::write(bytes, 2, stream) == 2;
 }

@@ -9,26 +9,26 @@
 
 class MeasureList {
 public:
-  uint32_t count() const { return static_cast<uint32_t>(blocks_.size()); }
-  // Grows the list to at least n measures, every new one empty; never shrinks.
-  void ensuremeasures(uint32_t n);
-  // Drops every measure and creates n empty ones (how a pattern list is refilled).
-  void reset(uint32_t n);
+    uint32_t count() const { return static_cast<uint32_t>(blocks_.size()); }
+    // Grows the list to at least n measures, every new one empty; never shrinks.
+    void ensuremeasures(uint32_t n);
+    // Drops every measure and creates n empty ones (how a pattern list is refilled).
+    void reset(uint32_t n);
 
-  MeasureBlock* block(uint32_t m) { return m < blocks_.size() ? &blocks_[m] : nullptr; }
-  const MeasureBlock* block(uint32_t m) const { return m < blocks_.size() ? &blocks_[m] : nullptr; }
+    MeasureBlock* block(uint32_t m) { return m < blocks_.size() ? &blocks_[m] : nullptr; }
+    const MeasureBlock* block(uint32_t m) const { return m < blocks_.size() ? &blocks_[m] : nullptr; }
 
-  // Appends one event to measure m; false when the list has no measure m.
-  bool addevent(uint32_t m, const StyleEvent& event);
+    // Appends one event to measure m; false when the list has no measure m.
+    bool addevent(uint32_t m, const StyleEvent& event);
 
-  // Bytes the list takes in a style: a measure event per measure, the events of every measure
-  // that holds its own, and the end event; 0 for a list without measures.
-  uint32_t serialsize() const;
-  // Appends those bytes to out; returns their number, also kept in byteswritten_.
-  uint32_t serialise(std::vector<uint8_t>& out);
+    // Bytes the list takes in a style: a measure event per measure, the events of every measure
+    // that holds its own, and the end event; 0 for a list without measures.
+    uint32_t serialsize() const;
+    // Appends those bytes to out; returns their number, also kept in byteswritten_.
+    uint32_t serialise(std::vector<uint8_t>& out);
 
-  uint32_t byteswritten_ = 0;
+    uint32_t byteswritten_ = 0;
 
 private:
-  std::vector<MeasureBlock> blocks_;
+    std::vector<MeasureBlock> blocks_;
 };

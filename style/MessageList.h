@@ -8,13 +8,13 @@
 
 class MessageList {
 public:
-  void add(std::string_view text) { texts_.emplace_back(text); }
-  int count() const { return static_cast<int>(texts_.size()); }
-  // Null outside 0 to count() - 1.
-  const char* item(int i) const;
-  bool contains(std::string_view text) const;
-  void clear() { texts_.clear(); }
+    void add(std::string_view text) { texts_.emplace_back(text); }
+    int count() const { return static_cast<int>(texts_.size()); }
+    // Null outside 0 to count() - 1.
+    const char* item(int i) const;
+    bool contains(std::string_view text) const;
+    void clear() { texts_.clear(); }
 
 private:
-  std::vector<std::string> texts_;
+    std::vector<std::string> texts_;
 };

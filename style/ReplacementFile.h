@@ -8,20 +8,20 @@
 
 class ReplacementFile {
 public:
-  explicit ReplacementFile(const std::string& target);
-  ~ReplacementFile();
-  ReplacementFile(const ReplacementFile&) = delete;
-  ReplacementFile& operator=(const ReplacementFile&) = delete;
+    explicit ReplacementFile(const std::string& target);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // The temporary file opened for update, or null when none could be created.
-  std::FILE* file() const { return file_; }
+    // The temporary file opened for update, or null when none could be created.
+    std::FILE* file() const { return file_; }
 
-  // Closes the file and renames it over the target; with `closeerror` set when the data could not
-  // be flushed (the rename is not tried then).
-  bool commit(bool& closeerror);
+    // Closes the file and renames it over the target; with `closeerror` set when the data could not
+    // be flushed (the rename is not tried then).
+    bool commit(bool& closeerror);
 
 private:
-  std::string target_;
-  std::string temporary_;
-  std::FILE* file_ = nullptr;
+    std::string target_;
+    std::string temporary_;
+    std::FILE* file_ = nullptr;
 };

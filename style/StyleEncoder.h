@@ -18,42 +18,42 @@ class NoteEvent;
 
 class StyleEncoder : public EventList {
 public:
-  StyleEncoder(const std::string& filename, StyleBuilder& builder, int variation, int chordvariation);
-  ~StyleEncoder() override;
+    StyleEncoder(const std::string& filename, StyleBuilder& builder, int variation, int chordvariation);
+    ~StyleEncoder() override;
 
-  // True when the file could be opened and its tempo map read, so read() may encode it.
-  bool ready() const { return tempomap_ != nullptr && tempomapread_; }
-  const TempoMap* tempomap() const { return tempomap_.get(); }
+    // True when the file could be opened and its tempo map read, so read() may encode it.
+    bool ready() const { return tempomap_ != nullptr && tempomapread_; }
+    const TempoMap* tempomap() const { return tempomap_.get(); }
 
-  // Measure of a time of the file, and the time's offset from that measure's start in style units.
-  uint32_t measureof(uint32_t time) const;
-  uint32_t unitoffset(uint32_t time, uint32_t measure) const;
+    // Measure of a time of the file, and the time's offset from that measure's start in style units.
+    uint32_t measureof(uint32_t time) const;
+    uint32_t unitoffset(uint32_t time, uint32_t measure) const;
 
-  void output(MidiEvent* event) override;
-  void unmatchedstop(NoteEvent* note) override;
-  void unstopped() override;
-  void endoutput() override;
+    void output(MidiEvent* event) override;
+    void unmatchedstop(NoteEvent* note) override;
+    void unstopped() override;
+    void endoutput() override;
 
 private:
-  void addnote(const NoteEvent& note, int track);
-  void addtext(int texttype, int track, const std::string& text);
+    void addnote(const NoteEvent& note, int track);
+    void addtext(int texttype, int track, const std::string& text);
 
-  std::string filename_;
-  StyleBuilder& builder_;
-  int variation_ = 0;
-  int chordvariation_ = 0;
-  int variant_ = 0;
-  std::array<uint8_t, 16> bankmsb_{};
-  std::array<uint8_t, 16> banklsb_{};
-  std::unique_ptr<TempoMap> tempomap_;
-  bool tempomapread_ = false;
-  // The measure of the last lookup: its number and the units [start, end) it covers. Events come
-  // in time order, so most lookups fall into it and need no walk over the tempo map.
-  struct KnownMeasure {
-    bool valid = false;
-    uint32_t number = 0;
-    uint32_t start = 0;
-    uint32_t end = 0;
-  };
-  mutable KnownMeasure known_;
+    std::string filename_;
+    StyleBuilder& builder_;
+    int variation_ = 0;
+    int chordvariation_ = 0;
+    int variant_ = 0;
+    std::array<uint8_t, 16> bankmsb_{};
+    std::array<uint8_t, 16> banklsb_{};
+    std::unique_ptr<TempoMap> tempomap_;
+    bool tempomapread_ = false;
+    // The measure of the last lookup: its number and the units [start, end) it covers. Events come
+    // in time order, so most lookups fall into it and need no walk over the tempo map.
+    struct KnownMeasure {
+        bool valid = false;
+        uint32_t number = 0;
+        uint32_t start = 0;
+        uint32_t end = 0;
+    };
+    mutable KnownMeasure known_;
 };

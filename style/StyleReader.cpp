@@ -38,525 +38,527 @@ constexpr int lasttrackentry = styletracklists;
 bool invalidreported = false;
 
 std::string novariant(int variation, int chordvariation) {
-  return "variant not existing: variation " + std::to_string(variation) + ", chord variation " +
-         std::to_string(chordvariation);
+    return "variant not existing: variation " + std::to_string(variation) + ", chord variation " +
+           std::to_string(chordvariation);
 }
 
 int databyte(int value) {
-  return std::clamp(value, 0, maxdatabyte);
+    return std::clamp(value, 0, maxdatabyte);
 }
 
 // Reads up to `count` bytes at `offset`; the result is shorter when the file ends first. `ioerror`
 // tells a failing file from one that is only short.
 std::vector<uint8_t> readat(std::FILE* file, uint64_t offset, size_t count, bool& ioerror) {
-  std::vector<uint8_t> bytes(count);
-  ioerror = false;
-  if (offset > static_cast<uint64_t>(std::numeric_limits<long>::max()) ||
-      FileOps::seek(file, static_cast<long>(offset), SEEK_SET) != 0) {
-    ioerror = offset <= static_cast<uint64_t>(std::numeric_limits<long>::max());
-    return {};
-  }
-  const size_t got = FileOps::read(bytes.data(), count, file);
-  ioerror = got < count && FileOps::error(file);
-  FileOps::clearerror(file);
-  bytes.resize(got);
-  return bytes;
+    std::vector<uint8_t> bytes(count);
+    ioerror = false;
+    if (offset > static_cast<uint64_t>(std::numeric_limits<long>::max()) ||
+        FileOps::seek(file, static_cast<long>(offset), SEEK_SET) != 0) {
+        ioerror = offset <= static_cast<uint64_t>(std::numeric_limits<long>::max());
+        return {};
+    }
+    const size_t got = FileOps::read(bytes.data(), count, file);
+    ioerror = got < count && FileOps::error(file);
+    FileOps::clearerror(file);
+    bytes.resize(got);
+    return bytes;
 }
 
 // The file's length, or false when it cannot be measured.
 bool measurefile(std::FILE* file, uint64_t& length) {
-  length = 0;
-  if (FileOps::seek(file, 0, SEEK_END) != 0) return false;
-  const long end = FileOps::tell(file);
-  if (end < 0 || FileOps::seek(file, 0, SEEK_SET) != 0) return false;
-  length = static_cast<uint64_t>(end);
-  return true;
+    length = 0;
+    if (FileOps::seek(file, 0, SEEK_END) != 0) return false;
+    const long end = FileOps::tell(file);
+    if (end < 0 || FileOps::seek(file, 0, SEEK_SET) != 0) return false;
+    length = static_cast<uint64_t>(end);
+    return true;
 }
 
 void puttext(MidiWriter& writer, int type, const std::string& content) {
-  writer.text(type, static_cast<int32_t>(content.size()), content.data());
+    writer.text(type, static_cast<int32_t>(content.size()), content.data());
 }
 
 std::string joined(const std::string& keyword, const std::vector<std::string>& items) {
-  std::string text = keyword;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i) text += ",";
-    text += items[i];
-  }
-  return text;
+    std::string text = keyword;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) text += ",";
+        text += items[i];
+    }
+    return text;
 }
 
 // The MIDI writer of one variant file: its error and warning texts go into the reader's messages.
 class VariantWriter : public MidiWriter {
 public:
-  VariantWriter(const std::string& path, MessageList& messages) : MidiWriter(path.c_str()), messages_(messages) {}
-  void error(const char* message) override { messages_.add(message); }
-  void warning(const char* message) override { messages_.add(message); }
+    VariantWriter(const std::string& path, MessageList& messages) : MidiWriter(path.c_str()), messages_(messages) {}
+    void error(const char* message) override { messages_.add(message); }
+    void warning(const char* message) override { messages_.add(message); }
 
 private:
-  MessageList& messages_;
+    MessageList& messages_;
 };
 
 }  // namespace
 
 bool StyleReader::invalideventreported() {
-  return invalidreported;
+    return invalidreported;
 }
 
 bool StyleReader::fail(const std::string& text) {
-  messages_.add(text);
-  return false;
+    messages_.add(text);
+    return false;
 }
 
 void StyleReader::reset() {
-  messages_.clear();
-  owndescriptions_.clear();
-  file_.reset();
-  path_.clear();
-  style_ = variation_ = chordvariation_ = 0;
-  kind_ = stylekind;
-  styleoffset_ = filelength_ = 0;
-  sizes_ = {};
-  slot_.clear();
-  slotread_ = false;
-  opened_ = loaded_ = empty_ = false;
-  header_ = StyleHeader::empty();
-  variantkey_ = variantmeasures_ = 0;
-  chordmap_ = {};
-  for (auto& t : tracks_) t.clear();
-  for (auto& p : patterns_) p.clear();
-  patternused_ = {};
-  pending_.clear();
-  pending_.shrink_to_fit();
+    messages_.clear();
+    owndescriptions_.clear();
+    file_.reset();
+    path_.clear();
+    style_ = variation_ = chordvariation_ = 0;
+    kind_ = stylekind;
+    styleoffset_ = filelength_ = 0;
+    sizes_ = {};
+    slot_.clear();
+    slotread_ = false;
+    opened_ = loaded_ = empty_ = false;
+    header_ = StyleHeader::empty();
+    variantkey_ = variantmeasures_ = 0;
+    chordmap_ = {};
+    for (auto& t : tracks_) t.clear();
+    for (auto& p : patterns_) p.clear();
+    patternused_ = {};
+    pending_.clear();
+    pending_.shrink_to_fit();
 }
 
 bool StyleReader::open(const std::string& path, int style, int variation, int chordvariation) {
-  messages_.clear();
-  if (path.empty()) return fail("no style filename given");
-  file_.reset();
-  slot_.clear();
-  slotread_ = false;
-  opened_ = loaded_ = empty_ = false;
-  path_ = path;
-  style_ = style;
-  variation_ = variation;
-  chordvariation_ = chordvariation;
+    messages_.clear();
+    if (path.empty()) return fail("no style filename given");
+    file_.reset();
+    slot_.clear();
+    slotread_ = false;
+    opened_ = loaded_ = empty_ = false;
+    path_ = path;
+    style_ = style;
+    variation_ = variation;
+    chordvariation_ = chordvariation;
 
-  file_.reset(FileOps::open(path.c_str(), "rb"));
-  if (!file_) {
-    std::error_code ec;
-    return fail(std::filesystem::exists(path, ec) ? cannotread : "cannot find style file");
-  }
-  bool ioerror = false;
-  std::vector<uint8_t> head;
-  if (measurefile(file_.get(), filelength_)) head = readat(file_.get(), 0, fileheadfields, ioerror);
-  else ioerror = true;
-  if (ioerror) return fail(cannotread);
-  if (head.size() < fileheadmagic) return fail(invalidstyle);
-  StyleCursor cursor(head.data(), head.size());
-  const uint8_t* magic = cursor.take(4);
-  uint8_t kindbyte = head[4];
-  if (!magic || magic[0] != 'K' || magic[1] != 'O' || magic[2] != 'R' || magic[3] != 'G' || head[6] != 4)
-    return fail(invalidstyle);
-  if (kindbyte == '9' || kindbyte == '<') {
-    kind_ = stylekind;
-  } else {
-    kind_ = (kindbyte == 'M' || kindbyte == 'I') ? otherkind : stylekind;
-    return fail(invalidstyle);
-  }
-  if (style < 0 || style >= styleslots) return fail("style number not existing");
-  if (!isvariant(variation, chordvariation)) return fail(novariant(variation, chordvariation));
+    file_.reset(FileOps::open(path.c_str(), "rb"));
+    if (!file_) {
+        std::error_code ec;
+        return fail(std::filesystem::exists(path, ec) ? cannotread : "cannot find style file");
+    }
+    bool ioerror = false;
+    std::vector<uint8_t> head;
+    if (measurefile(file_.get(), filelength_))
+        head = readat(file_.get(), 0, fileheadfields, ioerror);
+    else
+        ioerror = true;
+    if (ioerror) return fail(cannotread);
+    if (head.size() < fileheadmagic) return fail(invalidstyle);
+    StyleCursor cursor(head.data(), head.size());
+    const uint8_t* magic = cursor.take(4);
+    uint8_t kindbyte = head[4];
+    if (!magic || magic[0] != 'K' || magic[1] != 'O' || magic[2] != 'R' || magic[3] != 'G' || head[6] != 4)
+        return fail(invalidstyle);
+    if (kindbyte == '9' || kindbyte == '<') {
+        kind_ = stylekind;
+    } else {
+        kind_ = (kindbyte == 'M' || kindbyte == 'I') ? otherkind : stylekind;
+        return fail(invalidstyle);
+    }
+    if (style < 0 || style >= styleslots) return fail("style number not existing");
+    if (!isvariant(variation, chordvariation)) return fail(novariant(variation, chordvariation));
 
-  cursor.seek(16);
-  cursor.le32();  // name directory offset
-  cursor.le32();  // name directory size
-  uint32_t sizedirectory = cursor.le32();
-  uint32_t sizedirectorysize = cursor.le32();
-  if (cursor.failed()) return fail(invalidstyle);
-  std::vector<uint8_t> directory = readat(file_.get(), sizedirectory, sizedirectorybytes, ioerror);
-  if (ioerror) return fail(cannotread);
-  if (directory.size() < sizedirectorybytes) return fail(invalidstyle);
-  StyleCursor entries(directory.data(), directory.size());
-  uint64_t offset = static_cast<uint64_t>(sizedirectory) + sizedirectorysize;
-  for (int slot = 0; slot < styleslots; ++slot) {
-    entries.skip(4);  // address and the byte 4: only the sizes locate the styles
-    sizes_[slot] = entries.le16();
-    if (slot < style) offset += sizes_[slot];
-  }
-  styleoffset_ = offset;
-  opened_ = true;
-  return true;
+    cursor.seek(16);
+    cursor.le32();  // name directory offset
+    cursor.le32();  // name directory size
+    uint32_t sizedirectory = cursor.le32();
+    uint32_t sizedirectorysize = cursor.le32();
+    if (cursor.failed()) return fail(invalidstyle);
+    std::vector<uint8_t> directory = readat(file_.get(), sizedirectory, sizedirectorybytes, ioerror);
+    if (ioerror) return fail(cannotread);
+    if (directory.size() < sizedirectorybytes) return fail(invalidstyle);
+    StyleCursor entries(directory.data(), directory.size());
+    uint64_t offset = static_cast<uint64_t>(sizedirectory) + sizedirectorysize;
+    for (int slot = 0; slot < styleslots; ++slot) {
+        entries.skip(4);  // address and the byte 4: only the sizes locate the styles
+        sizes_[slot] = entries.le16();
+        if (slot < style) offset += sizes_[slot];
+    }
+    styleoffset_ = offset;
+    opened_ = true;
+    return true;
 }
 
 bool StyleReader::choosevariant(int variation, int chordvariation) {
-  messages_.clear();
-  if (!opened_) return fail("no style file open");
-  loaded_ = empty_ = false;
-  if (!isvariant(variation, chordvariation)) {
-    opened_ = false;
-    return fail(novariant(variation, chordvariation));
-  }
-  variation_ = variation;
-  chordvariation_ = chordvariation;
-  return true;
+    messages_.clear();
+    if (!opened_) return fail("no style file open");
+    loaded_ = empty_ = false;
+    if (!isvariant(variation, chordvariation)) {
+        opened_ = false;
+        return fail(novariant(variation, chordvariation));
+    }
+    variation_ = variation;
+    chordvariation_ = chordvariation;
+    return true;
 }
 
 bool StyleReader::loadstyle() {
-  if (slotread_) return true;
-  size_t size = sizes_[style_];
-  if (size < static_cast<size_t>(styleheadersize))
-    return fail("style file has invalid size directory: style " + std::to_string(style_) + " is " +
-                std::to_string(size) + " bytes long, shorter than its " + std::to_string(styleheadersize) +
-                "-byte header");
-  if (styleoffset_ + size > filelength_)
-    return fail("style file is truncated: style " + std::to_string(style_) + " needs " + std::to_string(size) +
-                " bytes at offset " + std::to_string(styleoffset_) + ", the file has " +
-                std::to_string(filelength_) + " bytes");
-  bool ioerror = false;
-  slot_ = readat(file_.get(), styleoffset_, size, ioerror);
-  if (ioerror) return fail(cannotread);
-  if (slot_.size() != size)
-    return fail("style file is truncated: style " + std::to_string(style_) + " could not be read at offset " +
-                std::to_string(styleoffset_));
-  slotread_ = true;
-  return true;
+    if (slotread_) return true;
+    size_t size = sizes_[style_];
+    if (size < static_cast<size_t>(styleheadersize))
+        return fail("style file has invalid size directory: style " + std::to_string(style_) + " is " +
+                    std::to_string(size) + " bytes long, shorter than its " + std::to_string(styleheadersize) +
+                    "-byte header");
+    if (styleoffset_ + size > filelength_)
+        return fail("style file is truncated: style " + std::to_string(style_) + " needs " + std::to_string(size) +
+                    " bytes at offset " + std::to_string(styleoffset_) + ", the file has " +
+                    std::to_string(filelength_) + " bytes");
+    bool ioerror = false;
+    slot_ = readat(file_.get(), styleoffset_, size, ioerror);
+    if (ioerror) return fail(cannotread);
+    if (slot_.size() != size)
+        return fail("style file is truncated: style " + std::to_string(style_) + " could not be read at offset " +
+                    std::to_string(styleoffset_));
+    slotread_ = true;
+    return true;
 }
 
 bool StyleReader::read() {
-  messages_.clear();
-  empty_ = loaded_ = false;
-  for (auto& t : tracks_) t.clear();
-  for (auto& p : patterns_) p.clear();
-  patternused_ = {};
-  if (!opened_) return fail("no style file open");
+    messages_.clear();
+    empty_ = loaded_ = false;
+    for (auto& t : tracks_) t.clear();
+    for (auto& p : patterns_) p.clear();
+    patternused_ = {};
+    if (!opened_) return fail("no style file open");
 
-  if (!loadstyle()) return false;
-  const std::vector<uint8_t>& style = slot_;
-  StyleCursor cursor(style.data(), style.size());
-  if (!header_.decode(cursor)) return fail(invalidstyle);
+    if (!loadstyle()) return false;
+    const std::vector<uint8_t>& style = slot_;
+    StyleCursor cursor(style.data(), style.size());
+    if (!header_.decode(cursor)) return fail(invalidstyle);
 
-  int index = variantindex(variation_, chordvariation_);
-  variantkey_ = header_.variantkey[index];
-  variantmeasures_ = header_.variantmeasures[index];
-  for (int c = 0; c < stylechordtypes; ++c) {
-    int value = header_.chordmap[variation_][c];
-    chordmap_[c] = value > lastchordvariation(variation_) ? 0 : value;
-  }
-  for (int p = 0; p < stylepatterns; ++p) {
-    patterns_[p].setmeter(header_.patternmeter[p]);
-    patterns_[p].setmeasures(header_.patternmeasures[p]);
-  }
-
-  const size_t size = style.size();
-  auto outside = [&](int entry, size_t end) {
-    return fail(std::string(invalidoffsets) + ": entry " + std::to_string(entry) + " ends at offset " +
-                std::to_string(end) + ", beyond the end of the style at " + std::to_string(size));
-  };
-  size_t d = header_.offsettable[0];
-  if (d > size) return outside(0, d);
-  const int firstentry = 1 + styletracks * index;
-  bool anyloaded = false;
-  for (int entry = 1; entry <= lasttrackentry; ++entry) {
-    size_t b = header_.offsettable[entry];
-    if (b <= d) continue;
-    if (b > size) return outside(entry, b);
-    if (entry >= firstentry && entry < firstentry + styletracks) {
-      cursor.seek(d);
-      tracks_[entry - firstentry].load(cursor, b - d);
-      anyloaded = true;
+    int index = variantindex(variation_, chordvariation_);
+    variantkey_ = header_.variantkey[index];
+    variantmeasures_ = header_.variantmeasures[index];
+    for (int c = 0; c < stylechordtypes; ++c) {
+        int value = header_.chordmap[variation_][c];
+        chordmap_[c] = value > lastchordvariation(variation_) ? 0 : value;
     }
-    d = b;
-  }
-  if (!anyloaded) variantmeasures_ = 0;
-  if (header_.offsettable[lasttrackentry] == header_.offsettable[0]) {
-    empty_ = true;
+    for (int p = 0; p < stylepatterns; ++p) {
+        patterns_[p].setmeter(header_.patternmeter[p]);
+        patterns_[p].setmeasures(header_.patternmeasures[p]);
+    }
+
+    const size_t size = style.size();
+    auto outside = [&](int entry, size_t end) {
+        return fail(std::string(invalidoffsets) + ": entry " + std::to_string(entry) + " ends at offset " +
+                    std::to_string(end) + ", beyond the end of the style at " + std::to_string(size));
+    };
+    size_t d = header_.offsettable[0];
+    if (d > size) return outside(0, d);
+    const int firstentry = 1 + styletracks * index;
+    bool anyloaded = false;
+    for (int entry = 1; entry <= lasttrackentry; ++entry) {
+        size_t b = header_.offsettable[entry];
+        if (b <= d) continue;
+        if (b > size) return outside(entry, b);
+        if (entry >= firstentry && entry < firstentry + styletracks) {
+            cursor.seek(d);
+            tracks_[entry - firstentry].load(cursor, b - d);
+            anyloaded = true;
+        }
+        d = b;
+    }
+    if (!anyloaded) variantmeasures_ = 0;
+    if (header_.offsettable[lasttrackentry] == header_.offsettable[0]) {
+        empty_ = true;
+        loaded_ = true;
+        return fail("style is empty");
+    }
+
+    for (auto& track : tracks_) {
+        int measures = 0;
+        for (size_t k = 0; k < track.eventcount(); ++k) {
+            StyleEvent e = track.event(k);
+            if (e.isend()) break;
+            if (!e.ismeasure()) continue;
+            ++measures;
+            if (e.isreference() && e.pattern() < stylepatterns) patternused_[e.pattern()] = true;
+        }
+        track.setmeasures(measures);
+    }
+
+    for (int p = 0; p < stylepatterns; ++p) {
+        int entry = lasttrackentry + 1 + p;
+        size_t e = header_.offsettable[entry];
+        if (e < d) return fail(invalidoffsets);
+        if (e > size) return outside(entry, e);
+        if (patternused_[p]) {
+            cursor.seek(d);
+            patterns_[p].load(cursor, e - d);
+        }
+        d = e;
+    }
     loaded_ = true;
-    return fail("style is empty");
-  }
-
-  for (auto& track : tracks_) {
-    int measures = 0;
-    for (size_t k = 0; k < track.eventcount(); ++k) {
-      StyleEvent e = track.event(k);
-      if (e.isend()) break;
-      if (!e.ismeasure()) continue;
-      ++measures;
-      if (e.isreference() && e.pattern() < stylepatterns) patternused_[e.pattern()] = true;
-    }
-    track.setmeasures(measures);
-  }
-
-  for (int p = 0; p < stylepatterns; ++p) {
-    int entry = lasttrackentry + 1 + p;
-    size_t e = header_.offsettable[entry];
-    if (e < d) return fail(invalidoffsets);
-    if (e > size) return outside(entry, e);
-    if (patternused_[p]) {
-      cursor.seek(d);
-      patterns_[p].load(cursor, e - d);
-    }
-    d = e;
-  }
-  loaded_ = true;
-  return true;
+    return true;
 }
 
 int StyleReader::trackprogram(int track) const {
-  return track >= 0 && track < styletracks ? header_.trackprogram[track] : 0;
+    return track >= 0 && track < styletracks ? header_.trackprogram[track] : 0;
 }
 
 int StyleReader::trackbank(int track) const {
-  return track >= 0 && track < styletracks ? header_.trackbank[track] : 0;
+    return track >= 0 && track < styletracks ? header_.trackbank[track] : 0;
 }
 
 int StyleReader::trackvolume(int track) const {
-  return track >= 0 && track < styletracks ? header_.trackvolume[track] : 0;
+    return track >= 0 && track < styletracks ? header_.trackvolume[track] : 0;
 }
 
 int StyleReader::trackpan(int track) const {
-  return track >= 0 && track < styletracks ? header_.trackpan[track] : panprogram;
+    return track >= 0 && track < styletracks ? header_.trackpan[track] : panprogram;
 }
 
 int StyleReader::chordmap(int chordtype) const {
-  return chordtype >= 0 && chordtype < stylechordtypes ? chordmap_[chordtype] : 0;
+    return chordtype >= 0 && chordtype < stylechordtypes ? chordmap_[chordtype] : 0;
 }
 
 const EventBlock& StyleReader::track(int track) const {
-  static const EventBlock none;
-  return track >= 0 && track < styletracks ? tracks_[track] : none;
+    static const EventBlock none;
+    return track >= 0 && track < styletracks ? tracks_[track] : none;
 }
 
 const Pattern& StyleReader::pattern(int pattern) const {
-  static const Pattern none;
-  return pattern >= 0 && pattern < stylepatterns ? patterns_[pattern] : none;
+    static const Pattern none;
+    return pattern >= 0 && pattern < stylepatterns ? patterns_[pattern] : none;
 }
 
 bool StyleReader::patternused(int pattern) const {
-  return pattern >= 0 && pattern < stylepatterns && patternused_[pattern];
+    return pattern >= 0 && pattern < stylepatterns && patternused_[pattern];
 }
 
 MeasureLocation StyleReader::findmeasure(int track, int m) const {
-  if (track < 0 || track >= styletracks) return {};
-  return ::findmeasure(tracks_[track], m, patterns_);
+    if (track < 0 || track >= styletracks) return {};
+    return ::findmeasure(tracks_[track], m, patterns_);
 }
 
 bool StyleReader::mapstyleprogram(const std::string& keyboard, int bank, int program, MidiProgram& result) {
-  const KeyboardDescription& source = descriptions_->get(keyboardpath("i3"));
-  if (!source.isopen() && !messages_.contains("program definition file krgi3.p not found"))
-    messages_.add("program definition file krgi3.p not found");
-  const std::string targetpath = keyboardpath(keyboard);
-  const KeyboardDescription& target = descriptions_->get(targetpath);
-  if (!target.isopen() && !messages_.contains("program definition file krgXXX.p for midi output not found"))
-    messages_.add("program definition file krgXXX.p for midi output not found");
-  const bool cacheable = source.isopen() && target.isopen();
-  const auto key = std::make_tuple(targetpath, bank, program);
-  if (auto known = descriptions_->programs.find(key); cacheable && known != descriptions_->programs.end()) {
-    result = MidiProgram{known->second[1], known->second[2], known->second[3]};
-    return known->second[0] != 0;
-  }
-  result = MidiProgram{0, 0, program};
-  int targetbank = 0;
-  int targetprogram = 0;
-  if (!mapprogram(source, bank, program, target, targetbank, targetprogram)) {
-    if (cacheable) descriptions_->programs[key] = {0, result.msb, result.lsb, result.program};
-    return false;
-  }
-  int msb = 0;
-  int lsb = 0;
-  int midiprog = 0;
-  target.midiprogram(targetbank, targetprogram, msb, lsb, midiprog);
-  result = MidiProgram{msb, lsb, midiprog};
-  if (cacheable) descriptions_->programs[key] = {1, msb, lsb, midiprog};
-  return true;
+    const KeyboardDescription& source = descriptions_->get(keyboardpath("i3"));
+    if (!source.isopen() && !messages_.contains("program definition file krgi3.p not found"))
+        messages_.add("program definition file krgi3.p not found");
+    const std::string targetpath = keyboardpath(keyboard);
+    const KeyboardDescription& target = descriptions_->get(targetpath);
+    if (!target.isopen() && !messages_.contains("program definition file krgXXX.p for midi output not found"))
+        messages_.add("program definition file krgXXX.p for midi output not found");
+    const bool cacheable = source.isopen() && target.isopen();
+    const auto key = std::make_tuple(targetpath, bank, program);
+    if (auto known = descriptions_->programs.find(key); cacheable && known != descriptions_->programs.end()) {
+        result = MidiProgram{known->second[1], known->second[2], known->second[3]};
+        return known->second[0] != 0;
+    }
+    result = MidiProgram{0, 0, program};
+    int targetbank = 0;
+    int targetprogram = 0;
+    if (!mapprogram(source, bank, program, target, targetbank, targetprogram)) {
+        if (cacheable) descriptions_->programs[key] = {0, result.msb, result.lsb, result.program};
+        return false;
+    }
+    int msb = 0;
+    int lsb = 0;
+    int midiprog = 0;
+    target.midiprogram(targetbank, targetprogram, msb, lsb, midiprog);
+    result = MidiProgram{msb, lsb, midiprog};
+    if (cacheable) descriptions_->programs[key] = {1, msb, lsb, midiprog};
+    return true;
 }
 
 void StyleReader::reportinvalidevent(const StyleEvent& event) {
-  std::printf("Error: invalid command %02X not processed\n", event.command());
-  std::printf("data bytes: %02X %02X %02X %02X\n", event.byte(0), event.byte(1), event.byte(2), event.byte(3));
-  std::fflush(stdout);
+    std::printf("Error: invalid command %02X not processed\n", event.command());
+    std::printf("data bytes: %02X %02X %02X %02X\n", event.byte(0), event.byte(1), event.byte(2), event.byte(3));
+    std::fflush(stdout);
 }
 
 void StyleReader::queue(uint32_t time, int status, int data1, int data2) {
-  const uint64_t sequence = static_cast<uint32_t>(pending_.size());
-  pending_.push_back(Pending{(static_cast<uint64_t>(time) << 32) | sequence, static_cast<uint8_t>(status),
-                             static_cast<uint8_t>(data1), static_cast<uint8_t>(data2)});
+    const uint64_t sequence = static_cast<uint32_t>(pending_.size());
+    pending_.push_back(Pending{(static_cast<uint64_t>(time) << 32) | sequence, static_cast<uint8_t>(status),
+                               static_cast<uint8_t>(data1), static_cast<uint8_t>(data2)});
 }
 
 StyleReader::Walk StyleReader::decodemeasure(const MeasureLocation& location, int channel, uint32_t t0, uint32_t s,
                                              const std::string& keyboard) {
-  const EventBlock& block = *location.block;
-  const size_t end = location.end();
-  for (size_t k = location.event + 1; k < end; ++k) {
-    StyleEvent e = block.event(k);
-    uint32_t at = t0 + 2 * static_cast<uint32_t>(e.offset());
-    switch (e.kind()) {
-      case StyleEvent::note: {
-        uint32_t start = 2 * static_cast<uint32_t>(e.notestart());
-        uint32_t len = 2 * static_cast<uint32_t>(e.notelength());
-        int key = e.key();
-        int velocity = e.velocity();
-        if (start < continuedticks && t0 + start < s) queue(t0 + start, 0x90 + channel, key, velocity);
-        if (len >= continuedticks) break;
-        if (start == continuedticks) {
-          queue(t0 + std::min(len, s - t0), 0x80 + channel, key, velocity);
-        } else if (t0 + start <= s) {
-          queue(t0 + start + std::min(len, s - t0 - start), 0x80 + channel, key, velocity);
+    const EventBlock& block = *location.block;
+    const size_t end = location.end();
+    for (size_t k = location.event + 1; k < end; ++k) {
+        StyleEvent e = block.event(k);
+        uint32_t at = t0 + 2 * static_cast<uint32_t>(e.offset());
+        switch (e.kind()) {
+            case StyleEvent::note: {
+                uint32_t start = 2 * static_cast<uint32_t>(e.notestart());
+                uint32_t len = 2 * static_cast<uint32_t>(e.notelength());
+                int key = e.key();
+                int velocity = e.velocity();
+                if (start < continuedticks && t0 + start < s) queue(t0 + start, 0x90 + channel, key, velocity);
+                if (len >= continuedticks) break;
+                if (start == continuedticks) {
+                    queue(t0 + std::min(len, s - t0), 0x80 + channel, key, velocity);
+                } else if (t0 + start <= s) {
+                    queue(t0 + start + std::min(len, s - t0 - start), 0x80 + channel, key, velocity);
+                }
+                break;
+            }
+            case StyleEvent::control:
+                queue(at, 0xB0 + channel, databyte(e.data1()), databyte(e.data2()));
+                break;
+            case StyleEvent::polypressure:
+                queue(at, 0xA0 + channel, databyte(e.data1()), databyte(e.data2()));
+                break;
+            case StyleEvent::pitchbend: {
+                int value = e.bendvalue();
+                queue(at, 0xE0 + channel, value & 0x7F, (value >> 7) & 0x7F);
+                break;
+            }
+            case StyleEvent::channelpressure:
+                queue(at, 0xD0 + channel, e.data1() & 0x7F, 0);
+                break;
+            case StyleEvent::program: {
+                MidiProgram p;
+                mapstyleprogram(keyboard, e.data2(), e.data1() & 0x7F, p);
+                queue(at, 0xB0 + channel, 0, databyte(p.msb));
+                queue(at, 0xB0 + channel, 32, databyte(p.lsb));
+                queue(at, 0xC0 + channel, databyte(p.program), 0);
+                break;
+            }
+            case StyleEvent::measure:
+            case StyleEvent::end:
+                return Walk::ok;  // not reached: the walk ends before them
+            case StyleEvent::invalid:
+                if (invalidreported) return Walk::skipped;
+                invalidreported = true;
+                if (stoponinvalid_) {
+                    messages_.add("one or more tracks are not valid");
+                    return Walk::stop;
+                }
+                reportinvalidevent(e);
+                return Walk::skipped;
         }
-        break;
-      }
-      case StyleEvent::control:
-        queue(at, 0xB0 + channel, databyte(e.data1()), databyte(e.data2()));
-        break;
-      case StyleEvent::polypressure:
-        queue(at, 0xA0 + channel, databyte(e.data1()), databyte(e.data2()));
-        break;
-      case StyleEvent::pitchbend: {
-        int value = e.bendvalue();
-        queue(at, 0xE0 + channel, value & 0x7F, (value >> 7) & 0x7F);
-        break;
-      }
-      case StyleEvent::channelpressure:
-        queue(at, 0xD0 + channel, e.data1() & 0x7F, 0);
-        break;
-      case StyleEvent::program: {
-        MidiProgram p;
-        mapstyleprogram(keyboard, e.data2(), e.data1() & 0x7F, p);
-        queue(at, 0xB0 + channel, 0, databyte(p.msb));
-        queue(at, 0xB0 + channel, 32, databyte(p.lsb));
-        queue(at, 0xC0 + channel, databyte(p.program), 0);
-        break;
-      }
-      case StyleEvent::measure:
-      case StyleEvent::end:
-        return Walk::ok;  // not reached: the walk ends before them
-      case StyleEvent::invalid:
-        if (invalidreported) return Walk::skipped;
-        invalidreported = true;
-        if (stoponinvalid_) {
-          messages_.add("one or more tracks are not valid");
-          return Walk::stop;
-        }
-        reportinvalidevent(e);
-        return Walk::skipped;
     }
-  }
-  return Walk::ok;
+    return Walk::ok;
 }
 
 void StyleReader::writeconductor(MidiWriter& w, const std::string& keyboard, int chosen) {
-  const std::vector<uint8_t> init = descriptions_->midiinit(keyboardpath(keyboard), midiinitcapacity);
-  StyleCursor messages(init.data(), init.size());
-  while (messages.remaining() > 0) {
-    size_t length = messages.byte();
-    const uint8_t* bytes = messages.take(length);
-    if (!bytes) break;
-    if (length == 0) continue;
-    if (bytes[0] == 0xF0)
-      w.sysex(static_cast<int32_t>(length), bytes);
-    else
-      w.rawevent(bytes[0], static_cast<int32_t>(length - 1), bytes + 1);
-  }
-
-  puttext(w, 3, stylename());
-  puttext(w, 2, convertertitle);
-  puttext(w, 1, variantname(variation_, chordvariation_));
-  std::vector<std::string> chords;
-  for (int c = 0; c < stylechordtypes; ++c)
-    if (chordmap_[c] == chordvariation_) chords.push_back(chordtypename(c));
-  if (!chords.empty()) puttext(w, 1, joined("CHORDMAP:", chords));
-  std::vector<std::string> retriggers;
-  std::vector<std::string> wraps;
-  std::vector<std::string> tensions;
-  for (int t = 0; t < styletracks; ++t) {
-    if (trackhasretrigger(t)) retriggers.push_back(trackname(t) + "=" + (retrigger(t) ? "ON" : "OFF"));
-    if (trackhaswrap(t)) wraps.push_back(trackname(t) + "=" + std::to_string(wrap(t)));
-    if (trackhastension(t)) tensions.push_back(trackname(t) + "=" + (tension(t) ? "ON" : "OFF"));
-  }
-  puttext(w, 1, joined("RETRIGGER:", retriggers));
-  puttext(w, 1, joined("WRAP:", wraps));
-  puttext(w, 1, joined("TENSION:", tensions));
-
-  int inforce = header_.meter;
-  Meter meter = metersignature(inforce);
-  w.keysignature(keysharps(variantkey_), keyisminor(variantkey_) ? 1 : 0);
-  w.timesignature(meter.numerator, meter.denominator, 24, 8);
-  w.tempo(static_cast<uint32_t>(60000000 / tempo()));
-
-  for (int m = 0; m < variantmeasures_; ++m) {
-    if (chosen >= 0) {
-      MeasureLocation location = findmeasure(chosen, m);
-      if (location.found() && location.metercode() != inforce) {
-        inforce = location.metercode();
-        meter = metersignature(inforce);
-        w.timesignature(meter.numerator, meter.denominator, 24, 8);
-      }
+    const std::vector<uint8_t> init = descriptions_->midiinit(keyboardpath(keyboard), midiinitcapacity);
+    StyleCursor messages(init.data(), init.size());
+    while (messages.remaining() > 0) {
+        size_t length = messages.byte();
+        const uint8_t* bytes = messages.take(length);
+        if (!bytes) break;
+        if (length == 0) continue;
+        if (bytes[0] == 0xF0)
+            w.sysex(static_cast<int32_t>(length), bytes);
+        else
+            w.rawevent(bytes[0], static_cast<int32_t>(length - 1), bytes + 1);
     }
-    w.addtime(static_cast<uint32_t>(measureticks(meter.numerator, meter.denominator)));
-  }
-  puttext(w, 6, "end-track");
-  w.endtrack();
+
+    puttext(w, 3, stylename());
+    puttext(w, 2, convertertitle);
+    puttext(w, 1, variantname(variation_, chordvariation_));
+    std::vector<std::string> chords;
+    for (int c = 0; c < stylechordtypes; ++c)
+        if (chordmap_[c] == chordvariation_) chords.push_back(chordtypename(c));
+    if (!chords.empty()) puttext(w, 1, joined("CHORDMAP:", chords));
+    std::vector<std::string> retriggers;
+    std::vector<std::string> wraps;
+    std::vector<std::string> tensions;
+    for (int t = 0; t < styletracks; ++t) {
+        if (trackhasretrigger(t)) retriggers.push_back(trackname(t) + "=" + (retrigger(t) ? "ON" : "OFF"));
+        if (trackhaswrap(t)) wraps.push_back(trackname(t) + "=" + std::to_string(wrap(t)));
+        if (trackhastension(t)) tensions.push_back(trackname(t) + "=" + (tension(t) ? "ON" : "OFF"));
+    }
+    puttext(w, 1, joined("RETRIGGER:", retriggers));
+    puttext(w, 1, joined("WRAP:", wraps));
+    puttext(w, 1, joined("TENSION:", tensions));
+
+    int inforce = header_.meter;
+    Meter meter = metersignature(inforce);
+    w.keysignature(keysharps(variantkey_), keyisminor(variantkey_) ? 1 : 0);
+    w.timesignature(meter.numerator, meter.denominator, 24, 8);
+    w.tempo(static_cast<uint32_t>(60000000 / tempo()));
+
+    for (int m = 0; m < variantmeasures_; ++m) {
+        if (chosen >= 0) {
+            MeasureLocation location = findmeasure(chosen, m);
+            if (location.found() && location.metercode() != inforce) {
+                inforce = location.metercode();
+                meter = metersignature(inforce);
+                w.timesignature(meter.numerator, meter.denominator, 24, 8);
+            }
+        }
+        w.addtime(static_cast<uint32_t>(measureticks(meter.numerator, meter.denominator)));
+    }
+    puttext(w, 6, "end-track");
+    w.endtrack();
 }
 
 bool StyleReader::writetrack(MidiWriter& w, int track, const std::string& keyboard) {
-  const int channel = trackchannel(track);
-  w.newtrack();
-  puttext(w, 3, trackname(track));
-  if (trackpan(track) < panprogram) w.pan(channel, panvalue(trackpan(track)));
-  w.volume(channel, databyte(trackvolume(track)));
-  MidiProgram initial;
-  mapstyleprogram(keyboard, trackbank(track), trackprogram(track), initial);
-  w.bankselect(channel, databyte(initial.msb));
-  w.bankselectlsb(channel, databyte(initial.lsb));
-  w.program(channel, databyte(initial.program));
-  puttext(w, 6, "end-init " + std::to_string(channel + 1));
+    const int channel = trackchannel(track);
+    w.newtrack();
+    puttext(w, 3, trackname(track));
+    if (trackpan(track) < panprogram) w.pan(channel, panvalue(trackpan(track)));
+    w.volume(channel, databyte(trackvolume(track)));
+    MidiProgram initial;
+    mapstyleprogram(keyboard, trackbank(track), trackprogram(track), initial);
+    w.bankselect(channel, databyte(initial.msb));
+    w.bankselectlsb(channel, databyte(initial.lsb));
+    w.program(channel, databyte(initial.program));
+    puttext(w, 6, "end-init " + std::to_string(channel + 1));
 
-  pending_.clear();
-  uint32_t t0 = 0;
-  for (int m = 0; m < variantmeasures_; ++m) {
-    MeasureLocation location = findmeasure(track, m);
-    if (!location.found()) continue;
-    Meter meter = metersignature(location.metercode());
-    uint32_t s = t0 + static_cast<uint32_t>(measureticks(meter.numerator, meter.denominator));
-    if (decodemeasure(location, channel, t0, s, keyboard) == Walk::stop) {
-      pending_.clear();
-      return false;
+    pending_.clear();
+    uint32_t t0 = 0;
+    for (int m = 0; m < variantmeasures_; ++m) {
+        MeasureLocation location = findmeasure(track, m);
+        if (!location.found()) continue;
+        Meter meter = metersignature(location.metercode());
+        uint32_t s = t0 + static_cast<uint32_t>(measureticks(meter.numerator, meter.denominator));
+        if (decodemeasure(location, channel, t0, s, keyboard) == Walk::stop) {
+            pending_.clear();
+            return false;
+        }
+        t0 = s;
     }
-    t0 = s;
-  }
-  std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) { return a.order < b.order; });
-  for (const Pending& p : pending_) {
-    w.addtime(p.time() - w.abstime);
-    const uint8_t data[2] = {p.data1, p.data2};
-    int kind = p.status & 0xF0;
-    w.rawevent(p.status, kind == 0xC0 || kind == 0xD0 ? 1 : 2, data);
-  }
-  pending_.clear();
-  w.endtrack();
-  return true;
+    std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) { return a.order < b.order; });
+    for (const Pending& p : pending_) {
+        w.addtime(p.time() - w.abstime);
+        const uint8_t data[2] = {p.data1, p.data2};
+        int kind = p.status & 0xF0;
+        w.rawevent(p.status, kind == 0xC0 || kind == 0xD0 ? 1 : 2, data);
+    }
+    pending_.clear();
+    w.endtrack();
+    return true;
 }
 
 bool StyleReader::writemidi(const std::string& path, const std::string& keyboard) {
-  messages_.clear();
-  if (!loaded_) return fail("no style has been read");
-  int chosen = -1;
-  for (int t = 0; t < styletracks && chosen < 0; ++t)
-    if (tracks_[t].measures() > 0) chosen = t;
-  if (chosen < 0 && !generateempty_) return true;
-  if (path.empty()) return fail(writeerror);
+    messages_.clear();
+    if (!loaded_) return fail("no style has been read");
+    int chosen = -1;
+    for (int t = 0; t < styletracks && chosen < 0; ++t)
+        if (tracks_[t].measures() > 0) chosen = t;
+    if (chosen < 0 && !generateempty_) return true;
+    if (path.empty()) return fail(writeerror);
 
-  VariantWriter writer(path, messages_);
-  if (!writer.stream()) return fail(writeerror);
-  writer.writeheader(1, 0, variantticksperbeat);
-  writer.newtrack();
-  writeconductor(writer, keyboard, chosen);
-  for (int t = 0; t < styletracks; ++t) {
-    if (!writetrack(writer, t, keyboard)) {
-      // The conversion stops here; the unfinished file must not appear under its name.
-      writer.writefailed = true;
-      writer.finish();
-      return false;
+    VariantWriter writer(path, messages_);
+    if (!writer.stream()) return fail(writeerror);
+    writer.writeheader(1, 0, variantticksperbeat);
+    writer.newtrack();
+    writeconductor(writer, keyboard, chosen);
+    for (int t = 0; t < styletracks; ++t) {
+        if (!writetrack(writer, t, keyboard)) {
+            // The conversion stops here; the unfinished file must not appear under its name.
+            writer.writefailed = true;
+            writer.finish();
+            return false;
+        }
     }
-  }
-  if (!writer.finish()) return fail(writeerror);
-  return true;
+    if (!writer.finish()) return fail(writeerror);
+    return true;
 }

@@ -28,143 +28,143 @@ class MidiWriter;
 
 // A program in MIDI terms: bank select MSB and LSB and the MIDI program number.
 struct MidiProgram {
-  int msb = 0;
-  int lsb = 0;
-  int program = 0;
+    int msb = 0;
+    int lsb = 0;
+    int program = 0;
 };
 
 class StyleReader {
 public:
-  // Kinds of KORG files told apart by byte 4 of the file head.
-  static constexpr int stylekind = 0;  // "9" or "<": a style file
-  static constexpr int otherkind = 1;  // "M" or "I": another kind of KORG file, refused
+    // Kinds of KORG files told apart by byte 4 of the file head.
+    static constexpr int stylekind = 0;  // "9" or "<": a style file
+    static constexpr int otherkind = 1;  // "M" or "I": another kind of KORG file, refused
 
-  StyleReader() = default;
-  virtual ~StyleReader() = default;
-  StyleReader(const StyleReader&) = delete;
-  StyleReader& operator=(const StyleReader&) = delete;
+    StyleReader() = default;
+    virtual ~StyleReader() = default;
+    StyleReader(const StyleReader&) = delete;
+    StyleReader& operator=(const StyleReader&) = delete;
 
-  // Locates slot `style` (0 to 3) of the style file and remembers the variant read() loads. The
-  // file stays open until reset() or destruction.
-  bool open(const std::string& path, int style, int variation, int chordvariation);
-  // Selects another variant of the open slot for the next read(), as open() with the same file and
-  // slot would; the slot's bytes are read from the file only once per open().
-  bool choosevariant(int variation, int chordvariation);
-  // Loads the header, the selected variant's tracks and the patterns they refer to. Fails with
-  // isempty() true when the style holds no track data; the header values are valid then.
-  bool read();
-  bool isempty() const { return empty_; }
-  // Writes the loaded variant as a variant MIDI file whose programs are those of `keyboard`
-  // (its description "krg" + keyboard + ".p"; "i3" when empty). When no track has a measure and
-  // generateempty_ is off, returns true without creating a file. The file appears under `path`
-  // only when it was written completely.
-  bool writemidi(const std::string& path, const std::string& keyboard);
-  // Translates a program in the style's (i3) numbering for the output keyboard; false when no
-  // translation was found (the result is then bank 0/0 and the untranslated program). Reports
-  // missing description files in messages() without stopping anything.
-  bool mapstyleprogram(const std::string& keyboard, int bank, int program, MidiProgram& result);
-  // Frees blocks and messages and closes the file: back to a fresh reader.
-  void reset();
-  // Uses `cache` (which must outlive the reader's use of it) for keyboard descriptions and program
-  // mappings instead of the reader's own, so the readers of one run load and look up each only once.
-  void sharedescriptions(DescriptionCache* cache) { descriptions_ = cache != nullptr ? cache : &owndescriptions_; }
+    // Locates slot `style` (0 to 3) of the style file and remembers the variant read() loads. The
+    // file stays open until reset() or destruction.
+    bool open(const std::string& path, int style, int variation, int chordvariation);
+    // Selects another variant of the open slot for the next read(), as open() with the same file and
+    // slot would; the slot's bytes are read from the file only once per open().
+    bool choosevariant(int variation, int chordvariation);
+    // Loads the header, the selected variant's tracks and the patterns they refer to. Fails with
+    // isempty() true when the style holds no track data; the header values are valid then.
+    bool read();
+    bool isempty() const { return empty_; }
+    // Writes the loaded variant as a variant MIDI file whose programs are those of `keyboard`
+    // (its description "krg" + keyboard + ".p"; "i3" when empty). When no track has a measure and
+    // generateempty_ is off, returns true without creating a file. The file appears under `path`
+    // only when it was written completely.
+    bool writemidi(const std::string& path, const std::string& keyboard);
+    // Translates a program in the style's (i3) numbering for the output keyboard; false when no
+    // translation was found (the result is then bank 0/0 and the untranslated program). Reports
+    // missing description files in messages() without stopping anything.
+    bool mapstyleprogram(const std::string& keyboard, int bank, int program, MidiProgram& result);
+    // Frees blocks and messages and closes the file: back to a fresh reader.
+    void reset();
+    // Uses `cache` (which must outlive the reader's use of it) for keyboard descriptions and program
+    // mappings instead of the reader's own, so the readers of one run load and look up each only once.
+    void sharedescriptions(DescriptionCache* cache) { descriptions_ = cache != nullptr ? cache : &owndescriptions_; }
 
-  const MessageList& messages() const { return messages_; }
+    const MessageList& messages() const { return messages_; }
 
-  // Also write a file for a variant without any measure.
-  bool generateempty_ = false;
-  // An invalid track event stops the conversion with "one or more tracks are not valid" (the
-  // desktop program's way) instead of being reported once per run and skipped (the console's).
-  bool stoponinvalid_ = false;
+    // Also write a file for a variant without any measure.
+    bool generateempty_ = false;
+    // An invalid track event stops the conversion with "one or more tracks are not valid" (the
+    // desktop program's way) instead of being reported once per run and skipped (the console's).
+    bool stoponinvalid_ = false;
 
-  // What open() remembered.
-  const std::string& path() const { return path_; }
-  int style() const { return style_; }
-  int variation() const { return variation_; }
-  int chordvariation() const { return chordvariation_; }
-  int kind() const { return kind_; }
-  uint64_t styleoffset() const { return styleoffset_; }
+    // What open() remembered.
+    const std::string& path() const { return path_; }
+    int style() const { return style_; }
+    int variation() const { return variation_; }
+    int chordvariation() const { return chordvariation_; }
+    int kind() const { return kind_; }
+    uint64_t styleoffset() const { return styleoffset_; }
 
-  // Header values after read(), also after a read() that found the style empty.
-  const StyleHeader& header() const { return header_; }
-  std::string stylename() const { return header_.name(); }
-  int tempo() const { return header_.tempobpm(); }  // beats per minute
-  int meter() const { return header_.meter; }
-  bool retrigger(int track) const { return header_.retriggeron(track); }
-  int wrap(int track) const { return header_.wrapvalue(track); }  // 1 to 12 (0 for Drum, Perc)
-  bool tension(int track) const { return header_.tensionon(track); }
-  int trackprogram(int track) const;
-  int trackbank(int track) const;
-  int trackvolume(int track) const;
-  int trackpan(int track) const;
-  int variantkey() const { return variantkey_; }
-  int variantmeasures() const { return variantmeasures_; }
-  // Chord variation that plays chordtype in the selected variation; values beyond the
-  // variation's last chord variation read as 0.
-  int chordmap(int chordtype) const;
+    // Header values after read(), also after a read() that found the style empty.
+    const StyleHeader& header() const { return header_; }
+    std::string stylename() const { return header_.name(); }
+    int tempo() const { return header_.tempobpm(); }  // beats per minute
+    int meter() const { return header_.meter; }
+    bool retrigger(int track) const { return header_.retriggeron(track); }
+    int wrap(int track) const { return header_.wrapvalue(track); }  // 1 to 12 (0 for Drum, Perc)
+    bool tension(int track) const { return header_.tensionon(track); }
+    int trackprogram(int track) const;
+    int trackbank(int track) const;
+    int trackvolume(int track) const;
+    int trackpan(int track) const;
+    int variantkey() const { return variantkey_; }
+    int variantmeasures() const { return variantmeasures_; }
+    // Chord variation that plays chordtype in the selected variation; values beyond the
+    // variation's last chord variation read as 0.
+    int chordmap(int chordtype) const;
 
-  const EventBlock& track(int track) const;
-  const Pattern& pattern(int pattern) const;
-  bool patternused(int pattern) const;
-  std::span<const Pattern> patterns() const { return patterns_; }
-  // Measure m of a track of the loaded variant (see findmeasure of EventBlock.h).
-  MeasureLocation findmeasure(int track, int m) const;
+    const EventBlock& track(int track) const;
+    const Pattern& pattern(int pattern) const;
+    bool patternused(int pattern) const;
+    std::span<const Pattern> patterns() const { return patterns_; }
+    // Measure m of a track of the loaded variant (see findmeasure of EventBlock.h).
+    MeasureLocation findmeasure(int track, int m) const;
 
-  // The process-wide flag that an invalid track event has been reported; it is never cleared.
-  static bool invalideventreported();
+    // The process-wide flag that an invalid track event has been reported; it is never cleared.
+    static bool invalideventreported();
 
 protected:
-  // Called for the first invalid event of the process when stoponinvalid_ is off. The default
-  // prints the two diagnostic lines of the console program to the standard output stream.
-  virtual void reportinvalidevent(const StyleEvent& event);
+    // Called for the first invalid event of the process when stoponinvalid_ is off. The default
+    // prints the two diagnostic lines of the console program to the standard output stream.
+    virtual void reportinvalidevent(const StyleEvent& event);
 
 private:
-  // A track event waiting for its place: ordered by time, then by when it was queued, both in one
-  // key so the sort compares one number.
-  struct Pending {
-    uint64_t order = 0;  // time in the high 32 bits, queue sequence in the low
-    uint32_t time() const { return static_cast<uint32_t>(order >> 32); }
-    uint8_t status = 0;
-    uint8_t data1 = 0;
-    uint8_t data2 = 0;
-  };
-  enum class Walk { ok, skipped, stop };
+    // A track event waiting for its place: ordered by time, then by when it was queued, both in one
+    // key so the sort compares one number.
+    struct Pending {
+        uint64_t order = 0;  // time in the high 32 bits, queue sequence in the low
+        uint32_t time() const { return static_cast<uint32_t>(order >> 32); }
+        uint8_t status = 0;
+        uint8_t data1 = 0;
+        uint8_t data2 = 0;
+    };
+    enum class Walk { ok, skipped, stop };
 
-  bool fail(const std::string& text);
-  bool loadstyle();
-  void queue(uint32_t time, int status, int data1, int data2);
-  Walk decodemeasure(const MeasureLocation& location, int channel, uint32_t t0, uint32_t s,
-                     const std::string& keyboard);
-  void writeconductor(MidiWriter& writer, const std::string& keyboard, int chosen);
-  bool writetrack(MidiWriter& writer, int track, const std::string& keyboard);
+    bool fail(const std::string& text);
+    bool loadstyle();
+    void queue(uint32_t time, int status, int data1, int data2);
+    Walk decodemeasure(const MeasureLocation& location, int channel, uint32_t t0, uint32_t s,
+                       const std::string& keyboard);
+    void writeconductor(MidiWriter& writer, const std::string& keyboard, int chosen);
+    bool writetrack(MidiWriter& writer, int track, const std::string& keyboard);
 
-  MessageList messages_;
-  // Keyboard descriptions and program mappings: this reader's own, or those shared by a whole run.
-  DescriptionCache owndescriptions_;
-  DescriptionCache* descriptions_ = &owndescriptions_;
-  std::string path_;
-  int style_ = 0;
-  int variation_ = 0;
-  int chordvariation_ = 0;
-  int kind_ = stylekind;
-  uint64_t styleoffset_ = 0;
-  uint64_t filelength_ = 0;
-  std::array<uint16_t, styleslots> sizes_{};
-  // The style file, from open() to the next open() or reset().
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, &FileOps::close};
-  // The slot's bytes once loadstyle() has read them for this open().
-  std::vector<uint8_t> slot_;
-  bool slotread_ = false;
-  bool opened_ = false;
-  bool loaded_ = false;  // read() succeeded or found the style empty
-  bool empty_ = false;
+    MessageList messages_;
+    // Keyboard descriptions and program mappings: this reader's own, or those shared by a whole run.
+    DescriptionCache owndescriptions_;
+    DescriptionCache* descriptions_ = &owndescriptions_;
+    std::string path_;
+    int style_ = 0;
+    int variation_ = 0;
+    int chordvariation_ = 0;
+    int kind_ = stylekind;
+    uint64_t styleoffset_ = 0;
+    uint64_t filelength_ = 0;
+    std::array<uint16_t, styleslots> sizes_{};
+    // The style file, from open() to the next open() or reset().
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, &FileOps::close};
+    // The slot's bytes once loadstyle() has read them for this open().
+    std::vector<uint8_t> slot_;
+    bool slotread_ = false;
+    bool opened_ = false;
+    bool loaded_ = false;  // read() succeeded or found the style empty
+    bool empty_ = false;
 
-  StyleHeader header_ = StyleHeader::empty();
-  int variantkey_ = 0;
-  int variantmeasures_ = 0;
-  std::array<int, stylechordtypes> chordmap_{};
-  std::array<EventBlock, styletracks> tracks_;
-  std::array<Pattern, stylepatterns> patterns_;
-  std::array<bool, stylepatterns> patternused_{};
-  std::vector<Pending> pending_;
+    StyleHeader header_ = StyleHeader::empty();
+    int variantkey_ = 0;
+    int variantmeasures_ = 0;
+    std::array<int, stylechordtypes> chordmap_{};
+    std::array<EventBlock, styletracks> tracks_;
+    std::array<Pattern, stylepatterns> patterns_;
+    std::array<bool, stylepatterns> patternused_{};
+    std::vector<Pending> pending_;
 };

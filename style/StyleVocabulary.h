@@ -53,47 +53,47 @@ constexpr int firstretriggertrack = 2;
 constexpr int firsttensiontrack = 3;
 
 // --- variations, chord variations, variants ---
-int lastchordvariation(int variation);          // 5 below mainvariations, 1 otherwise
+int lastchordvariation(int variation);  // 5 below mainvariations, 1 otherwise
 bool isvariant(int variation, int chordvariation);
-int variantindex(int variation, int chordvariation);  // -1 when not a variant
-int indexvariation(int index);                  // -1 outside 0..35
-int indexchordvariation(int index);             // -1 outside 0..35
-std::string variationname(int variation);       // "Var1".."Fill2"
-std::string variationcode(int variation);       // "v1".."f2"
-std::string chordvariationname(int chordvariation);  // "CV1".."CV6"
+int variantindex(int variation, int chordvariation);         // -1 when not a variant
+int indexvariation(int index);                               // -1 outside 0..35
+int indexchordvariation(int index);                          // -1 outside 0..35
+std::string variationname(int variation);                    // "Var1".."Fill2"
+std::string variationcode(int variation);                    // "v1".."f2"
+std::string chordvariationname(int chordvariation);          // "CV1".."CV6"
 std::string variantname(int variation, int chordvariation);  // "Var1 CV1"
 std::string variantcode(int variation, int chordvariation);  // "v11", "f22"
 
 // --- tracks ---
-std::string trackname(int track);               // "Drum".."Acc3"
-int trackchannel(int track);                    // 0-based: 9..14, -1 when no track
-int channeltrack(int channel);                  // inverse of trackchannel, -1 when no style channel
-bool trackhasretrigger(int track);              // Bass, Acc1..Acc3
-bool trackhaswrap(int track);                   // Bass, Acc1..Acc3
-bool trackhastension(int track);                // Acc1..Acc3
+std::string trackname(int track);   // "Drum".."Acc3"
+int trackchannel(int track);        // 0-based: 9..14, -1 when no track
+int channeltrack(int channel);      // inverse of trackchannel, -1 when no style channel
+bool trackhasretrigger(int track);  // Bass, Acc1..Acc3
+bool trackhaswrap(int track);       // Bass, Acc1..Acc3
+bool trackhastension(int track);    // Acc1..Acc3
 
 // --- chord types ---
-std::string chordtypename(int chordtype);       // "Major".."augM7"
-int chordtypeofname(const std::string& name);   // -1 when unknown (case matters)
+std::string chordtypename(int chordtype);      // "Major".."augM7"
+int chordtypeofname(const std::string& name);  // -1 when unknown (case matters)
 
 // --- meters ---
 struct Meter {
-  int numerator = 4;
-  int denominator = 4;
+    int numerator = 4;
+    int denominator = 4;
 };
-Meter metersignature(int metercode);            // any code without a meaning is 4/4
-int metercode(int numerator, int denominator);  // 19 for denominators other than 4, 8, 16
+Meter metersignature(int metercode);               // any code without a meaning is 4/4
+int metercode(int numerator, int denominator);     // 19 for denominators other than 4, 8, 16
 int measureticks(int numerator, int denominator);  // numerator x 768 / denominator
 int measureunits(int numerator, int denominator);  // half the ticks
 
 // --- keys ---
-int keytonic(int keycode);                      // pitch class 0..11, 0 (C) for invalid codes
+int keytonic(int keycode);  // pitch class 0..11, 0 (C) for invalid codes
 bool keyisminor(int keycode);
-int keysharps(int keycode);                     // signature of the major key on the tonic, -7..7
+int keysharps(int keycode);                           // signature of the major key on the tonic, -7..7
 int keycodeofsignature(int sharpsflats, bool minor);  // inverse; unknown counts go to C
 
 // --- pan ---
-int panvalue(int panindex);                     // controller value 0..127, -1 for "no pan"
-std::string panlabel(int panindex);             // "L15".."L1", "CNT", "R1".."R15", "PRG"
-bool ispantablevalue(int value);                // one of the 31 values or -1
-int panindexofvalue(int value);                 // (value x 15 + 31) / 63 for table values, -1 otherwise
+int panvalue(int panindex);          // controller value 0..127, -1 for "no pan"
+std::string panlabel(int panindex);  // "L15".."L1", "CNT", "R1".."R15", "PRG"
+bool ispantablevalue(int value);     // one of the 31 values or -1
+int panindexofvalue(int value);      // (value x 15 + 31) / 63 for table values, -1 otherwise

@@ -29,7 +29,12 @@ constexpr std::array<int, partcount> pans = {64, 72, 64, 52, 76, 40};
 // Chord of a chord variation as intervals above C: CV1 major, CV2 minor, CV3 seventh, CV4 minor
 // seventh, CV5 major seventh, CV6 suspended fourth.
 const std::array<std::vector<int>, 6> chords = {{
-    {0, 4, 7}, {0, 3, 7}, {0, 4, 7, 10}, {0, 3, 7, 10}, {0, 4, 7, 11}, {0, 5, 7},
+    {0, 4, 7},
+    {0, 3, 7},
+    {0, 4, 7, 10},
+    {0, 3, 7, 10},
+    {0, 4, 7, 11},
+    {0, 5, 7},
 }};
 const std::array<const char*, 6> chordmaps = {
     "CHORDMAP:Major,M6,aug", "CHORDMAP:minor,m6,dim,dimM7", "CHORDMAP:7th,7b5,7sus4,aug7",
@@ -40,9 +45,25 @@ const std::array<const char*, 2> shortchordmaps = {
     "CHORDMAP:minor,m6,m7,m7b5,mM7,dim,dimM7",
 };
 
-enum Drum { kick = 36, snare = 38, sidestick = 37, hatclosed = 42, hatpedal = 44, hatopen = 46, crash = 49,
-            ride = 51, tomlow = 45, tommid = 47, tomhigh = 50, tambourine = 54, cowbell = 56, congahigh = 62,
-            congalow = 64, shaker = 70, claves = 75 };
+enum Drum {
+    kick = 36,
+    snare = 38,
+    sidestick = 37,
+    hatclosed = 42,
+    hatpedal = 44,
+    hatopen = 46,
+    crash = 49,
+    ride = 51,
+    tomlow = 45,
+    tommid = 47,
+    tomhigh = 50,
+    tambourine = 54,
+    cowbell = 56,
+    congahigh = 62,
+    congalow = 64,
+    shaker = 70,
+    claves = 75
+};
 
 struct Note {
     int time;
@@ -58,7 +79,9 @@ struct Variant {
     int measures = 0;
 };
 
-void hit(std::vector<Note>& part, int time, int key, int velocity) { part.push_back({time, ppq / 8, key, velocity}); }
+void hit(std::vector<Note>& part, int time, int key, int velocity) {
+    part.push_back({time, ppq / 8, key, velocity});
+}
 
 // The groove of one measure; intensity 0 to 3 grows from Var1 to Var4.
 void groove(Variant& v, int start, int intensity, bool lastinphrase) {
@@ -141,8 +164,10 @@ void ending(Variant& v, int measures) {
 void intro(Variant& v, int measures) {
     for (int m = 0; m < measures; ++m) {
         const bool last = m == measures - 1;
-        if (m >= measures / 2) groove(v, m * bar, 0, last);
-        else hit(v.parts[perc], m * bar, claves, 70);
+        if (m >= measures / 2)
+            groove(v, m * bar, 0, last);
+        else
+            hit(v.parts[perc], m * bar, claves, 70);
         harmony(v, m * bar, 0, true);
     }
     hit(v.parts[drum], (measures - 1) * bar + 3 * ppq, snare, 96);
@@ -169,7 +194,9 @@ Variant compose(int variation, int chordvariation) {
     return v;
 }
 
-bool text(MidiWriter& w, int type, const std::string& s) { return w.text(type, static_cast<int32_t>(s.size()), s.data()); }
+bool text(MidiWriter& w, int type, const std::string& s) {
+    return w.text(type, static_cast<int32_t>(s.size()), s.data());
+}
 
 struct Timed {
     int time;
@@ -213,14 +240,17 @@ bool writevariant(const std::string& path, const Variant& v) {
             events.push_back({n.time, 1, 0x90 | channel, n.key, n.velocity});
             events.push_back({n.time + n.length, 0, 0x80 | channel, n.key, 64});
         }
-        std::stable_sort(events.begin(), events.end(),
-                         [](const Timed& a, const Timed& b) { return a.time != b.time ? a.time < b.time : a.order < b.order; });
+        std::stable_sort(events.begin(), events.end(), [](const Timed& a, const Timed& b) {
+            return a.time != b.time ? a.time < b.time : a.order < b.order;
+        });
         int now = 0;
         for (const Timed& e : events) {
             w.addtime(static_cast<uint32_t>(e.time - now));
             now = e.time;
-            if ((e.status & 0xF0) == 0x90) w.noteon(channel, e.key, e.velocity);
-            else w.noteoff(channel, e.key, e.velocity);
+            if ((e.status & 0xF0) == 0x90)
+                w.noteon(channel, e.key, e.velocity);
+            else
+                w.noteoff(channel, e.key, e.velocity);
         }
         w.endtrack();
     }

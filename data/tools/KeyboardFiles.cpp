@@ -45,46 +45,147 @@ const char* const cbanknames[cprograms] = {
 };
 
 const char* const gmnames[programsperbank] = {
-    "Acoustic Grand Piano", "Bright Acoustic Piano", "Electric Grand Piano", "Honky-tonk Piano",
-    "Electric Piano 1", "Electric Piano 2", "Harpsichord", "Clavi",
-    "Celesta", "Glockenspiel", "Music Box", "Vibraphone", "Marimba", "Xylophone", "Tubular Bells", "Dulcimer",
-    "Drawbar Organ", "Percussive Organ", "Rock Organ", "Church Organ", "Reed Organ", "Accordion", "Harmonica",
+    "Acoustic Grand Piano",
+    "Bright Acoustic Piano",
+    "Electric Grand Piano",
+    "Honky-tonk Piano",
+    "Electric Piano 1",
+    "Electric Piano 2",
+    "Harpsichord",
+    "Clavi",
+    "Celesta",
+    "Glockenspiel",
+    "Music Box",
+    "Vibraphone",
+    "Marimba",
+    "Xylophone",
+    "Tubular Bells",
+    "Dulcimer",
+    "Drawbar Organ",
+    "Percussive Organ",
+    "Rock Organ",
+    "Church Organ",
+    "Reed Organ",
+    "Accordion",
+    "Harmonica",
     "Tango Accordion",
-    "Acoustic Guitar (nylon)", "Acoustic Guitar (steel)", "Electric Guitar (jazz)", "Electric Guitar (clean)",
-    "Electric Guitar (muted)", "Overdriven Guitar", "Distortion Guitar", "Guitar Harmonics",
-    "Acoustic Bass", "Electric Bass (finger)", "Electric Bass (pick)", "Fretless Bass", "Slap Bass 1",
-    "Slap Bass 2", "Synth Bass 1", "Synth Bass 2",
-    "Violin", "Viola", "Cello", "Contrabass", "Tremolo Strings", "Pizzicato Strings", "Orchestral Harp", "Timpani",
-    "String Ensemble 1", "String Ensemble 2", "Synth Strings 1", "Synth Strings 2", "Choir Aahs", "Voice Oohs",
-    "Synth Voice", "Orchestra Hit",
-    "Trumpet", "Trombone", "Tuba", "Muted Trumpet", "French Horn", "Brass Section", "Synth Brass 1",
+    "Acoustic Guitar (nylon)",
+    "Acoustic Guitar (steel)",
+    "Electric Guitar (jazz)",
+    "Electric Guitar (clean)",
+    "Electric Guitar (muted)",
+    "Overdriven Guitar",
+    "Distortion Guitar",
+    "Guitar Harmonics",
+    "Acoustic Bass",
+    "Electric Bass (finger)",
+    "Electric Bass (pick)",
+    "Fretless Bass",
+    "Slap Bass 1",
+    "Slap Bass 2",
+    "Synth Bass 1",
+    "Synth Bass 2",
+    "Violin",
+    "Viola",
+    "Cello",
+    "Contrabass",
+    "Tremolo Strings",
+    "Pizzicato Strings",
+    "Orchestral Harp",
+    "Timpani",
+    "String Ensemble 1",
+    "String Ensemble 2",
+    "Synth Strings 1",
+    "Synth Strings 2",
+    "Choir Aahs",
+    "Voice Oohs",
+    "Synth Voice",
+    "Orchestra Hit",
+    "Trumpet",
+    "Trombone",
+    "Tuba",
+    "Muted Trumpet",
+    "French Horn",
+    "Brass Section",
+    "Synth Brass 1",
     "Synth Brass 2",
-    "Soprano Sax", "Alto Sax", "Tenor Sax", "Baritone Sax", "Oboe", "English Horn", "Bassoon", "Clarinet",
-    "Piccolo", "Flute", "Recorder", "Pan Flute", "Blown Bottle", "Shakuhachi", "Whistle", "Ocarina",
-    "Lead 1 (square)", "Lead 2 (sawtooth)", "Lead 3 (calliope)", "Lead 4 (chiff)", "Lead 5 (charang)",
-    "Lead 6 (voice)", "Lead 7 (fifths)", "Lead 8 (bass + lead)",
-    "Pad 1 (new age)", "Pad 2 (warm)", "Pad 3 (polysynth)", "Pad 4 (choir)", "Pad 5 (bowed)", "Pad 6 (metallic)",
-    "Pad 7 (halo)", "Pad 8 (sweep)",
-    "FX 1 (rain)", "FX 2 (soundtrack)", "FX 3 (crystal)", "FX 4 (atmosphere)", "FX 5 (brightness)",
-    "FX 6 (goblins)", "FX 7 (echoes)", "FX 8 (sci-fi)",
-    "Sitar", "Banjo", "Shamisen", "Koto", "Kalimba", "Bag pipe", "Fiddle", "Shanai",
-    "Tinkle Bell", "Agogo", "Steel Drums", "Woodblock", "Taiko Drum", "Melodic Tom", "Synth Drum",
+    "Soprano Sax",
+    "Alto Sax",
+    "Tenor Sax",
+    "Baritone Sax",
+    "Oboe",
+    "English Horn",
+    "Bassoon",
+    "Clarinet",
+    "Piccolo",
+    "Flute",
+    "Recorder",
+    "Pan Flute",
+    "Blown Bottle",
+    "Shakuhachi",
+    "Whistle",
+    "Ocarina",
+    "Lead 1 (square)",
+    "Lead 2 (sawtooth)",
+    "Lead 3 (calliope)",
+    "Lead 4 (chiff)",
+    "Lead 5 (charang)",
+    "Lead 6 (voice)",
+    "Lead 7 (fifths)",
+    "Lead 8 (bass + lead)",
+    "Pad 1 (new age)",
+    "Pad 2 (warm)",
+    "Pad 3 (polysynth)",
+    "Pad 4 (choir)",
+    "Pad 5 (bowed)",
+    "Pad 6 (metallic)",
+    "Pad 7 (halo)",
+    "Pad 8 (sweep)",
+    "FX 1 (rain)",
+    "FX 2 (soundtrack)",
+    "FX 3 (crystal)",
+    "FX 4 (atmosphere)",
+    "FX 5 (brightness)",
+    "FX 6 (goblins)",
+    "FX 7 (echoes)",
+    "FX 8 (sci-fi)",
+    "Sitar",
+    "Banjo",
+    "Shamisen",
+    "Koto",
+    "Kalimba",
+    "Bag pipe",
+    "Fiddle",
+    "Shanai",
+    "Tinkle Bell",
+    "Agogo",
+    "Steel Drums",
+    "Woodblock",
+    "Taiko Drum",
+    "Melodic Tom",
+    "Synth Drum",
     "Reverse Cymbal",
-    "Guitar Fret Noise", "Breath Noise", "Seashore", "Bird Tweet", "Telephone Ring", "Helicopter", "Applause",
+    "Guitar Fret Noise",
+    "Breath Noise",
+    "Seashore",
+    "Bird Tweet",
+    "Telephone Ring",
+    "Helicopter",
+    "Applause",
     "Gunshot",
 };
 
 // The General MIDI program (counted from 0) nearest to each C bank program, for devices without
 // the C bank.
 const int nearestgm[cprograms] = {
-    0,  0,  1,  0,  4,  5,  4,  1,    // C11-C18 pianos
-    16, 16, 16, 17, 21, 21, 15, 25,   // C21-C28 organs, accordions, dulcimer, mandolin
-    25, 25, 26, 31, 26, 28, 28, 27,   // C31-C38 guitars
-    25, 27, 27, 29, 28, 30, 30, 30,   // C41-C48 guitars
-    32, 33, 33, 34, 34, 33, 36, 37,   // C51-C58 basses
-    48, 50, 48, 53, 54, 52, 88, 90,   // C61-C68 strings, voices, pads
-    73, 71, 65, 59, 57, 56, 57, 61,   // C71-C78 woodwinds, brass
-    38, 39, 38, 58, 62, 81, 81, 7,    // C81-C88 synth basses, tuba, synths, clav
+    0,  0,  1,  0,  4,  5,  4,  1,   // C11-C18 pianos
+    16, 16, 16, 17, 21, 21, 15, 25,  // C21-C28 organs, accordions, dulcimer, mandolin
+    25, 25, 26, 31, 26, 28, 28, 27,  // C31-C38 guitars
+    25, 27, 27, 29, 28, 30, 30, 30,  // C41-C48 guitars
+    32, 33, 33, 34, 34, 33, 36, 37,  // C51-C58 basses
+    48, 50, 48, 53, 54, 52, 88, 90,  // C61-C68 strings, voices, pads
+    73, 71, 65, 59, 57, 56, 57, 61,  // C71-C78 woodwinds, brass
+    38, 39, 38, 58, 62, 81, 81, 7,   // C81-C88 synth basses, tuba, synths, clav
 };
 
 // XG variation voices (bank select MSB 0, LSB below) that come closer to a C bank program than the
@@ -114,22 +215,34 @@ const Kit kits[i3kits] = {
 };
 const char* gmkitname(int program) {
     switch (program) {
-    case 0: return "Standard";
-    case 16: return "Power";
-    case 25: return "Analog (TR-808)";
-    case 32: return "Jazz";
-    case 40: return "Brush";
-    default: return "";
+        case 0:
+            return "Standard";
+        case 16:
+            return "Power";
+        case 25:
+            return "Analog (TR-808)";
+        case 32:
+            return "Jazz";
+        case 40:
+            return "Brush";
+        default:
+            return "";
     }
 }
 const char* xgkitname(int program) {
     switch (program) {
-    case 0: return "Standard Kit";
-    case 16: return "Rock Kit";
-    case 25: return "Analog Kit";
-    case 32: return "Jazz Kit";
-    case 40: return "Brush Kit";
-    default: return "";
+        case 0:
+            return "Standard Kit";
+        case 16:
+            return "Rock Kit";
+        case 25:
+            return "Analog Kit";
+        case 32:
+            return "Jazz Kit";
+        case 40:
+            return "Brush Kit";
+        default:
+            return "";
     }
 }
 
@@ -140,9 +253,9 @@ struct LaterKit {
 };
 constexpr int laterkitcount = 16;
 const LaterKit laterkits[laterkitcount] = {
-    {"Standard", 0}, {"Standard 2", 1}, {"Room", 8},      {"Power", 16},  {"Electronic", 24}, {"Analog", 25},
-    {"Dance", 26},   {"Jazz", 32},      {"Brush", 40},    {"Orchestra", 48}, {"Perc", 49},    {"Latin", 50},
-    {"Ethnic", 52},  {"SFX", 56},       {"User 1", 64},   {"User 2", 65},
+    {"Standard", 0}, {"Standard 2", 1}, {"Room", 8},    {"Power", 16},     {"Electronic", 24}, {"Analog", 25},
+    {"Dance", 26},   {"Jazz", 32},      {"Brush", 40},  {"Orchestra", 48}, {"Perc", 49},       {"Latin", 50},
+    {"Ethnic", 52},  {"SFX", 56},       {"User 1", 64}, {"User 2", 65},
 };
 const int laterkitofi3[i3kits] = {0, 3, 5, 7, 8, 10, 14, 15};
 // The later models keep the i3's C bank and a user bank under these numbers, the kits in bank 8.
@@ -153,7 +266,9 @@ constexpr int laterdrums = 8;
 constexpr int xgdrums = 128;
 
 std::string padleft(const std::string& text, std::size_t width);
-std::string number(int value, std::size_t width) { return padleft(std::to_string(value), width); }
+std::string number(int value, std::size_t width) {
+    return padleft(std::to_string(value), width);
+}
 
 std::string padleft(const std::string& text, std::size_t width) {
     return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
@@ -173,9 +288,12 @@ std::string i3code(int bank, int program) {
 
 std::string i3label(int bank, int program) {
     std::string name;
-    if (bank == 0) name = bank0names[program];
-    else if (bank == 1) name = program < cprograms ? cbanknames[program] : "user";
-    else name = kits[program].name;
+    if (bank == 0)
+        name = bank0names[program];
+    else if (bank == 1)
+        name = program < cprograms ? cbanknames[program] : "user";
+    else
+        name = kits[program].name;
     return i3code(bank, program) + " " + name;
 }
 
@@ -261,7 +379,9 @@ void initsection(Writer& w, const std::vector<std::pair<std::string, std::string
 
 // The i-series models need no set-up. Channel messages for channels 10 to 15 must not go here:
 // they would land in every variant file and come back as style events when the files are packed.
-std::vector<std::pair<std::string, std::string>> noinit() { return {}; }
+std::vector<std::pair<std::string, std::string>> noinit() {
+    return {};
+}
 
 void compatintro(Writer& w) {
     w.comment("Correspondence with the i3: this keyboard's bank, program : the i3's bank, program.");
@@ -316,8 +436,10 @@ std::string classicfile(const std::string& name, const std::string& title, const
 
     midiintro(w);
     w.midi(0, 0, programsperbank - 1, 0, 0, 0, 0, programsperbank - 1, "A11 to B88");
-    if (cbank && userbank) w.midi(1, 0, programsperbank - 1, 1, 0, 0, 0, programsperbank - 1, "C11 to D88");
-    else if (cbank) w.midi(1, 0, cprograms - 1, 1, 0, 0, 0, cprograms - 1, "C11 to C88");
+    if (cbank && userbank)
+        w.midi(1, 0, programsperbank - 1, 1, 0, 0, 0, programsperbank - 1, "C11 to D88");
+    else if (cbank)
+        w.midi(1, 0, cprograms - 1, 1, 0, 0, 0, cprograms - 1, "C11 to C88");
     w.comment("Drum kits: a program change on the drum channel; the drum tracks read these lines,");
     w.comment("other tracks the lines above.");
     for (int k = 0; k < kitcount; ++k) w.midi(2, k, k, 0, 0, 0, kits[k].midi, kits[k].midi, i3label(2, k));
@@ -423,7 +545,8 @@ std::string xgfile() {
 
     midiintro(w);
     w.comment("Variation voices that stand for C bank programs, one line each.");
-    for (const XgVoice& v : xgvoices) w.midi(v.lsb, v.program, v.program, 0, v.lsb, v.lsb, v.program, v.program, v.name);
+    for (const XgVoice& v : xgvoices)
+        w.midi(v.lsb, v.program, v.program, 0, v.lsb, v.lsb, v.program, v.program, v.name);
     w.comment("Any other variation comes back as the voice of bank 0.");
     w.midi(0, 0, programsperbank - 1, 0, 0, programsperbank - 1, 0, programsperbank - 1, "voice banks");
     w.midi(xgdrums, 0, programsperbank - 1, 127, 0, 0, 0, programsperbank - 1, "drum kits");
@@ -465,19 +588,19 @@ std::vector<KeyboardFile> keyboardfiles() {
                                 {"The keyboard whose numbering the style files use; every other",
                                  "description is translated through this one."},
                                 true, true, i3kits)},
-        {"krgi4s.p", classicfile("i4s", "KORG i4s",
-                                 {"The i3's sounds and kits without the user programs and user kits."}, true,
-                                 false, presetkits)},
-        {"krgi5.p", classicfile("i5", "KORG i5",
-                                {"General MIDI sounds and the preset kits; no C bank, no user programs."},
-                                false, false, presetkits)},
+        {"krgi4s.p",
+         classicfile("i4s", "KORG i4s", {"The i3's sounds and kits without the user programs and user kits."}, true,
+                     false, presetkits)},
+        {"krgi5.p",
+         classicfile("i5", "KORG i5", {"General MIDI sounds and the preset kits; no C bank, no user programs."}, false,
+                     false, presetkits)},
         {"krgi5m.p", classicfile("i5m", "KORG i5M",
                                  {"The module version of the i5: General MIDI sounds and the preset kits;",
                                   "no C bank, no user programs."},
                                  false, false, presetkits)},
-        {"krgix300.p", classicfile("ix300", "KORG IX300",
-                                   {"The i3's sounds and kits without the user programs and user kits."}, true,
-                                   false, presetkits)},
+        {"krgix300.p",
+         classicfile("ix300", "KORG IX300", {"The i3's sounds and kits without the user programs and user kits."}, true,
+                     false, presetkits)},
         {"krgi30.p", laterfile("i30", "KORG i30",
                                {"A later model: the i3's programs under other bank numbers, a user bank",
                                 "of its own and sixteen kits."})},

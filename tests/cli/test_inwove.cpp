@@ -20,7 +20,9 @@ const std::string usagetext =
     "style#\tstyle number (default: 0=first style)\n"
     "midi files prefixXXX.mid are loaded into stylefile to replace style #\n";
 
-std::string demostyle() { return std::string(RESOURCE_DIR) + "/demo.sty"; }
+std::string demostyle() {
+    return std::string(RESOURCE_DIR) + "/demo.sty";
+}
 
 // The name directory holds the four slot names, 10 bytes each, from byte 32.
 std::string slotname(const std::string& file, int slot) {

@@ -9,17 +9,20 @@
 namespace {
 
 const std::string title = "KORG-i Style to MIDI file converter\n";
-const std::string usagetext =
-    "usage: outwove [-empty][-output prefix] [-midi keyboard] filename.sty [style#]\n"
-    "-empty\tgenerate midi for empty tracks\n"
-    "-output prefix\tprefix can include path and max. 5 characters name\n"
-    "style#\tstyle number (default: 0=first style)\n"
-    "-midi keyboard\tkeyboards are: i3, i30 (default: i3)\n"
-    "    file krgXXX.p must exist, XXX is i3,i30 ...\n";
+const std::string usagetext = "usage: outwove [-empty][-output prefix] [-midi keyboard] filename.sty [style#]\n"
+                              "-empty\tgenerate midi for empty tracks\n"
+                              "-output prefix\tprefix can include path and max. 5 characters name\n"
+                              "style#\tstyle number (default: 0=first style)\n"
+                              "-midi keyboard\tkeyboards are: i3, i30 (default: i3)\n"
+                              "    file krgXXX.p must exist, XXX is i3,i30 ...\n";
 const std::string clearline = "                          \r";
 
-std::string initstyle() { return std::string(RESOURCE_DIR) + "/init.sty"; }
-std::string demostyle() { return std::string(RESOURCE_DIR) + "/demo.sty"; }
+std::string initstyle() {
+    return std::string(RESOURCE_DIR) + "/init.sty";
+}
+std::string demostyle() {
+    return std::string(RESOURCE_DIR) + "/demo.sty";
+}
 
 const char* const allcodes[] = {"v11", "v12", "v13", "v14", "v15", "v16", "v21", "v22", "v23", "v24", "v25", "v26",
                                 "v31", "v32", "v33", "v34", "v35", "v36", "v41", "v42", "v43", "v44", "v45", "v46",

@@ -41,7 +41,8 @@ TEST(Roundtrip, EveryShippedKeyboardGivesTheStyleBack) {
     const std::string demo = readfile(std::string(RESOURCE_DIR) + "/demo.sty");
     for (const char* keyboard : {"i1", "i2", "i3", "i4s", "i5", "i5m", "ix300", "i30", "is40", "is50", "gm", "xg"}) {
         const std::string dir = scratchdir(std::string("roundtrip_") + keyboard);
-        ProgramRun out = runprogram("outwove", {"-midi", keyboard, "-o", "k_", std::string(RESOURCE_DIR) + "/demo.sty"}, dir);
+        ProgramRun out =
+            runprogram("outwove", {"-midi", keyboard, "-o", "k_", std::string(RESOURCE_DIR) + "/demo.sty"}, dir);
         ASSERT_EQ(out.status, 0) << keyboard << out.out << out.err;
         EXPECT_EQ(out.out, "") << keyboard;
         ProgramRun in = runprogram("inwove", {"-midi", keyboard, "-i", "k_", "back.sty"}, dir);

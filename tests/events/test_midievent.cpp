@@ -21,8 +21,7 @@
 namespace {
 
 // Filters and consumers test these letters and names; they must not drift.
-TEST(MidiEvent, KindsCarryTheirFixedLettersAndNames)
-{
+TEST(MidiEvent, KindsCarryTheirFixedLettersAndNames) {
     struct Kind {
         std::unique_ptr<MidiEvent> event;
         int letter;
@@ -61,8 +60,7 @@ TEST(MidiEvent, KindsCarryTheirFixedLettersAndNames)
 
 // Events come from a free list of blocks; live events never share a block, whatever was deleted
 // before, and subclasses larger than a block still come from and go back to the heap.
-TEST(MidiEvent, LiveEventsKeepTheirOwnStorageAcrossReuse)
-{
+TEST(MidiEvent, LiveEventsKeepTheirOwnStorageAcrossReuse) {
     struct Large : NoteEvent {
         explicit Large(int* deleted) : deleted(deleted) {}
         ~Large() override { ++*deleted; }
@@ -75,16 +73,23 @@ TEST(MidiEvent, LiveEventsKeepTheirOwnStorageAcrossReuse)
         for (int i = 0; i < 300; ++i) {
             std::unique_ptr<MidiEvent> e;
             switch (i % 4) {
-            case 0: e = std::make_unique<NoteEvent>(); break;
-            case 1: e.reset(new (std::nothrow) ControlEvent); break;
-            case 2: e = std::make_unique<TextEvent>(); break;
-            default: e = std::make_unique<Large>(&deleted); break;
+                case 0:
+                    e = std::make_unique<NoteEvent>();
+                    break;
+                case 1:
+                    e.reset(new (std::nothrow) ControlEvent);
+                    break;
+                case 2:
+                    e = std::make_unique<TextEvent>();
+                    break;
+                default:
+                    e = std::make_unique<Large>(&deleted);
+                    break;
             }
             ASSERT_NE(e, nullptr);
             e->time_ = uint32_t(i);
             live.emplace_back(i, std::move(e));
-            if (i % 3 == 0)
-                live.erase(live.begin() + i % int(live.size()));
+            if (i % 3 == 0) live.erase(live.begin() + i % int(live.size()));
         }
         for (const auto& [i, e] : live) {
             EXPECT_EQ(e->time_, uint32_t(i));
@@ -94,8 +99,7 @@ TEST(MidiEvent, LiveEventsKeepTheirOwnStorageAcrossReuse)
     EXPECT_EQ(deleted, 3 * 75);
 }
 
-TEST(NoteEvent, IsCompleteOnlyWithStartAndStop)
-{
+TEST(NoteEvent, IsCompleteOnlyWithStartAndStop) {
     const struct {
         bool started, stopped, complete;
     } cases[] = {{false, false, false}, {true, false, false}, {false, true, false}, {true, true, true}};
@@ -109,8 +113,7 @@ TEST(NoteEvent, IsCompleteOnlyWithStartAndStop)
     }
 }
 
-TEST(TempoEvent, BeatsPerMinute)
-{
+TEST(TempoEvent, BeatsPerMinute) {
     const struct {
         int32_t microsec;
         int32_t bpm;
@@ -122,8 +125,7 @@ TEST(TempoEvent, BeatsPerMinute)
     }
 }
 
-TEST(TextEvent, CopiesExactlyTheGivenBytesUpToAnEmbeddedNul)
-{
+TEST(TextEvent, CopiesExactlyTheGivenBytesUpToAnEmbeddedNul) {
     const uint8_t bytes[] = {'A', 'b', 0, 'c', 'Z'};
     const struct {
         const uint8_t* data;
@@ -131,13 +133,10 @@ TEST(TextEvent, CopiesExactlyTheGivenBytesUpToAnEmbeddedNul)
         bool ok;
         const char* text;
     } cases[] = {
-        {bytes, 2, true, "Ab"},
-        {bytes, 5, true, "Ab"},       // the NUL ends the text
-        {bytes + 3, 2, true, "cZ"},   // not terminated in the source
-        {bytes, 0, true, ""},         // an unnamed track: empty, not a failure
-        {nullptr, 0, true, ""},
-        {nullptr, 3, false, ""},
-        {bytes, -1, false, ""},
+        {bytes, 2, true, "Ab"},     {bytes, 5, true, "Ab"},  // the NUL ends the text
+        {bytes + 3, 2, true, "cZ"},                          // not terminated in the source
+        {bytes, 0, true, ""},                                // an unnamed track: empty, not a failure
+        {nullptr, 0, true, ""},     {nullptr, 3, false, ""}, {bytes, -1, false, ""},
     };
     for (const auto& c : cases) {
         TextEvent t;

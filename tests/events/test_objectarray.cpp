@@ -14,23 +14,19 @@ struct Tracked {
     std::vector<int>* deleted;
 };
 
-std::vector<int> ids(const ObjectArray<Tracked>& a)
-{
+std::vector<int> ids(const ObjectArray<Tracked>& a) {
     std::vector<int> out;
-    for (int i = 0; i < a.count(); ++i)
-        out.push_back(a.at(i)->id);
+    for (int i = 0; i < a.count(); ++i) out.push_back(a.at(i)->id);
     return out;
 }
 
-TEST(ObjectArray, AddRejectsNullAndKeepsOrder)
-{
+TEST(ObjectArray, AddRejectsNullAndKeepsOrder) {
     std::vector<int> deleted;
     ObjectArray<Tracked> a;
     EXPECT_EQ(a.capacity(), 0);
     EXPECT_EQ(a.add(nullptr), 0);
     EXPECT_EQ(a.count(), 0);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(a.add(new Tracked(i, &deleted)), 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(a.add(new Tracked(i, &deleted)), 1);
     EXPECT_EQ(ids(a), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(a.capacity(), ObjectArray<Tracked>::kStep);
     EXPECT_EQ(a.at(3), nullptr);
@@ -38,8 +34,7 @@ TEST(ObjectArray, AddRejectsNullAndKeepsOrder)
     EXPECT_TRUE(deleted.empty());
 }
 
-TEST(ObjectArray, RemovalKeepsOrderFromFrontMiddleAndBack)
-{
+TEST(ObjectArray, RemovalKeepsOrderFromFrontMiddleAndBack) {
     std::vector<int> deleted;
     ObjectArray<Tracked> a;
     std::vector<Tracked*> items;
@@ -49,8 +44,8 @@ TEST(ObjectArray, RemovalKeepsOrderFromFrontMiddleAndBack)
     }
     Tracked* front = a.removeat(0);
     EXPECT_EQ(front, items[0]);
-    EXPECT_EQ(a.removeat(5), items[6]);   // back half
-    EXPECT_EQ(a.removeat(1), items[2]);   // front half
+    EXPECT_EQ(a.removeat(5), items[6]);  // back half
+    EXPECT_EQ(a.removeat(1), items[2]);  // front half
     EXPECT_EQ(a.removeat(5), nullptr);
     EXPECT_EQ(a.removeat(-1), nullptr);
     EXPECT_EQ(ids(a), (std::vector<int>{1, 3, 4, 5, 7}));
@@ -74,8 +69,7 @@ TEST(ObjectArray, RemovalKeepsOrderFromFrontMiddleAndBack)
     delete items[6];
 }
 
-TEST(ObjectArray, ClearAndDestructorDeleteEveryItem)
-{
+TEST(ObjectArray, ClearAndDestructorDeleteEveryItem) {
     std::vector<int> deleted;
     {
         ObjectArray<Tracked> a;
@@ -90,13 +84,11 @@ TEST(ObjectArray, ClearAndDestructorDeleteEveryItem)
     EXPECT_EQ(deleted, (std::vector<int>{1, 2, 3}));
 }
 
-TEST(ObjectArray, LongQueueDrainedFromTheFrontStaysInOrderAndShrinks)
-{
+TEST(ObjectArray, LongQueueDrainedFromTheFrontStaysInOrderAndShrinks) {
     std::vector<int> deleted;
     ObjectArray<Tracked> a;
     const int n = 25000;
-    for (int i = 0; i < n; ++i)
-        ASSERT_EQ(a.add(new Tracked(i, &deleted)), 1);
+    for (int i = 0; i < n; ++i) ASSERT_EQ(a.add(new Tracked(i, &deleted)), 1);
     EXPECT_GE(a.capacity(), n);
     EXPECT_EQ(a.capacity() % ObjectArray<Tracked>::kStep, 0);
     for (int i = 0; i < n - 10; ++i) {
@@ -105,8 +97,7 @@ TEST(ObjectArray, LongQueueDrainedFromTheFrontStaysInOrderAndShrinks)
         ASSERT_EQ(t->id, i);
         delete t;
         // Interleaved additions keep their place behind the queue.
-        if (i % 1000 == 0)
-            a.add(new Tracked(n + i, &deleted));
+        if (i % 1000 == 0) a.add(new Tracked(n + i, &deleted));
     }
     EXPECT_EQ(a.count(), 10 + 25);
     EXPECT_EQ(a.at(0)->id, n - 10);

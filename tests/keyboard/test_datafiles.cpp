@@ -44,7 +44,9 @@ struct StyleProgram {
     int bank;
     int program;
 };
-StyleProgram item(int i) { return i < 128 ? StyleProgram{0, i} : i < 256 ? StyleProgram{1, i - 128} : StyleProgram{2, i - 256}; }
+StyleProgram item(int i) {
+    return i < 128 ? StyleProgram{0, i} : i < 256 ? StyleProgram{1, i - 128} : StyleProgram{2, i - 256};
+}
 
 struct MidiSelection {
     bool translated;  // false: the translation failed and the bare program number is sent
@@ -74,10 +76,10 @@ StyleProgram fromMidi(const KeyboardDescription& keyboard, const KeyboardDescrip
 
 // What comes back where a keyboard lacks a sound.
 enum class Back {
-    same,          // the program itself
-    sentnumber,    // untranslated (no such bank): bank 0, the same program number
-    gmsound,       // bank 0, the program whose General MIDI sound was sent
-    firstkit,      // Dr1
+    same,        // the program itself
+    sentnumber,  // untranslated (no such bank): bank 0, the same program number
+    gmsound,     // bank 0, the program whose General MIDI sound was sent
+    firstkit,    // Dr1
 };
 struct Expectation {
     int first;  // items, inclusive
@@ -134,9 +136,9 @@ TEST(DataFiles, CheckedInFilesAreTheGeneratorsOutput) {
         const std::vector<std::string> have = lines(shipped);
         std::size_t n = 0;
         while (n < want.size() && n < have.size() && want[n] == have[n]) ++n;
-        ADD_FAILURE() << file.name << " differs from the generator at line " << n + 1 << ":\n  generated: "
-                      << (n < want.size() ? want[n] : "(end)") << "\n  checked in: "
-                      << (n < have.size() ? have[n] : "(end)");
+        ADD_FAILURE() << file.name << " differs from the generator at line " << n + 1
+                      << ":\n  generated: " << (n < want.size() ? want[n] : "(end)")
+                      << "\n  checked in: " << (n < have.size() ? have[n] : "(end)");
     }
 }
 
@@ -209,28 +211,28 @@ TEST(DataFiles, StyleProgramsComeBackFromEveryKeyboard) {
             EXPECT_LE(sent.lsb, 127) << what;
             EXPECT_LE(sent.program, 127) << what;
             switch (expectedback(table, i)) {
-            case Back::same:
-                EXPECT_TRUE(sent.translated) << what;
-                EXPECT_EQ(back.bank, p.bank) << what;
-                EXPECT_EQ(back.program, p.program) << what;
-                break;
-            case Back::sentnumber:
-                EXPECT_FALSE(sent.translated) << what;
-                EXPECT_EQ(back.bank, 0) << what;
-                EXPECT_EQ(back.program, p.program) << what;
-                break;
-            case Back::gmsound:
-                EXPECT_TRUE(sent.translated) << what;
-                EXPECT_EQ(sent.msb, 0) << what;
-                EXPECT_EQ(sent.lsb, 0) << what;
-                EXPECT_EQ(back.bank, 0) << what;
-                EXPECT_EQ(back.program, sent.program) << what;
-                break;
-            case Back::firstkit:
-                EXPECT_TRUE(sent.translated) << what;
-                EXPECT_EQ(back.bank, 2) << what;
-                EXPECT_EQ(back.program, 0) << what;
-                break;
+                case Back::same:
+                    EXPECT_TRUE(sent.translated) << what;
+                    EXPECT_EQ(back.bank, p.bank) << what;
+                    EXPECT_EQ(back.program, p.program) << what;
+                    break;
+                case Back::sentnumber:
+                    EXPECT_FALSE(sent.translated) << what;
+                    EXPECT_EQ(back.bank, 0) << what;
+                    EXPECT_EQ(back.program, p.program) << what;
+                    break;
+                case Back::gmsound:
+                    EXPECT_TRUE(sent.translated) << what;
+                    EXPECT_EQ(sent.msb, 0) << what;
+                    EXPECT_EQ(sent.lsb, 0) << what;
+                    EXPECT_EQ(back.bank, 0) << what;
+                    EXPECT_EQ(back.program, sent.program) << what;
+                    break;
+                case Back::firstkit:
+                    EXPECT_TRUE(sent.translated) << what;
+                    EXPECT_EQ(back.bank, 2) << what;
+                    EXPECT_EQ(back.program, 0) << what;
+                    break;
             }
         }
     }
@@ -259,24 +261,24 @@ TEST(DataFiles, GeneralMidiSoundsAMusicianWouldPick) {
         int msb, lsb, program;
     };
     const Case cases[] = {
-        {&gm, {0, 0}, 0, 0, 0},       // A11 Piano: Acoustic Grand Piano
-        {&gm, {0, 127}, 0, 0, 127},   // B88 Gunshot
-        {&gm, {1, 12}, 0, 0, 21},     // C25 Akordeon 1: Accordion
-        {&gm, {1, 59}, 0, 0, 58},     // C84 TubaShod: Tuba
-        {&gm, {1, 32}, 0, 0, 32},     // C51 WoodBass: Acoustic Bass
-        {&gm, {1, 63}, 0, 0, 7},      // C88 Metal Clav: Clavi
-        {&gm, {2, 0}, 0, 0, 0},       // Dr1 GM Kit: Standard
-        {&gm, {2, 4}, 0, 0, 40},      // Dr5 Brush Kit: Brush
-        {&gm, {2, 6}, 0, 0, 0},       // Dr7 User1 Kit: the first kit
-        {&xg, {1, 3}, 0, 40, 0},      // C14 Piano&Str: PianoStr
-        {&xg, {1, 12}, 0, 32, 21},    // C25 Akordeon 1: AccordIt
-        {&xg, {1, 59}, 0, 0, 58},     // C84 TubaShod: Tuba
-        {&xg, {2, 1}, 127, 0, 16},    // Dr2 Power Kit: Rock Kit
+        {&gm, {0, 0}, 0, 0, 0},      // A11 Piano: Acoustic Grand Piano
+        {&gm, {0, 127}, 0, 0, 127},  // B88 Gunshot
+        {&gm, {1, 12}, 0, 0, 21},    // C25 Akordeon 1: Accordion
+        {&gm, {1, 59}, 0, 0, 58},    // C84 TubaShod: Tuba
+        {&gm, {1, 32}, 0, 0, 32},    // C51 WoodBass: Acoustic Bass
+        {&gm, {1, 63}, 0, 0, 7},     // C88 Metal Clav: Clavi
+        {&gm, {2, 0}, 0, 0, 0},      // Dr1 GM Kit: Standard
+        {&gm, {2, 4}, 0, 0, 40},     // Dr5 Brush Kit: Brush
+        {&gm, {2, 6}, 0, 0, 0},      // Dr7 User1 Kit: the first kit
+        {&xg, {1, 3}, 0, 40, 0},     // C14 Piano&Str: PianoStr
+        {&xg, {1, 12}, 0, 32, 21},   // C25 Akordeon 1: AccordIt
+        {&xg, {1, 59}, 0, 0, 58},    // C84 TubaShod: Tuba
+        {&xg, {2, 1}, 127, 0, 16},   // Dr2 Power Kit: Rock Kit
     };
     for (const Case& c : cases) {
         const MidiSelection m = tomidi(i3, *c.keyboard, c.style);
-        const std::string what = c.keyboard->keyboardname() + " " + std::to_string(c.style.bank) + "," +
-                                 std::to_string(c.style.program);
+        const std::string what =
+            c.keyboard->keyboardname() + " " + std::to_string(c.style.bank) + "," + std::to_string(c.style.program);
         EXPECT_TRUE(m.translated) << what;
         EXPECT_EQ(m.msb, c.msb) << what;
         EXPECT_EQ(m.lsb, c.lsb) << what;

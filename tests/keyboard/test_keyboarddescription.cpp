@@ -35,9 +35,8 @@ std::vector<std::uint8_t> init(const KeyboardDescription& d, std::size_t capacit
 }
 
 // A description holding every kind of section, for the "nothing is found" checks.
-const char* const complete =
-    "[KEYBOARD]\nk1\n[BANK]\nDRUM = 2, 0-7, Kits\n[MIDI]\n0, 0-127 : 0, 0, 0-127\n"
-    "[MIDI-INIT]\n0xF0 0x7E 0x7F 0x09 0x01 0xF7\n[COMPAT-x]\n1, 2 : 3, 4\n";
+const char* const complete = "[KEYBOARD]\nk1\n[BANK]\nDRUM = 2, 0-7, Kits\n[MIDI]\n0, 0-127 : 0, 0, 0-127\n"
+                             "[MIDI-INIT]\n0xF0 0x7E 0x7F 0x09 0x01 0xF7\n[COMPAT-x]\n1, 2 : 3, 4\n";
 
 void expectfindsnothing(const KeyboardDescription& d) {
     std::uint8_t buffer[16];
@@ -102,14 +101,16 @@ TEST(KeyboardDescription, KeyboardNameIsTheFirstLineOfItsSection) {
         {"[KEYBOARD]\n  i30 ; model\n", "i30"},
         {"[KEYBOARD]\ni3\n", "i3"},
         {"[KEYBOARD]\r\nis50\r\n", "is50"},
-        {"[KEYBOARD]\nabcdefghijkl\n", "abcdefghi"},  // cut after nine
-        {"[KEYBOARD]\n; the name follows\ni3\n", ""},   // only the first line counts
+        {"[KEYBOARD]\nabcdefghijkl\n", "abcdefghi"},   // cut after nine
+        {"[KEYBOARD]\n; the name follows\ni3\n", ""},  // only the first line counts
         {"[KEYBOARD]\n\ni3\n", ""},
         {"[KEYBOARD]\n[BANK]\n", ""},
         {"[KEYBOARD]\n", ""},
         {"[KEYBOARD]\n-i3\n", ""},
         {"header [KEYBOARD] anywhere\nmine\n", "mine"},
-        {"[KEYBOARD]\ni\0" "3\n"s, "i"},
+        {"[KEYBOARD]\ni\0"
+         "3\n"s,
+         "i"},
         {"[keyboard]\ni3\n", ""},  // titles are matched exactly
     };
     for (const Case& c : cases) EXPECT_EQ(described(c.text).keyboardname(), c.name) << c.text;
@@ -153,13 +154,13 @@ TEST(KeyboardDescription, BankLinesReadAsEntriesOnlyWhenComplete) {
 }
 
 TEST(KeyboardDescription, BankLookupsTakeTheFirstFittingEntry) {
-    const KeyboardDescription d = described(
-        "[BANK]\nGM = 0, 0-127, AB\nI3 = 1, 0-63, C\nUSER = 1, 64-127, D\nGM = 5, 0-1, second\n"
-        "ABCDEFGHIJK = 7, 0-1, cut\n");
+    const KeyboardDescription d =
+        described("[BANK]\nGM = 0, 0-127, AB\nI3 = 1, 0-63, C\nUSER = 1, 64-127, D\nGM = 5, 0-1, second\n"
+                  "ABCDEFGHIJK = 7, 0-1, cut\n");
     BankEntry e;
     ASSERT_TRUE(d.findbank("GM", e));
     EXPECT_EQ(e.bank, 0);
-    EXPECT_FALSE(d.findbank("gm", e));  // case matters
+    EXPECT_FALSE(d.findbank("gm", e));         // case matters
     EXPECT_FALSE(d.findbank("ABCDEFGHI", e));  // the rest of a long name breaks the line
 
     ASSERT_TRUE(d.findbankof(1, 64, e));
@@ -174,16 +175,16 @@ TEST(KeyboardDescription, BankLookupsTakeTheFirstFittingEntry) {
 TEST(KeyboardDescription, MidiLinesInBothDirections) {
     struct Case {
         const char* line;
-        int bank, program;            // forward question
+        int bank, program;  // forward question
         bool forward;
-        int msb, lsb, midiprog;       // forward answer, and the reverse question
+        int msb, lsb, midiprog;  // forward answer, and the reverse question
         bool reverse;
-        int rbank, rprogram;          // reverse answer
+        int rbank, rprogram;  // reverse answer
     };
     const Case cases[] = {
         {"0, 0-127 : 0, 0, 0-127", 0, 5, true, 0, 0, 5, true, 0, 5},
         {"0, 0-127 : 0, 0, 0-63", 0, 5, false, 0, 0, 5, false, 0, 0},  // 128 programs against 64
-        {"3, 8-9 : 81, 0, 20", 3, 9, true, 81, 0, 21, false, 0, 0},     // widths differ: forward only
+        {"3, 8-9 : 81, 0, 20", 3, 9, true, 81, 0, 21, false, 0, 0},    // widths differ: forward only
         {"3, 8-9 : 81, 0, 20", 3, 8, true, 81, 0, 20, false, 0, 0},
         {"1, 0-127 : 0, 1-5, 0-127", 1, 2, true, 0, 1, 2, true, 1, 2},
         {"2, 4-7 : 0x7F, 0, 010-013", 2, 7, true, 127, 0, 11, true, 2, 7},
@@ -265,8 +266,7 @@ TEST(KeyboardDescription, DrumLookupOnlyAcceptsTheDrumBank) {
         {&withdrums, 0, 16, true, true, 2, 1},    // passes the melodic line, takes the kit
         {&withdrums, 0, 16, false, true, 0, 16},  // the first match
         {&withdrums, 0, 5, true, false, 2, 0},    // only other banks: the last replacement stays
-        {&withdrums, 1, 5, true, false, 2, 0},
-        {&without, 0, 16, true, false, -1, 0},    // no drum bank at all
+        {&withdrums, 1, 5, true, false, 2, 0},   {&without, 0, 16, true, false, -1, 0},  // no drum bank at all
         {&withdrums, 9, 5, true, false, -5, -5},  // nothing matches: the caller's values stay
     };
     for (const Case& c : cases) {
@@ -322,7 +322,7 @@ TEST(KeyboardDescription, SectionsStartAtTheirFirstTitleAndEndAtABracket) {
     };
     const Case cases[] = {
         {"; see [MIDI]\n0, 0 : 0, 0, 7\n[MIDI]\n0, 0 : 0, 0, 8\n", 7},  // a title in a comment counts
-        {"; see [MIDI]\n[MIDI]\n0, 0 : 0, 0, 8\n", -1},                  // ...and the real title ends it
+        {"; see [MIDI]\n[MIDI]\n0, 0 : 0, 0, 8\n", -1},                 // ...and the real title ends it
         {"[MIDI]\n[BANK]\n0, 0 : 0, 0, 8\n", -1},
         {"[MIDI]\n ; a [ later in the line\n [indented]\n0, 0 : 0, 0, 8\n", 8},
         {"[MIDI]\n1, 0 : 0, 0, 1\n[OTHER]\n[MIDI]\n0, 0 : 0, 0, 8\n", -1},  // only the first title
@@ -351,7 +351,7 @@ TEST(KeyboardDescription, LongLinesAreReadInPiecesOf255) {
         {"[MIDI]\n" + padding + "0, 0 : 0, 0, 7\n", true},
         {"[MIDI]\n" + padding + "[\n0, 0 : 0, 0, 7\n", false},
         {"[MIDI]\n" + std::string(254, ' ') + "0, 0 : 0, 0, 7\n", false},  // split inside the entry
-        {"[MIDI]\n" + padding + "\n0, 0 : 0, 0, 7\n", true},                // an extra empty piece
+        {"[MIDI]\n" + padding + "\n0, 0 : 0, 0, 7\n", true},               // an extra empty piece
         {"[MIDI]\n" + std::string(100000, 'x') + "\n0, 0 : 0, 0, 7\n", true},
     };
     for (const Case& c : cases) {
@@ -372,9 +372,9 @@ TEST(KeyboardDescription, NulByteEndsTheTextOfALine) {
 }
 
 TEST(KeyboardDescription, CorrespondencesReadFromEitherSide) {
-    const KeyboardDescription d = described(
-        "[COMPAT-gm]\n0, 0 : 0, 0\n0, 0 : 1, 0\n1, 3 : 0, 0\n1, 3 : 9, 9\nbad line\n2, 5 : 1, 16\n"
-        "[COMPAT-gm2]\n7, 7 : 7, 7\n");
+    const KeyboardDescription d =
+        described("[COMPAT-gm]\n0, 0 : 0, 0\n0, 0 : 1, 0\n1, 3 : 0, 0\n1, 3 : 9, 9\nbad line\n2, 5 : 1, 16\n"
+                  "[COMPAT-gm2]\n7, 7 : 7, 7\n");
     struct Case {
         bool forward;
         const char* other;
@@ -383,15 +383,12 @@ TEST(KeyboardDescription, CorrespondencesReadFromEitherSide) {
         int rbank, rprogram;
     };
     const Case cases[] = {
-        {true, "gm", 0, 0, true, 0, 0},     // first line for (0, 0)
-        {true, "gm", 1, 3, true, 0, 0},
-        {true, "gm", 2, 5, true, 1, 16},
-        {true, "gm", 4, 4, false, 0, 4},    // preset (0, program)
-        {true, "gm2", 0, 0, false, 0, 0},
-        {true, "gm2", 7, 7, true, 7, 7},
-        {false, "gm", 0, 0, true, 0, 0},    // first line ending in (0, 0)
-        {false, "gm", 1, 0, true, 0, 0},
-        {false, "gm", 1, 16, true, 2, 5},
+        {true, "gm", 0, 0, true, 0, 0},  // first line for (0, 0)
+        {true, "gm", 1, 3, true, 0, 0},    {true, "gm", 2, 5, true, 1, 16},
+        {true, "gm", 4, 4, false, 0, 4},  // preset (0, program)
+        {true, "gm2", 0, 0, false, 0, 0},  {true, "gm2", 7, 7, true, 7, 7},
+        {false, "gm", 0, 0, true, 0, 0},  // first line ending in (0, 0)
+        {false, "gm", 1, 0, true, 0, 0},   {false, "gm", 1, 16, true, 2, 5},
         {false, "gm", 5, 5, false, 0, -3},  // bank preset to 0, program left alone
         {false, "x", 0, 0, false, 0, -3},
     };

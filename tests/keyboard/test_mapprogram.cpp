@@ -59,10 +59,10 @@ TEST(MapProgram, BanksOfTheSameNameAndWidth) {
 TEST(MapProgram, CorrespondencesOfEitherSide) {
     // The source's table for the target comes before the bank names; the target's table for the
     // source, read backwards, after them.
-    const KeyboardDescription source = described(
-        "[KEYBOARD]\nsrc\n[BANK]\nGM = 0, 0-127, A\nC = 1, 0-63, C\n[COMPAT-dst]\n0, 5 : 9, 1\n");
-    const KeyboardDescription target = described(
-        "[KEYBOARD]\ndst\n[BANK]\nGM = 0, 0-127, A\n[COMPAT-src]\n0, 44 : 0, 6\n7, 2 : 1, 3\n");
+    const KeyboardDescription source =
+        described("[KEYBOARD]\nsrc\n[BANK]\nGM = 0, 0-127, A\nC = 1, 0-63, C\n[COMPAT-dst]\n0, 5 : 9, 1\n");
+    const KeyboardDescription target =
+        described("[KEYBOARD]\ndst\n[BANK]\nGM = 0, 0-127, A\n[COMPAT-src]\n0, 44 : 0, 6\n7, 2 : 1, 3\n");
 
     expectmapped(map(source, 0, 5, target), true, 9, 1, "source table wins over the bank names");
     expectmapped(map(source, 0, 6, target), true, 0, 6, "bank names win over the target table");

@@ -15,10 +15,10 @@ TEST(ResourcePath, SwapsTheFileNameOfTheRememberedPath) {
         const char* expected;
     };
     const Case cases[] = {
-        {"", "krgi3.p", "krgi3.p"},                       // nothing remembered: the name as given
+        {"", "krgi3.p", "krgi3.p"},  // nothing remembered: the name as given
         {"res/sub/outwove", "init.sty", "res/sub/init.sty"},
-        {"res/", "lastrepl.rpl", "res/lastrepl.rpl"},      // a directory with its separator
-        {"C:", "sty1_", "C:/sty1_"},                      // no separator: counts as the directory
+        {"res/", "lastrepl.rpl", "res/lastrepl.rpl"},  // a directory with its separator
+        {"C:", "sty1_", "C:/sty1_"},                   // no separator: counts as the directory
         {"/outwove", "krggm.p", "/krggm.p"},
     };
     for (const Case& c : cases) {

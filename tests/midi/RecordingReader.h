@@ -14,17 +14,13 @@ public:
     using MidiFile::MidiFile;
 
     std::vector<std::string> log;
-    bool deltas = true;     // log deltatime calls
-    bool progresses = false; // log progress calls
-    bool times = false;     // prefix event lines with the track's time in units
+    bool deltas = true;       // log deltatime calls
+    bool progresses = false;  // log progress calls
+    bool times = false;       // prefix event lines with the track's time in units
 
-    void add(const std::string& line)
-    {
-        log.push_back(times ? "@" + std::to_string(time) + " " + line : line);
-    }
+    void add(const std::string& line) { log.push_back(times ? "@" + std::to_string(time) + " " + line : line); }
     static std::string n(long value) { return std::to_string(value); }
-    static std::string data(int32_t length, const uint8_t* bytes)
-    {
+    static std::string data(int32_t length, const uint8_t* bytes) {
         return bytes == nullptr ? "null" : hextext(bytes, size_t(length));
     }
 
@@ -34,30 +30,24 @@ public:
     void header(int f, int t, int u) override { log.push_back("header " + n(f) + " " + n(t) + " " + n(u)); }
     void starttrack(int t, int32_t l, int c) override { log.push_back("starttrack " + n(t) + " " + n(l) + " " + n(c)); }
     void endtrack(int t) override { log.push_back("endtrack " + n(t)); }
-    void deltatime(uint32_t units) override
-    {
+    void deltatime(uint32_t units) override {
         if (deltas) {
             log.push_back("delta " + n(long(units)));
         }
     }
-    void rawlargeevent(int s, std::FILE*, int32_t o, int32_t l) override
-    {
+    void rawlargeevent(int s, std::FILE*, int32_t o, int32_t l) override {
         add("rawlargeevent " + hextext({uint8_t(s)}) + " " + n(o) + " " + n(l));
     }
-    void rawevent(int s, int32_t l, const uint8_t* d) override
-    {
+    void rawevent(int s, int32_t l, const uint8_t* d) override {
         add("rawevent " + hextext({uint8_t(s)}) + " " + n(l) + (l > 0 ? " " + data(l, d) : ""));
     }
-    void largemeta(int t, std::FILE*, int32_t o, int32_t l) override
-    {
+    void largemeta(int t, std::FILE*, int32_t o, int32_t l) override {
         add("largemeta " + n(t) + " " + n(o) + " " + n(l));
     }
-    void meta(int t, int32_t l, const uint8_t* d) override
-    {
+    void meta(int t, int32_t l, const uint8_t* d) override {
         add("meta " + n(t) + " " + n(l) + (l > 0 ? " " + data(l, d) : ""));
     }
-    void text(int t, int32_t l, const char* name, const uint8_t* d) override
-    {
+    void text(int t, int32_t l, const char* name, const uint8_t* d) override {
         add("text " + n(t) + " " + (name != nullptr ? name : "-") + " \"" +
             std::string(reinterpret_cast<const char*>(d), size_t(l)) + "\"");
     }
@@ -65,12 +55,10 @@ public:
     void channelprefix(int c) override { add("channelprefix " + n(c)); }
     void port(int p) override { add("port " + n(p)); }
     void sequencenumber(int s) override { add("sequencenumber " + n(s)); }
-    void smpteoffset(int r, int h, int m, int s, int f, int sf) override
-    {
+    void smpteoffset(int r, int h, int m, int s, int f, int sf) override {
         add("smpteoffset " + n(r) + " " + n(h) + " " + n(m) + " " + n(s) + " " + n(f) + " " + n(sf));
     }
-    void timesignature(int a, int b, int c, int d) override
-    {
+    void timesignature(int a, int b, int c, int d) override {
         add("timesignature " + n(a) + " " + n(b) + " " + n(c) + " " + n(d));
     }
     void tempo(uint32_t t) override { add("tempo " + n(long(t))); }
@@ -116,8 +104,7 @@ public:
     void gsoff() override { add("gsoff"); }
     void endoffile() override { log.push_back("endoffile"); }
     void largepause(uint32_t u) override { add("largepause " + n(long(u))); }
-    void progress(int p) override
-    {
+    void progress(int p) override {
         if (progresses) {
             log.push_back("progress " + n(p));
         }
@@ -131,8 +118,7 @@ struct ReadResult {
 };
 
 inline ReadResult readsmf(const Bytes& bytes, int32_t flags = 0, int mode = BufferedFile::readmode,
-                            bool deltas = true)
-{
+                          bool deltas = true) {
     std::string path = scratchpath();
     writefile(path, bytes);
     // Read through peek() and readevent(), then straight from the window: both must report the same.
@@ -151,8 +137,7 @@ inline ReadResult readsmf(const Bytes& bytes, int32_t flags = 0, int mode = Buff
 }
 
 // The lines between the first starttrack and the next endtrack, without the track lines themselves.
-inline std::vector<std::string> trackevents(const std::vector<std::string>& log, int track = 1)
-{
+inline std::vector<std::string> trackevents(const std::vector<std::string>& log, int track = 1) {
     std::vector<std::string> events;
     bool inside = false;
     for (const std::string& line : log) {

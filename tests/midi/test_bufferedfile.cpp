@@ -22,8 +22,7 @@ public:
     ~RecordingFile() override { close(); }
 };
 
-Bytes pattern(size_t size)
-{
+Bytes pattern(size_t size) {
     Bytes bytes(size);
     for (size_t i = 0; i < size; ++i) {
         bytes[i] = uint8_t(i * 7 + i / 256);
@@ -31,13 +30,11 @@ Bytes pattern(size_t size)
     return bytes;
 }
 
-bool sameas(const uint8_t* window, const Bytes& file, size_t offset, size_t count)
-{
+bool sameas(const uint8_t* window, const Bytes& file, size_t offset, size_t count) {
     return window != nullptr && std::memcmp(window, file.data() + offset, count) == 0;
 }
 
-TEST(ByteOrder, NamesSayTheOrder)
-{
+TEST(ByteOrder, NamesSayTheOrder) {
     const uint8_t bytes[] = {0x12, 0x34, 0x56, 0x78};
     EXPECT_EQ(readbe16(bytes), 0x1234u);
     EXPECT_EQ(readbe24(bytes), 0x123456u);
@@ -60,8 +57,7 @@ TEST(ByteOrder, NamesSayTheOrder)
     EXPECT_EQ(hextext(out, 4), "EF CD AB 89");
 }
 
-TEST(BufferedFile, ReadModeWindowRefillsByOffset)
-{
+TEST(BufferedFile, ReadModeWindowRefillsByOffset) {
     Bytes file = pattern(3000);
     std::string path = scratchpath();
     writefile(path, file);
@@ -86,15 +82,14 @@ TEST(BufferedFile, ReadModeWindowRefillsByOffset)
     // Backwards works as well.
     EXPECT_TRUE(sameas(reader.window(5, 1024), file, 5, 1024));
 
-    EXPECT_EQ(reader.window(2995, 10), nullptr); // past the end
+    EXPECT_EQ(reader.window(2995, 10), nullptr);  // past the end
     EXPECT_EQ(reader.window(-1, 1), nullptr);
-    EXPECT_EQ(reader.window(0, 1025), nullptr); // larger than the buffer
-    EXPECT_NE(reader.window(3000, 0), nullptr); // nothing at the very end is fine
+    EXPECT_EQ(reader.window(0, 1025), nullptr);  // larger than the buffer
+    EXPECT_NE(reader.window(3000, 0), nullptr);  // nothing at the very end is fine
     EXPECT_TRUE(reader.messages.empty());
 }
 
-TEST(BufferedFile, Available)
-{
+TEST(BufferedFile, Available) {
     Bytes file = pattern(3000);
     std::string path = scratchpath();
     writefile(path, file);
@@ -104,9 +99,9 @@ TEST(BufferedFile, Available)
         int32_t expected;
     };
     const Case cases[] = {
-        {BufferedFile::readmode, -1, 0},     {BufferedFile::readmode, 0, 1024},   {BufferedFile::readmode, 2500, 500},
-        {BufferedFile::readmode, 3000, 0},   {BufferedFile::readmode, 5000, 0},   {BufferedFile::readwhole, 0, 3000},
-        {BufferedFile::readwhole, 2999, 1},  {BufferedFile::readwhole, 3000, 0},  {BufferedFile::readwhole, -7, 0},
+        {BufferedFile::readmode, -1, 0},    {BufferedFile::readmode, 0, 1024},  {BufferedFile::readmode, 2500, 500},
+        {BufferedFile::readmode, 3000, 0},  {BufferedFile::readmode, 5000, 0},  {BufferedFile::readwhole, 0, 3000},
+        {BufferedFile::readwhole, 2999, 1}, {BufferedFile::readwhole, 3000, 0}, {BufferedFile::readwhole, -7, 0},
     };
     for (const Case& c : cases) {
         RecordingFile reader(path.c_str(), nullptr, c.mode);
@@ -114,8 +109,7 @@ TEST(BufferedFile, Available)
     }
 }
 
-TEST(BufferedFile, ReadWholeHoldsTheFile)
-{
+TEST(BufferedFile, ReadWholeHoldsTheFile) {
     Bytes file = pattern(3000);
     std::string path = scratchpath();
     writefile(path, file);
@@ -135,23 +129,21 @@ TEST(BufferedFile, ReadWholeHoldsTheFile)
     EXPECT_EQ(nothing.window(0, 1), nullptr);
 }
 
-TEST(BufferedFile, NoFileUsesTheSmallBuffer)
-{
+TEST(BufferedFile, NoFileUsesTheSmallBuffer) {
     RecordingFile missing((scratchpath() + ".absent").c_str(), nullptr, BufferedFile::readmode);
     EXPECT_EQ(missing.stream(), nullptr);
     EXPECT_EQ(missing.buffersize(), BufferedFile::smallbuffersize);
     EXPECT_EQ(missing.midilength(), 0);
     EXPECT_EQ(missing.window(0, 1), nullptr);
     EXPECT_TRUE(missing.close());
-    EXPECT_TRUE(missing.close()); // twice is fine
+    EXPECT_TRUE(missing.close());  // twice is fine
 
     RecordingFile none(nullptr, nullptr, BufferedFile::readmode);
     EXPECT_FALSE(none.open(nullptr, nullptr, BufferedFile::readwhole));
     EXPECT_EQ(none.buffersize(), BufferedFile::smallbuffersize);
 }
 
-TEST(BufferedFile, BorrowedStreamIsNotClosed)
-{
+TEST(BufferedFile, BorrowedStreamIsNotClosed) {
     std::string path = scratchpath();
     writefile(path, pattern(100));
     std::FILE* stream = std::fopen(path.c_str(), "rb");
@@ -168,8 +160,7 @@ TEST(BufferedFile, BorrowedStreamIsNotClosed)
 }
 
 // Writes bytes at an offset through the window, the way the writer does.
-bool put(BufferedFile& file, int64_t offset, const Bytes& bytes)
-{
+bool put(BufferedFile& file, int64_t offset, const Bytes& bytes) {
     uint8_t* target = file.window(offset, int32_t(bytes.size()));
     if (target == nullptr) {
         return false;
@@ -178,8 +169,7 @@ bool put(BufferedFile& file, int64_t offset, const Bytes& bytes)
     return true;
 }
 
-TEST(BufferedFile, WriteModeWindowAndPatches)
-{
+TEST(BufferedFile, WriteModeWindowAndPatches) {
     std::string path = scratchpath();
     std::filesystem::remove(path);
     Bytes expected;
@@ -190,13 +180,14 @@ TEST(BufferedFile, WriteModeWindowAndPatches)
         // 2500 bytes in pieces that cross the window border several times.
         Bytes data = pattern(2500);
         for (size_t offset = 0; offset < data.size(); offset += 100) {
-            ASSERT_TRUE(put(writer, int64_t(offset), Bytes(data.begin() + long(offset), data.begin() + long(offset) + 100)));
+            ASSERT_TRUE(
+                put(writer, int64_t(offset), Bytes(data.begin() + long(offset), data.begin() + long(offset) + 100)));
         }
         EXPECT_EQ(writer.midilength(), 2500);
         // Patch early bytes, then continue at the end.
         ASSERT_TRUE(put(writer, 4, hex("AA BB CC DD")));
         ASSERT_TRUE(put(writer, 2500, hex("EE")));
-        EXPECT_EQ(writer.window(2502, 1), nullptr); // no holes
+        EXPECT_EQ(writer.window(2502, 1), nullptr);  // no holes
         EXPECT_EQ(writer.available(2502), 0);
         EXPECT_EQ(writer.available(2501), 1024);
         EXPECT_EQ(writer.midilength(), 2501);
@@ -220,14 +211,13 @@ TEST(BufferedFile, WriteModeWindowAndPatches)
     EXPECT_EQ(others, 0);
 }
 
-TEST(BufferedFile, FailedWriteKeepsTheOldFile)
-{
+TEST(BufferedFile, FailedWriteKeepsTheOldFile) {
     std::string path = scratchpath();
     writefile(path, hex("01 02 03"));
     {
         RecordingFile writer(path.c_str(), nullptr, BufferedFile::writemode);
         ASSERT_TRUE(put(writer, 0, hex("AA BB")));
-        writer.writefailed = true; // as after a failed flush
+        writer.writefailed = true;  // as after a failed flush
         EXPECT_FALSE(writer.close());
     }
     EXPECT_EQ(readfile(path), hex("01 02 03"));
@@ -236,8 +226,7 @@ TEST(BufferedFile, FailedWriteKeepsTheOldFile)
     }
 }
 
-TEST(BufferedFile, FullDiskIsReported)
-{
+TEST(BufferedFile, FullDiskIsReported) {
     std::FILE* full = std::fopen("/dev/full", "wb");
     if (full == nullptr) {
         GTEST_SKIP() << "no /dev/full on this system";
@@ -256,8 +245,7 @@ TEST(BufferedFile, FullDiskIsReported)
     std::fclose(full);
 }
 
-TEST(BufferedFile, UnwritablePathOpensNothing)
-{
+TEST(BufferedFile, UnwritablePathOpensNothing) {
     std::string path = scratchpath() + ".dir/none/file.mid";
     RecordingFile writer(path.c_str(), nullptr, BufferedFile::writemode);
     EXPECT_EQ(writer.stream(), nullptr);
@@ -266,4 +254,4 @@ TEST(BufferedFile, UnwritablePathOpensNothing)
     EXPECT_TRUE(writer.messages.empty());
 }
 
-} // namespace
+}  // namespace

@@ -16,8 +16,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::vector<std::string> split(const std::string& text, char separator)
-{
+std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::string part;
     std::istringstream in(text);
@@ -30,14 +29,12 @@ std::vector<std::string> split(const std::string& text, char separator)
 }
 
 // Text data in one comparable form: the bytes in hex.
-std::string textfield(const uint8_t* data, int32_t length)
-{
+std::string textfield(const uint8_t* data, int32_t length) {
     return "[" + hextext(data, size_t(length)) + "]";
 }
 
 // midicsv quotes text, doubles quotes and backslashes and writes some bytes as \ooo.
-std::string decodequoted(const std::string& field)
-{
+std::string decodequoted(const std::string& field) {
     Bytes bytes;
     for (size_t i = 1; i + 1 < field.size(); ++i) {
         char c = field[i];
@@ -61,20 +58,17 @@ public:
     Lines lines;
     Lines messages;
 
-    void line(const std::string& kind, const std::string& rest = "")
-    {
+    void line(const std::string& kind, const std::string& rest = "") {
         lines.push_back(std::to_string(track) + ", " + std::to_string(time) + ", " + kind + rest);
     }
-    static std::string args(std::initializer_list<long> values)
-    {
+    static std::string args(std::initializer_list<long> values) {
         std::string text;
         for (long value : values) {
             text += ", " + std::to_string(value);
         }
         return text;
     }
-    static std::string bytes(int32_t length, const uint8_t* data)
-    {
+    static std::string bytes(int32_t length, const uint8_t* data) {
         std::string text = ", " + std::to_string(length);
         for (int32_t i = 0; i < length; ++i) {
             text += ", " + std::to_string(data[i]);
@@ -88,8 +82,7 @@ public:
     void starttrack(int, int32_t, int) override { line("Start_track"); }
     void endoftrack() override { line("End_track"); }
     void endoffile() override { lines.push_back("0, 0, End_of_file"); }
-    void rawevent(int status, int32_t length, const uint8_t* data) override
-    {
+    void rawevent(int status, int32_t length, const uint8_t* data) override {
         if ((status & 0xE0) == 0x80 && length == 2) {
             line((status & 0xF0) == 0x90 ? "Note_on_c" : "Note_off_c", args({status & 0x0F, data[0], data[1]}));
         } else {
@@ -101,8 +94,7 @@ public:
     void channelpressure(int c, int v) override { line("Channel_aftertouch_c", args({c, v})); }
     void polyaftertouch(int c, int k, int v) override { line("Poly_aftertouch_c", args({c, k, v})); }
     void pitchbend(int c, int v) override { line("Pitch_bend_c", args({c, v})); }
-    void text(int type, int32_t length, const char*, const uint8_t* data) override
-    {
+    void text(int type, int32_t length, const char*, const uint8_t* data) override {
         static const char* const kinds[] = {"Text_t",  "Copyright_t", "Title_t",    "Instrument_name_t",
                                             "Lyric_t", "Marker_t",    "Cue_point_t"};
         if (type >= 1 && type <= 7) {
@@ -112,27 +104,23 @@ public:
         }
     }
     void tempo(uint32_t value) override { line("Tempo", args({long(value)})); }
-    void timesignature(int n, int d, int c, int b) override
-    {
+    void timesignature(int n, int d, int c, int b) override {
         int exponent = 0;
         while ((1 << exponent) < d) {
             ++exponent;
         }
         line("Time_signature", args({n, exponent, c, b}));
     }
-    void keysignature(int s, int m) override
-    {
+    void keysignature(int s, int m) override {
         line("Key_signature", args({s}) + (m != 0 ? ", \"minor\"" : ", \"major\""));
     }
     void port(int p) override { line("MIDI_port", args({p})); }
     void channelprefix(int c) override { line("Channel_prefix", args({c})); }
     void sequencenumber(int n) override { line("Sequence_number", args({n})); }
-    void smpteoffset(int r, int h, int m, int s, int f, int sf) override
-    {
+    void smpteoffset(int r, int h, int m, int s, int f, int sf) override {
         line("SMPTE_offset", args({(r << 5) | h, m, s, f, sf}));
     }
-    void meta(int type, int32_t length, const uint8_t* data) override
-    {
+    void meta(int type, int32_t length, const uint8_t* data) override {
         if (type == 0x7F) {
             line("Sequencer_specific", bytes(length, data));
         } else {
@@ -140,16 +128,12 @@ public:
         }
     }
     void sysex(int32_t length, const uint8_t* data) override { line("System_exclusive", bytes(length, data)); }
-    void largemeta(int type, std::FILE*, int32_t, int32_t length) override
-    {
-        line("Large_meta", args({type, length}));
-    }
+    void largemeta(int type, std::FILE*, int32_t, int32_t length) override { line("Large_meta", args({type, length})); }
     void largesysex(std::FILE*, int32_t, int32_t length) override { line("Large_sysex", args({length})); }
 };
 
 // midicsv's listing with quoted text turned into the same hex form.
-bool listing(const std::string& path, Lines& lines)
-{
+bool listing(const std::string& path, Lines& lines) {
     std::string command = std::string("'") + MIDICSV_PROGRAM + "' '" + path + "'";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -180,8 +164,7 @@ bool listing(const std::string& path, Lines& lines)
     return true;
 }
 
-TEST(CrossCheck, EveryEventMatchesAnIndependentDecoder)
-{
+TEST(CrossCheck, EveryEventMatchesAnIndependentDecoder) {
     std::vector<std::string> files = split(CROSSCHECK_FILES, '|');
     if (std::string(MIDICSV_PROGRAM).empty() || files.empty()) {
         GTEST_SKIP() << "needs the Debian packages midicsv and openttd-openmsx (scripts/deps.sh installs them)";
@@ -203,4 +186,4 @@ TEST(CrossCheck, EveryEventMatchesAnIndependentDecoder)
     }
 }
 
-} // namespace
+}  // namespace

@@ -14,18 +14,15 @@ namespace {
 using MergedRecorder = Recorder<MidiMergedReader>;
 using SequentialRecorder = Recorder<MidiFile>;
 
-std::string mergedfile(const std::string& name, const Bytes& bytes)
-{
+std::string mergedfile(const std::string& name, const Bytes& bytes) {
     return scratchfile("merged_" + name + ".mid", bytes);
 }
 
-Bytes note(uint32_t delta, int channel, int key)
-{
+Bytes note(uint32_t delta, int channel, int key) {
     return catbytes({varlenbytes(delta), {uint8_t(0x90 | channel), uint8_t(key), 0x40}});
 }
 
-TEST(MidiMergedReader, InterleavesTracksByTimeWithOneDeltaPerPointInTime)
-{
+TEST(MidiMergedReader, InterleavesTracksByTimeWithOneDeltaPerPointInTime) {
     // Track 1 at 0 and 96, track 2 at 0 and 48; track 3 is empty; track 4 at 48 twice.
     Bytes file = smfbytes(1, 96,
                           {catbytes({note(0, 0, 60), note(96, 0, 61), endoftrackbytes()}),
@@ -38,13 +35,23 @@ TEST(MidiMergedReader, InterleavesTracksByTimeWithOneDeltaPerPointInTime)
     ASSERT_TRUE(r.read());
     const std::vector<std::string> expected = {
         "header 1 4 96",
-        "starttrack 1 12 -1", "endtrack 1",
-        "starttrack 2 12 -1", "endtrack 2",
-        "starttrack 3 0 -1", "endtrack 3",
-        "starttrack 4 12 -1", "endtrack 4",
-        "delta 0", "1@0 noteon 0 60 64", "2@0 noteon 1 70 64",
-        "delta 48", "2@48 noteon 1 71 64", "4@48 noteon 3 80 64", "4@48 noteon 3 81 64",
-        "delta 48", "1@96 noteon 0 61 64",
+        "starttrack 1 12 -1",
+        "endtrack 1",
+        "starttrack 2 12 -1",
+        "endtrack 2",
+        "starttrack 3 0 -1",
+        "endtrack 3",
+        "starttrack 4 12 -1",
+        "endtrack 4",
+        "delta 0",
+        "1@0 noteon 0 60 64",
+        "2@0 noteon 1 70 64",
+        "delta 48",
+        "2@48 noteon 1 71 64",
+        "4@48 noteon 3 80 64",
+        "4@48 noteon 3 81 64",
+        "delta 48",
+        "1@96 noteon 0 61 64",
         "endoffile",
     };
     EXPECT_EQ(r.lines, expected);
@@ -54,8 +61,7 @@ TEST(MidiMergedReader, InterleavesTracksByTimeWithOneDeltaPerPointInTime)
     EXPECT_TRUE(std::is_sorted(r.progressvalues.begin(), r.progressvalues.end()));
 }
 
-TEST(MidiMergedReader, KeepsRunningStatusPerTrackAndReadsPastEndOfTrack)
-{
+TEST(MidiMergedReader, KeepsRunningStatusPerTrackAndReadsPastEndOfTrack) {
     // Both tracks use running status while they alternate; track 1 has an event after its
     // end-of-track event, which is still read.
     Bytes t1 = {0x00, 0x91, 60, 1, 0x10, 61, 2, 0x00, 0xFF, 0x2F, 0x00, 0x10, 62, 3};
@@ -63,24 +69,23 @@ TEST(MidiMergedReader, KeepsRunningStatusPerTrackAndReadsPastEndOfTrack)
     MergedRecorder r(mergedfile("running", smfbytes(1, 96, {t1, t2})).c_str(), nullptr, BufferedFile::readmode);
     ASSERT_TRUE(r.read());
     const std::vector<std::string> expected = {
-        "1@0 noteon 1 60 1", "2@8 control 2 7 100", "1@16 noteon 1 61 2", "2@24 noteon 2 40 5",
-        "1@32 noteon 1 62 3", "2@40 noteon 2 41 6",
+        "1@0 noteon 1 60 1",  "2@8 control 2 7 100", "1@16 noteon 1 61 2",
+        "2@24 noteon 2 40 5", "1@32 noteon 1 62 3",  "2@40 noteon 2 41 6",
     };
     EXPECT_EQ(r.lines, expected);
     EXPECT_EQ(r.warnings, std::vector<std::string>{"3 bytes garbage at end of track 1"});
 }
 
-TEST(MidiMergedReader, TimesMillisecondsWithTheTempoOfEveryTrackInTimeOrder)
-{
+TEST(MidiMergedReader, TimesMillisecondsWithTheTempoOfEveryTrackInTimeOrder) {
     // The tempo of track 1 governs track 2 as well: 192 units at 250000 are 250 ms.
     struct Probe : MidiMergedReader {
         using MidiMergedReader::MidiMergedReader;
-        std::vector<std::pair<uint32_t, uint32_t>> seen; // time, mstime
+        std::vector<std::pair<uint32_t, uint32_t>> seen;  // time, mstime
         void noteon(int, int, int) override { seen.emplace_back(time, mstime); }
         void error(const char*) override {}
     };
-    Bytes t1 = {0x00, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90,   // 250000 at 0
-                0x83, 0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40, // 1000000 at 384
+    Bytes t1 = {0x00, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90,        // 250000 at 0
+                0x83, 0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40,  // 1000000 at 384
                 0x00, 0xFF, 0x2F, 0x00};
     Bytes t2 = catbytes({note(192, 0, 1), note(192, 0, 2), note(192, 0, 3), endoftrackbytes()});
     Probe p(mergedfile("ms", smfbytes(1, 192, {t1, t2})).c_str(), nullptr, BufferedFile::readmode);
@@ -89,8 +94,7 @@ TEST(MidiMergedReader, TimesMillisecondsWithTheTempoOfEveryTrackInTimeOrder)
     EXPECT_EQ(p.seen, expected);
 }
 
-TEST(MidiMergedReader, FileWithoutTracksStillEnds)
-{
+TEST(MidiMergedReader, FileWithoutTracksStillEnds) {
     MergedRecorder r(mergedfile("notracks", headerbytes(1, 0, 96)).c_str(), nullptr, BufferedFile::readmode);
     r.structure = true;
     ASSERT_TRUE(r.prepare());
@@ -100,8 +104,7 @@ TEST(MidiMergedReader, FileWithoutTracksStillEnds)
     EXPECT_EQ(r.progressvalues, std::vector<int>{100});
 }
 
-TEST(MidiMergedReader, FaultsAreReportedOnceAndFailTheRead)
-{
+TEST(MidiMergedReader, FaultsAreReportedOnceAndFailTheRead) {
     const struct {
         const char* name;
         Bytes file;
@@ -126,31 +129,31 @@ TEST(MidiMergedReader, FaultsAreReportedOnceAndFailTheRead)
     EXPECT_TRUE(none.errors.empty());
 }
 
-TEST(MidiMergedReader, FormatWarningComesOnceFromTheRead)
-{
+TEST(MidiMergedReader, FormatWarningComesOnceFromTheRead) {
     Bytes file = smfbytes(0, 96, {endoftrackbytes(), endoftrackbytes()});
     MergedRecorder r(mergedfile("format0", file).c_str(), nullptr, BufferedFile::readmode);
     ASSERT_TRUE(r.read());
     EXPECT_EQ(r.warnings, std::vector<std::string>{"wrong midi type"});
 }
 
-TEST(MidiMergedReader, LargeDeltaInsideATrackIsReported)
-{
+TEST(MidiMergedReader, LargeDeltaInsideATrackIsReported) {
     // 30000 units per beat keep the pauses short in milliseconds, so only the unit counts are unusual.
     // A delta of 2^24 units is reported and reading goes on; when the step in time is that large as
     // well, it ends the reading after the events of that time, as it ends a track when read in order.
-    Bytes pause = catbytes({note(0, 0, 1), {0x88, 0x80, 0x80, 0x00, 0x90, 2, 0x40}, note(0, 0, 3), note(1, 0, 4),
-                            endoftrackbytes()});
+    Bytes pause = catbytes(
+        {note(0, 0, 1), {0x88, 0x80, 0x80, 0x00, 0x90, 2, 0x40}, note(0, 0, 3), note(1, 0, 4), endoftrackbytes()});
     Bytes early = catbytes({note(5, 1, 9), endoftrackbytes()});
     const struct {
         const char* name;
         std::vector<Bytes> tracks;
         std::vector<std::string> lines;
     } cases[] = {
-        {"largedelta", {pause, early},
+        {"largedelta",
+         {pause, early},
          {"1@0 noteon 0 1 64", "largepause 16777216", "2@5 noteon 1 9 64", "1@16777216 noteon 0 2 64",
           "1@16777216 noteon 0 3 64", "1@16777217 noteon 0 4 64"}},
-        {"largestep", {pause},
+        {"largestep",
+         {pause},
          {"1@0 noteon 0 1 64", "largepause 16777216", "largepause 16777216", "1@16777216 noteon 0 2 64"}},
     };
     for (const auto& c : cases) {
@@ -161,12 +164,10 @@ TEST(MidiMergedReader, LargeDeltaInsideATrackIsReported)
     }
 }
 
-TEST(MidiMergedReader, TimesBeyondThirtyTwoBitsStayInOrder)
-{
+TEST(MidiMergedReader, TimesBeyondThirtyTwoBitsStayInOrder) {
     // 300 deltas of 0xFFFFFF units each (none unusual by itself) pass 2^32 units.
     Bytes t1;
-    for (int i = 0; i < 300; ++i)
-        t1 = catbytes({t1, {0x87, 0xFF, 0xFF, 0x7F, 0xC0, uint8_t(i & 0x7F)}});
+    for (int i = 0; i < 300; ++i) t1 = catbytes({t1, {0x87, 0xFF, 0xFF, 0x7F, 0xC0, uint8_t(i & 0x7F)}});
     Bytes t2 = catbytes({note(0, 1, 9), endoftrackbytes()});
     MergedRecorder r(mergedfile("wrap", smfbytes(1, 30000, {catbytes({t1, endoftrackbytes()}), t2})).c_str(), nullptr,
                      BufferedFile::readmode);
@@ -180,8 +181,7 @@ TEST(MidiMergedReader, TimesBeyondThirtyTwoBitsStayInOrder)
 
 // For any readable file: each track delivers exactly what the sequential reader delivers, and the
 // merged order is by time, then track.
-TEST(MidiMergedReader, DeliversWhatTheSequentialReaderDeliversInTimeOrder)
-{
+TEST(MidiMergedReader, DeliversWhatTheSequentialReaderDeliversInTimeOrder) {
     for (uint32_t seed = 1; seed <= 150; ++seed) {
         std::string path = mergedfile("random" + std::to_string(seed), randomsmf(seed));
         SequentialRecorder sequential(path.c_str(), nullptr, BufferedFile::readmode);

@@ -1,5 +1,5 @@
-#include "RecordingReader.h"
 #include "HexSmf.h"
+#include "RecordingReader.h"
 
 #include "midi/MidiFile.h"
 
@@ -15,16 +15,15 @@ using Lines = std::vector<std::string>;
 
 struct EventCase {
     const char* name;
-    const char* track; // bytes of the only track chunk
+    const char* track;  // bytes of the only track chunk
     int32_t flags;
-    Lines expected; // callbacks between starttrack and endtrack, delta times left out
+    Lines expected;  // callbacks between starttrack and endtrack, delta times left out
     bool ok = true;
 };
 
 class EventDecoding : public ::testing::TestWithParam<EventCase> {};
 
-TEST_P(EventDecoding, CallbacksOfOneTrack)
-{
+TEST_P(EventDecoding, CallbacksOfOneTrack) {
     const EventCase& c = GetParam();
     for (int mode : {BufferedFile::readmode, BufferedFile::readwhole}) {
         ReadResult result = readsmf(smf({hex(c.track)}), c.flags, mode, false);
@@ -34,33 +33,53 @@ TEST_P(EventDecoding, CallbacksOfOneTrack)
 }
 
 const EventCase eventcases[] = {
-    {"RunningStatusSurvivesMeta", "00 90 3C 40 | 00 FF 01 01 41 | 00 3E 40 | 00 FF 2F 00", 0,
+    {"RunningStatusSurvivesMeta",
+     "00 90 3C 40 | 00 FF 01 01 41 | 00 3E 40 | 00 FF 2F 00",
+     0,
      {"noteon 0 60 64", "text 1 text \"A\"", "noteon 0 62 64", "endoftrack"}},
     {"NoteOnVelocityZeroIsNoteOff", "00 91 3C 00 | 00 81 3D 40", 0, {"noteoff 1 60 0", "noteoff 1 61 64"}},
     {"PitchBendRangeSequence", "00 B0 65 00 | 00 B0 64 00 | 00 B0 06 0C", 0, {"pitchbendrange 0 12"}},
-    {"PitchBendRangeNeedsExplicitStatus", "00 B0 65 00 | 00 64 00 | 00 06 0C", 0,
+    {"PitchBendRangeNeedsExplicitStatus",
+     "00 B0 65 00 | 00 64 00 | 00 06 0C",
+     0,
      {"rpnmsb 0 0", "rpnlsb 0 0", "dataentry 0 12"}},
-    {"PitchBendRangeNeedsSameChannel", "00 B0 65 00 | 00 B1 64 00 | 00 B0 06 0C", 0,
+    {"PitchBendRangeNeedsSameChannel",
+     "00 B0 65 00 | 00 B1 64 00 | 00 B0 06 0C",
+     0,
      {"rpnmsb 0 0", "rpnlsb 1 0", "dataentry 0 12"}},
-    {"PitchBendRangeNeedsDeltaZero", "00 B2 65 00 | 01 B2 64 00 | 00 B2 06 0C", 0,
+    {"PitchBendRangeNeedsDeltaZero",
+     "00 B2 65 00 | 01 B2 64 00 | 00 B2 06 0C",
+     0,
      {"rpnmsb 2 0", "rpnlsb 2 0", "dataentry 2 12"}},
     {"Controller101NonZero", "00 B3 65 01", 0, {"rpnmsb 3 1"}},
-    {"ChannelMessages", "00 C5 07 | 00 08 | 00 D5 40 | 00 E5 00 40 | 00 E5 7F 7F | 00 A5 3C 22", 0,
+    {"ChannelMessages",
+     "00 C5 07 | 00 08 | 00 D5 40 | 00 E5 00 40 | 00 E5 7F 7F | 00 A5 3C 22",
+     0,
      {"program 5 7", "program 5 8", "channelpressure 5 64", "pitchbend 5 8192", "pitchbend 5 16383",
       "polyaftertouch 5 60 34"}},
-    {"DataBytesOf128AndMoreWarn", "00 90 80 40 | 00 90 3C 90 | 00 B0 07 80 | 00 C0 80", 0,
-     {"warning: invalid note value used", "noteon 0 128 64", "warning: invalid note velocity used",
-      "noteon 0 60 144", "warning: invalid control value used", "volume 0 128", "warning: invalid program used",
-      "program 0 128"}},
-    {"SystemMessages", "00 F2 01 02 | 00 F3 05 | 00 F6 | 00 F8 | 00 FA | 00 FB | 00 FC | 00 FE", 0,
+    {"DataBytesOf128AndMoreWarn",
+     "00 90 80 40 | 00 90 3C 90 | 00 B0 07 80 | 00 C0 80",
+     0,
+     {"warning: invalid note value used", "noteon 0 128 64", "warning: invalid note velocity used", "noteon 0 60 144",
+      "warning: invalid control value used", "volume 0 128", "warning: invalid program used", "program 0 128"}},
+    {"SystemMessages",
+     "00 F2 01 02 | 00 F3 05 | 00 F6 | 00 F8 | 00 FA | 00 FB | 00 FC | 00 FE",
+     0,
      {"songposition 257", "songselect 5", "tunerequest", "timingclock", "start", "continueplay", "stop",
       "activesensing"}},
-    {"SystemMessagesRaw", "00 F2 01 02 | 00 F3 05 | 00 F6 | 00 FE", MidiFile::rawsystem,
+    {"SystemMessagesRaw",
+     "00 F2 01 02 | 00 F3 05 | 00 F6 | 00 FE",
+     MidiFile::rawsystem,
      {"rawevent F2 2 01 02", "rawevent F3 1 05", "rawevent F6 0", "rawevent FE 0"}},
-    {"SystemMessageKeepsRunningStatus", "00 90 3C 40 | 00 F8 | 00 3E 40", 0,
+    {"SystemMessageKeepsRunningStatus",
+     "00 90 3C 40 | 00 F8 | 00 3E 40",
+     0,
      {"noteon 0 60 64", "timingclock", "noteon 0 62 64"}},
     {"DataByteWithoutRunningStatus", "00 3C 40", 0, {"error: illegal midi command 3C"}, false},
-    {"DataByteAfterOnlySystemMessages", "00 F8 | 00 3C 40", 0, {"timingclock", "error: illegal midi command 3C"},
+    {"DataByteAfterOnlySystemMessages",
+     "00 F8 | 00 3C 40",
+     0,
+     {"timingclock", "error: illegal midi command 3C"},
      false},
     {"UndefinedF1", "00 F1 00", 0, {"error: unexpected command byte F1"}, false},
     {"UndefinedF4", "00 F4", 0, {"error: unexpected command byte F4"}, false},
@@ -76,11 +95,12 @@ const EventCase eventcases[] = {
     {"XgOnOtherDevice", "00 F0 08 43 15 4C 00 00 7E 00 F7", 0, {"xgon"}},
     {"GmOnDeviceNumberIsExact", "00 F0 05 7E 70 09 01 F7", 0, {"sysex 5 7E 70 09 01 F7"}},
     {"OtherSysex", "00 F0 03 43 10 F7", 0, {"sysex 3 43 10 F7"}},
-    {"SysexWithWrongLengthKeepsItsBytes", "00 F0 09 43 10 F7 | 00 FF 2F 00", 0,
-     {"sysex 4 09 43 10 F7", "endoftrack"}},
+    {"SysexWithWrongLengthKeepsItsBytes", "00 F0 09 43 10 F7 | 00 FF 2F 00", 0, {"sysex 4 09 43 10 F7", "endoftrack"}},
     {"EscapeStatusF7", "00 F7 03 43 10 F7", 0, {"sysex 3 43 10 F7"}},
     {"RawSysex", "00 F0 05 7E 7F 09 01 F7", MidiFile::rawsysex, {"sysex 5 7E 7F 09 01 F7"}},
-    {"RawSysexRawSystem", "00 F0 05 7E 7F 09 01 F7", MidiFile::rawsysex | MidiFile::rawsystem,
+    {"RawSysexRawSystem",
+     "00 F0 05 7E 7F 09 01 F7",
+     MidiFile::rawsysex | MidiFile::rawsystem,
      {"rawevent F0 5 7E 7F 09 01 F7"}},
     {"RawSystemAloneStillKnowsSysex", "00 F0 05 7E 7F 09 01 F7", MidiFile::rawsystem, {"gmon"}},
     {"MetaEvents",
@@ -95,38 +115,65 @@ const EventCase eventcases[] = {
      0,
      {"text 1 text \"a\"", "text 2 copyright \"b\"", "text 3 trackname \"c\"", "text 4 instrument \"d\"",
       "text 5 lyric \"e\"", "text 6 marker \"f\"", "text 7 cuepoint \"g\"", "text 8 - \"h\"", "text 15 - \"i\""}},
-    {"TempoEvents", "00 FF 51 03 07 A1 20 | 00 FF 51 04 07 A1 20 99 | 00 FF 51 02 07 A1", 0,
+    {"TempoEvents",
+     "00 FF 51 03 07 A1 20 | 00 FF 51 04 07 A1 20 99 | 00 FF 51 02 07 A1",
+     0,
      {"tempo 500000", "tempo 500000", "meta 81 2 07 A1"}},
-    {"SmpteOffset", "00 FF 54 05 61 02 03 04 05 | 00 FF 54 04 61 02 03 04", 0,
+    {"SmpteOffset",
+     "00 FF 54 05 61 02 03 04 05 | 00 FF 54 04 61 02 03 04",
+     0,
      {"smpteoffset 3 1 2 3 4 5", "meta 84 4 61 02 03 04"}},
-    {"TimeSignatures", "00 FF 58 04 06 03 18 08 | 00 FF 58 04 03 00 18 08 | 00 FF 58 04 04 1F 18 08 | 00 FF 58 03 04 02 18",
+    {"TimeSignatures",
+     "00 FF 58 04 06 03 18 08 | 00 FF 58 04 03 00 18 08 | 00 FF 58 04 04 1F 18 08 | 00 FF 58 03 04 02 18",
      0,
      {"timesignature 6 8 24 8", "timesignature 3 1 24 8", "meta 88 4 04 1F 18 08", "meta 88 3 04 02 18"}},
-    {"KeySignatures", "00 FF 59 02 FD 01 | 00 FF 59 02 07 00 | 00 FF 59 02 08 00 | 00 FF 59 02 00 02 | 00 FF 59 01 00",
-     0, {"keysignature -3 1", "keysignature 7 0", "meta 89 2 08 00", "meta 89 2 00 02", "meta 89 1 00"}},
-    {"RawMeta", "00 FF 03 01 41 | 00 FF 51 03 07 A1 20 | 00 FF 2F 00", MidiFile::rawmeta,
+    {"KeySignatures",
+     "00 FF 59 02 FD 01 | 00 FF 59 02 07 00 | 00 FF 59 02 08 00 | 00 FF 59 02 00 02 | 00 FF 59 01 00",
+     0,
+     {"keysignature -3 1", "keysignature 7 0", "meta 89 2 08 00", "meta 89 2 00 02", "meta 89 1 00"}},
+    {"RawMeta",
+     "00 FF 03 01 41 | 00 FF 51 03 07 A1 20 | 00 FF 2F 00",
+     MidiFile::rawmeta,
      {"meta 3 1 41", "meta 81 3 07 A1 20", "endoftrack"}},
-    {"RawSystemMeta", "00 FF 03 01 41 | 00 FF 2F 00", MidiFile::rawsystem,
+    {"RawSystemMeta",
+     "00 FF 03 01 41 | 00 FF 2F 00",
+     MidiFile::rawsystem,
      {"rawevent FF 3 03 01 41", "rawevent FF 2 2F 00"}},
-    {"GarbageAfterEndOfTrackAfterNote", "00 90 3C 40 | 00 FF 2F 00 | 00 00 00", 0,
+    {"GarbageAfterEndOfTrackAfterNote",
+     "00 90 3C 40 | 00 FF 2F 00 | 00 00 00",
+     0,
      {"noteon 0 60 64", "warning: 3 bytes garbage at end of track 1", "endoftrack", "noteoff 0 0 0"}},
-    {"GarbageAfterEndOfTrackAfterMeta", "00 FF 01 01 41 | 00 FF 2F 00 | 00 00 00", 0,
+    {"GarbageAfterEndOfTrackAfterMeta",
+     "00 FF 01 01 41 | 00 FF 2F 00 | 00 00 00",
+     0,
      {"text 1 text \"A\"", "warning: 3 bytes garbage at end of track 1", "endoftrack",
       "error: illegal midi command 00"},
      false},
-    {"RawNotes", "00 90 3C 40 | 00 80 3C 00 | 00 B0 07 64", MidiFile::rawnotes,
+    {"RawNotes",
+     "00 90 3C 40 | 00 80 3C 00 | 00 B0 07 64",
+     MidiFile::rawnotes,
      {"rawevent 90 2 3C 40", "rawevent 80 2 3C 00", "volume 0 100"}},
-    {"RawPolyAftertouch", "00 A0 3C 10 | 00 90 3C 40", MidiFile::rawpolyaftertouch,
+    {"RawPolyAftertouch",
+     "00 A0 3C 10 | 00 90 3C 40",
+     MidiFile::rawpolyaftertouch,
      {"rawevent A0 2 3C 10", "noteon 0 60 64"}},
     {"RawControl", "00 B0 07 64 | 00 C0 05", MidiFile::rawcontrol, {"rawevent B0 2 07 64", "program 0 5"}},
     {"RawProgram", "00 C0 05 | 00 D0 05", MidiFile::rawprogram, {"rawevent C0 1 05", "channelpressure 0 5"}},
-    {"RawChannelPressure", "00 D0 05 | 00 E0 00 40", MidiFile::rawchannelpressure,
+    {"RawChannelPressure",
+     "00 D0 05 | 00 E0 00 40",
+     MidiFile::rawchannelpressure,
      {"rawevent D0 1 05", "pitchbend 0 8192"}},
-    {"RawPitchBend", "00 E0 00 40 | 00 A0 3C 10", MidiFile::rawpitchbend,
+    {"RawPitchBend",
+     "00 E0 00 40 | 00 A0 3C 10",
+     MidiFile::rawpitchbend,
      {"rawevent E0 2 00 40", "polyaftertouch 0 60 16"}},
-    {"GenericControl", "00 B0 07 64 | 00 B0 65 00 | 00 B0 64 00 | 00 B0 06 0C", MidiFile::genericcontrol,
+    {"GenericControl",
+     "00 B0 07 64 | 00 B0 65 00 | 00 B0 64 00 | 00 B0 06 0C",
+     MidiFile::genericcontrol,
      {"control 0 7 100", "control 0 101 0", "control 0 100 0", "control 0 6 12"}},
-    {"RawControlBeatsGenericControl", "00 B0 07 64", MidiFile::rawcontrol | MidiFile::genericcontrol,
+    {"RawControlBeatsGenericControl",
+     "00 B0 07 64",
+     MidiFile::rawcontrol | MidiFile::genericcontrol,
      {"rawevent B0 2 07 64"}},
     {"MetaRunningPastEndOfFile", "00 FF 01 7F 41 42", 0, {"error: unexpected end of file"}, false},
 };
@@ -134,19 +181,17 @@ const EventCase eventcases[] = {
 INSTANTIATE_TEST_SUITE_P(MidiFile, EventDecoding, ::testing::ValuesIn(eventcases),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST(MidiFile, ControllerCallbacksByNumber)
-{
+TEST(MidiFile, ControllerCallbacksByNumber) {
     const std::pair<int, const char*> controllers[] = {
-        {0, "bankselect"},      {1, "modulation"},     {2, "breath"},      {4, "foot"},
-        {5, "portamentotime"},  {6, "dataentry"},      {7, "volume"},      {10, "pan"},
-        {11, "expression"},     {32, "bankselectlsb"}, {64, "sustain"},    {91, "reverb"},
-        {93, "chorus"},         {96, "dataincrement"}, {97, "datadecrement"}, {100, "rpnlsb"},
-        {101, "rpnmsb"},        {3, "control 4 3"},    {120, "control 4 120"}};
+        {0, "bankselect"}, {1, "modulation"}, {2, "breath"},      {4, "foot"},           {5, "portamentotime"},
+        {6, "dataentry"},  {7, "volume"},     {10, "pan"},        {11, "expression"},    {32, "bankselectlsb"},
+        {64, "sustain"},   {91, "reverb"},    {93, "chorus"},     {96, "dataincrement"}, {97, "datadecrement"},
+        {100, "rpnlsb"},   {101, "rpnmsb"},   {3, "control 4 3"}, {120, "control 4 120"}};
     for (const auto& [number, name] : controllers) {
         Bytes track = hex("00 B4") + Bytes{uint8_t(number), 0x21};
         ReadResult result = readsmf(smf({track}), 0, BufferedFile::readmode, false);
-        std::string expected = std::string(name).find(' ') != std::string::npos ? std::string(name) + " 33"
-                                                                                 : std::string(name) + " 4 33";
+        std::string expected =
+            std::string(name).find(' ') != std::string::npos ? std::string(name) + " 33" : std::string(name) + " 4 33";
         EXPECT_EQ(trackevents(result.log), Lines{expected}) << number;
     }
 }
@@ -156,16 +201,14 @@ class ControlOnlyReader : public MidiFile {
 public:
     using MidiFile::MidiFile;
     Lines log;
-    void control(int channel, int controller, int value) override
-    {
+    void control(int channel, int controller, int value) override {
         log.push_back("control " + std::to_string(channel) + " " + std::to_string(controller) + " " +
                       std::to_string(value));
     }
     void deltatime(uint32_t units) override { log.push_back("delta " + std::to_string(units)); }
 };
 
-TEST(MidiFile, ControllerDefaultsReachControl)
-{
+TEST(MidiFile, ControllerDefaultsReachControl) {
     std::string path = scratchpath();
     writefile(path, smf({hex("00 B1 07 64 | 10 B1 0A 40 | 00 B1 40 7F | 00 B1 65 00 | 00 B1 64 00 | 00 B1 06 02 | "
                              "05 B1 61 01")}));
@@ -177,8 +220,7 @@ TEST(MidiFile, ControllerDefaultsReachControl)
                                  "delta 0", "control 1 6 2", "delta 5", "control 1 97 1"}));
 }
 
-TEST(MidiFile, WholeFileCallbackOrder)
-{
+TEST(MidiFile, WholeFileCallbackOrder) {
     Bytes file = smf({hex("00 FF 51 03 07 A1 20 | 83 00 FF 2F 00"), hex("00 C9 10 | 60 99 24 64 | 00 FF 2F 00")});
     std::string path = scratchpath();
     writefile(path, file);
@@ -190,10 +232,10 @@ TEST(MidiFile, WholeFileCallbackOrder)
     for (const std::string& line : reader.log) {
         (line.rfind("progress", 0) == 0 ? progress : withoutprogress).push_back(line);
     }
-    EXPECT_EQ(withoutprogress, (Lines{"header 1 2 192", "starttrack 1 12 -1", "delta 0", "tempo 500000",
-                                      "delta 384", "endoftrack", "endtrack 1", "starttrack 2 11 9", "delta 0",
-                                      "program 9 16", "delta 96", "noteon 9 36 100", "delta 0", "endoftrack",
-                                      "endtrack 2", "endoffile"}));
+    EXPECT_EQ(withoutprogress,
+              (Lines{"header 1 2 192", "starttrack 1 12 -1", "delta 0", "tempo 500000", "delta 384", "endoftrack",
+                     "endtrack 1", "starttrack 2 11 9", "delta 0", "program 9 16", "delta 96", "noteon 9 36 100",
+                     "delta 0", "endoftrack", "endtrack 2", "endoffile"}));
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), "progress 100");
     for (size_t i = 1; i < progress.size(); ++i) {
@@ -201,20 +243,21 @@ TEST(MidiFile, WholeFileCallbackOrder)
     }
 }
 
-TEST(MidiFile, HeaderVariants)
-{
+TEST(MidiFile, HeaderVariants) {
     Bytes track = mtrk(hex("00 90 3C 40 | 00 FF 2F 00"));
     struct Case {
         const char* name;
         Bytes file;
         bool ok;
-        Lines expected; // the log up to the first track's start, or the error
+        Lines expected;  // the log up to the first track's start, or the error
     };
     const Case cases[] = {
         {"prefix of 128 bytes", Bytes(128, 0x55) + mthd(1, 1, 96) + track, true, {"header 1 1 96"}},
         {"header length 8", chunk("MThd", hex("00 01 00 01 00 60 AA BB")) + track, true, {"header 1 1 96"}},
         {"header length 5", chunk("MThd", hex("00 01 00 01 00")) + track, false, {"error: illegal midi header"}},
-        {"header length negative", hex("4D 54 68 64 80 00 00 06 00 01 00 01 00 60") + track, false,
+        {"header length negative",
+         hex("4D 54 68 64 80 00 00 06 00 01 00 01 00 60") + track,
+         false,
          {"error: illegal midi header"}},
         {"format 2", mthd(2, 1, 96) + track, true, {"header 2 1 96"}},
         {"format 3", mthd(3, 1, 96) + track, false, {"error: invalid midi version"}},
@@ -240,20 +283,18 @@ TEST(MidiFile, HeaderVariants)
     }
 }
 
-TEST(MidiFile, FormatZeroWithTwoTracksReadsBoth)
-{
+TEST(MidiFile, FormatZeroWithTwoTracksReadsBoth) {
     Bytes track = mtrk(hex("00 90 3C 40"));
     ReadResult result = readsmf(mthd(0, 2, 96) + track + track);
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(trackevents(result.log, 2), (Lines{"delta 0", "noteon 0 60 64"}));
 }
 
-TEST(MidiFile, HeaderSearchReach)
-{
+TEST(MidiFile, HeaderSearchReach) {
     Bytes rest = mthd(1, 1, 96) + mtrk(hex("00 90 3C 40"));
     struct Case {
         size_t prefix;
-        bool inwindow; // found through the 1024-byte window
+        bool inwindow;  // found through the 1024-byte window
     };
     // 1021 and 1022 put the tag across the border of the first window; 2042 is beyond the second one.
     for (Case c : {Case{0, true}, Case{1021, true}, Case{1022, true}, Case{2041, true}, Case{2042, false}}) {
@@ -265,26 +306,30 @@ TEST(MidiFile, HeaderSearchReach)
     EXPECT_EQ(far.log, Lines{"error: missing midi header MThd"});
 }
 
-TEST(MidiFile, TrackChunkErrors)
-{
+TEST(MidiFile, TrackChunkErrors) {
     struct Case {
         const char* name;
         Bytes file;
-        Lines tail; // last lines of the log
+        Lines tail;  // last lines of the log
     };
     Bytes header = mthd(1, 2, 96);
     Bytes good = mtrk(hex("00 90 3C 40"));
     const Case cases[] = {
-        {"other chunk where track 2 is expected", header + good + chunk("XFIH", hex("00 90 3C 40")),
+        {"other chunk where track 2 is expected",
+         header + good + chunk("XFIH", hex("00 90 3C 40")),
          {"endtrack 1", "error: missing midi track MTrk"}},
         {"track 2 missing", header + good, {"endtrack 1", "error: unexpected end of file"}},
-        {"chunk longer than the file", header + good + hex("4D 54 72 6B 00 00 01 00 00 90 3C 40"),
+        {"chunk longer than the file",
+         header + good + hex("4D 54 72 6B 00 00 01 00 00 90 3C 40"),
          {"noteon 0 60 64", "error: unexpected end of file"}},
-        {"chunk length beyond 2 GB", header + good + hex("4D 54 72 6B FF FF FF F0 00 90 3C 40"),
+        {"chunk length beyond 2 GB",
+         header + good + hex("4D 54 72 6B FF FF FF F0 00 90 3C 40"),
          {"noteon 0 60 64", "error: unexpected end of file"}},
-        {"event cut by the end of the file", header + good + hex("4D 54 72 6B 00 00 00 03 00 90 3C"),
+        {"event cut by the end of the file",
+         header + good + hex("4D 54 72 6B 00 00 00 03 00 90 3C"),
          {"delta 0", "error: unexpected end of file"}},
-        {"delta cut by the end of the file", header + good + hex("4D 54 72 6B 00 00 00 03 81"),
+        {"delta cut by the end of the file",
+         header + good + hex("4D 54 72 6B 00 00 00 03 81"),
          {"starttrack 2 3 -1", "error: unexpected end of file"}},
     };
     for (const Case& c : cases) {
@@ -297,16 +342,14 @@ TEST(MidiFile, TrackChunkErrors)
     }
 }
 
-TEST(MidiFile, BytesAfterLastTrackAndInsideChunkAreSkipped)
-{
+TEST(MidiFile, BytesAfterLastTrackAndInsideChunkAreSkipped) {
     Bytes file = mthd(1, 1, 96) + mtrk(hex("00 90 3C 40")) + hex("DE AD BE EF");
     ReadResult result = readsmf(file);
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.log.back(), "endoffile");
 }
 
-TEST(MidiFile, LargePauseEndsTrack)
-{
+TEST(MidiFile, LargePauseEndsTrack) {
     Bytes file = smf({hex("00 90 3C 40 | 88 80 80 00 80 3C 40 | 00 90 3E 40"), hex("00 91 3C 40")});
     ReadResult result = readsmf(file);
     ASSERT_TRUE(result.ok);
@@ -318,8 +361,7 @@ TEST(MidiFile, LargePauseEndsTrack)
     EXPECT_EQ(trackevents(below.log), (Lines{"delta 16777215", "largepause 16777215", "noteoff 0 60 64"}));
 }
 
-TEST(MidiFile, DefaultLargePauseWarns)
-{
+TEST(MidiFile, DefaultLargePauseWarns) {
     class Reader : public MidiFile {
     public:
         using MidiFile::MidiFile;
@@ -334,8 +376,7 @@ TEST(MidiFile, DefaultLargePauseWarns)
     EXPECT_EQ(reader.log, (Lines{"Unrealistic large pause found", "endtrack 1"}));
 }
 
-TEST(MidiFile, ChannelScan)
-{
+TEST(MidiFile, ChannelScan) {
     struct Case {
         const char* track;
         int channel;
@@ -345,9 +386,9 @@ TEST(MidiFile, ChannelScan)
         {"00 93 3C 40 | 00 3C 00 | 00 B3 07 64", 3},
         {"00 FF 03 01 41 | 00 F0 03 43 10 F7 | 00 F8 | 00 F2 01 02 | 00 C7 01 | 00 D7 01", 7},
         {"00 90 3C 40 | 00 91 3C 40", -2},
-        {"00 F1 | 00 91 3C 40", -1},                    // the walk stops at an undefined status
-        {"00 3C 40 | 00 91 3C 40", -1},                 // and at a data byte without running status
-        {"00 F0 43 10 00 | 00 91 3C 40", -1},           // and at a system exclusive without end
+        {"00 F1 | 00 91 3C 40", -1},           // the walk stops at an undefined status
+        {"00 3C 40 | 00 91 3C 40", -1},        // and at a data byte without running status
+        {"00 F0 43 10 00 | 00 91 3C 40", -1},  // and at a system exclusive without end
         {"00 FF 01 02 41 42 | 00 9F 3C 40 | 00 FF 2F 00", 15},
     };
     for (const Case& c : cases) {
@@ -363,8 +404,7 @@ TEST(MidiFile, ChannelScan)
                                      "endtrack 2", "endoffile"}));
 }
 
-TEST(MidiFile, ChannelScanSeesOnlyTheFirstWindow)
-{
+TEST(MidiFile, ChannelScanSeesOnlyTheFirstWindow) {
     // 400 notes on channel 2, then one on channel 5 beyond the first 1024 bytes of the chunk.
     Bytes track;
     for (int i = 0; i < 400; ++i) {
@@ -378,8 +418,7 @@ TEST(MidiFile, ChannelScanSeesOnlyTheFirstWindow)
 }
 
 // Events straddling the 1024-byte window borders read the same as from the whole file.
-TEST(MidiFile, WindowRefillsAcrossBorders)
-{
+TEST(MidiFile, WindowRefillsAcrossBorders) {
     Bytes track;
     Lines expected;
     for (int i = 0; track.size() < 3500; ++i) {
@@ -402,19 +441,17 @@ TEST(MidiFile, WindowRefillsAcrossBorders)
     }
 }
 
-TEST(MidiFile, LargeSysexAndMetaReportedByOffset)
-{
+TEST(MidiFile, LargeSysexAndMetaReportedByOffset) {
     Bytes payload(1500, 0x11);
-    Bytes sysex = hex("00 F0 8B 5D") + payload + hex("F7");      // declared length 1501
-    Bytes meta = hex("00 FF 01 8B 5C") + payload;                // text of 1500 bytes
+    Bytes sysex = hex("00 F0 8B 5D") + payload + hex("F7");  // declared length 1501
+    Bytes meta = hex("00 FF 01 8B 5C") + payload;            // text of 1500 bytes
     Bytes file = smf({sysex + meta + hex("00 90 3C 40")});
-    int32_t sysexdata = 14 + 8 + 4;                              // after F0 and the two length bytes
+    int32_t sysexdata = 14 + 8 + 4;  // after F0 and the two length bytes
     int32_t metadata = sysexdata + 1501 + 5;
     ReadResult window = readsmf(file, 0, BufferedFile::readmode, false);
     ASSERT_TRUE(window.ok);
-    EXPECT_EQ(trackevents(window.log),
-              (Lines{"largesysex " + std::to_string(sysexdata) + " 1501",
-                     "largemeta 1 " + std::to_string(metadata) + " 1500", "noteon 0 60 64"}));
+    EXPECT_EQ(trackevents(window.log), (Lines{"largesysex " + std::to_string(sysexdata) + " 1501",
+                                              "largemeta 1 " + std::to_string(metadata) + " 1500", "noteon 0 60 64"}));
     ReadResult raw = readsmf(file, MidiFile::rawsystem, BufferedFile::readmode, false);
     EXPECT_EQ(trackevents(raw.log),
               (Lines{"rawlargeevent F0 " + std::to_string(sysexdata) + " 1501",
@@ -428,8 +465,7 @@ TEST(MidiFile, LargeSysexAndMetaReportedByOffset)
     EXPECT_EQ(events[2], "noteon 0 60 64");
 }
 
-TEST(MidiFile, LargeSysexWithoutLengthFieldIsFoundByItsEnd)
-{
+TEST(MidiFile, LargeSysexWithoutLengthFieldIsFoundByItsEnd) {
     Bytes payload(1300, 0x22);
     Bytes file = smf({hex("00 F0") + payload + hex("F7 00 90 3C 40")});
     ReadResult window = readsmf(file, 0, BufferedFile::readmode, false);
@@ -447,8 +483,7 @@ public:
     void largepause(uint32_t units) override { log.push_back("largepause " + std::to_string(units)); }
 };
 
-TEST(MidiFile, MillisecondsFollowTempo)
-{
+TEST(MidiFile, MillisecondsFollowTempo) {
     struct Case {
         const char* name;
         int division;
@@ -470,8 +505,7 @@ TEST(MidiFile, MillisecondsFollowTempo)
     }
 }
 
-TEST(MidiFile, MillisecondsAreExactOverManyDeltas)
-{
+TEST(MidiFile, MillisecondsAreExactOverManyDeltas) {
     // Tempos and divisions that leave a remainder at every step, the largest division among them, so
     // that the remainder outgrows 32 bits; each read through the window directly and through peek().
     struct Case {
@@ -509,8 +543,7 @@ TEST(MidiFile, MillisecondsAreExactOverManyDeltas)
     }
 }
 
-TEST(MidiFile, TrackTimeSaturates)
-{
+TEST(MidiFile, TrackTimeSaturates) {
     // With a division of 0 no millisecond rule ends the track; 300 pauses just below the limit
     // exceed what 32 bits hold.
     class TimeReader : public MidiFile {
@@ -535,8 +568,7 @@ TEST(MidiFile, TrackTimeSaturates)
     EXPECT_EQ(reader.times.back(), 0xFFFFFFFFu);
 }
 
-TEST(MidiFile, PauseOfAboutAnHourEndsTrack)
-{
+TEST(MidiFile, PauseOfAboutAnHourEndsTrack) {
     // 16.7 s per beat at one unit per beat: 1000 units are hours.
     std::string path = scratchpath();
     writefile(path, smf({hex("00 FF 51 03 FF FF FF | 87 68 90 3C 40 | 00 90 3E 40")}, 1));
@@ -547,8 +579,7 @@ TEST(MidiFile, PauseOfAboutAnHourEndsTrack)
     EXPECT_EQ(reader.times, (std::vector<uint32_t>{1000u * 16777u, 1000u * 16777u}));
 }
 
-TEST(MidiFile, ReadingPrimitives)
-{
+TEST(MidiFile, ReadingPrimitives) {
     std::string path = scratchpath();
     writefile(path, hex("01 02 03 04 05 06 07 08 09 | 7F | 81 00 | FF FF FF 7F | FF FF FF FF | 83"));
     RecordingReader reader(path.c_str());
@@ -560,10 +591,10 @@ TEST(MidiFile, ReadingPrimitives)
     EXPECT_EQ(reader.readvarlen(), 0x80u);
     EXPECT_EQ(reader.varlenbytes, 2);
     EXPECT_EQ(reader.readvarlen(), 0x0FFFFFFFu);
-    EXPECT_EQ(reader.readvarlen(), 0x0FFFFFFFu); // the 4th byte ends the quantity even with bit 7 set
+    EXPECT_EQ(reader.readvarlen(), 0x0FFFFFFFu);  // the 4th byte ends the quantity even with bit 7 set
     EXPECT_EQ(reader.varlenbytes, 4);
     EXPECT_TRUE(reader.log.empty());
-    EXPECT_EQ(reader.readvarlen(), 0u); // 83 and then the end of the file
+    EXPECT_EQ(reader.readvarlen(), 0u);  // 83 and then the end of the file
     EXPECT_TRUE(reader.failed);
     EXPECT_EQ(reader.log, Lines{"error: unexpected end of file"});
 
@@ -591,8 +622,7 @@ TEST(MidiFile, ReadingPrimitives)
     EXPECT_EQ(reader.log, Lines{"error: out of memory"});
 }
 
-TEST(MidiFile, BorrowedStreamStaysOpen)
-{
+TEST(MidiFile, BorrowedStreamStaysOpen) {
     std::string path = scratchpath();
     writefile(path, smf({hex("00 90 3C 40")}));
     std::FILE* stream = std::fopen(path.c_str(), "rb");
@@ -607,8 +637,7 @@ TEST(MidiFile, BorrowedStreamStaysOpen)
     EXPECT_EQ(std::fclose(stream), 0);
 }
 
-TEST(MidiFile, MissingFileReadsNothingWithoutMessage)
-{
+TEST(MidiFile, MissingFileReadsNothingWithoutMessage) {
     RecordingReader reader((scratchpath() + ".absent").c_str());
     EXPECT_EQ(reader.stream(), nullptr);
     EXPECT_FALSE(reader.read());
@@ -617,12 +646,11 @@ TEST(MidiFile, MissingFileReadsNothingWithoutMessage)
 
 // Every shortened or damaged copy of a rich file ends with true or with exactly one error, the last line,
 // taken from the reader's own texts.
-bool knownerror(const std::string& line)
-{
+bool knownerror(const std::string& line) {
     const char* texts[] = {"error: missing midi header MThd", "error: illegal midi header",
-                           "error: invalid midi version", "error: missing midi track MTrk",
-                           "error: unexpected end of file", "error: end of sysex not found",
-                           "error: illegal midi command ", "error: unexpected command byte "};
+                           "error: invalid midi version",     "error: missing midi track MTrk",
+                           "error: unexpected end of file",   "error: end of sysex not found",
+                           "error: illegal midi command ",    "error: unexpected command byte "};
     for (const char* text : texts) {
         if (line.rfind(text, 0) == 0) {
             return true;
@@ -631,16 +659,14 @@ bool knownerror(const std::string& line)
     return false;
 }
 
-Bytes richfile()
-{
+Bytes richfile() {
     return smf({hex("00 FF 03 04 53 6F 6E 67 | 00 FF 51 03 07 A1 20 | 00 FF 58 04 04 02 18 08 | 00 FF 59 02 00 00 | "
                     "00 F0 05 7E 7F 09 01 F7 | 83 00 FF 2F 00"),
                 hex("00 C0 05 | 00 B0 07 64 | 00 B0 0A 40 | 00 90 3C 40 | 60 3C 00 | 00 E0 00 40 | "
                     "00 F0 03 43 10 F7 | 00 A0 3C 10 | 00 D0 20 | 00 FF 2F 00")});
 }
 
-TEST(MidiFile, TruncatedCopiesFailWithOneKnownError)
-{
+TEST(MidiFile, TruncatedCopiesFailWithOneKnownError) {
     Bytes file = richfile();
     ReadResult full = readsmf(file, 0, BufferedFile::readmode);
     ASSERT_TRUE(full.ok);
@@ -671,8 +697,7 @@ TEST(MidiFile, TruncatedCopiesFailWithOneKnownError)
     }
 }
 
-TEST(MidiFile, DamagedCopiesEndCleanly)
-{
+TEST(MidiFile, DamagedCopiesEndCleanly) {
     Bytes file = richfile();
     const uint8_t replacements[] = {0x00, 0x05, 0x7F, 0x80, 0xB0, 0xF0, 0xF7, 0xFF};
     for (size_t at = 0; at < file.size(); ++at) {
@@ -697,4 +722,4 @@ TEST(MidiFile, DamagedCopiesEndCleanly)
     }
 }
 
-} // namespace
+}  // namespace

@@ -13,12 +13,11 @@ namespace {
 struct Signature {
     uint32_t unit;
     int numerator;
-    int exponent; // the denominator as stored in the file
+    int exponent;  // the denominator as stored in the file
 };
 
 // A conductor track with the given time signatures (in ascending units) and an end at `end`.
-Bytes signaturetrack(const std::vector<Signature>& signatures, uint32_t end)
-{
+Bytes signaturetrack(const std::vector<Signature>& signatures, uint32_t end) {
     Bytes b;
     uint32_t now = 0;
     for (const Signature& s : signatures) {
@@ -28,8 +27,7 @@ Bytes signaturetrack(const std::vector<Signature>& signatures, uint32_t end)
     return catbytes({b, varlenbytes(end - now), {0xFF, 0x2F, 0x00}});
 }
 
-std::string mapfile(const std::string& name, int division, const std::vector<Bytes>& tracks)
-{
+std::string mapfile(const std::string& name, int division, const std::vector<Bytes>& tracks) {
     return scratchfile("tempomap_" + name + ".mid", smfbytes(1, division, tracks));
 }
 
@@ -38,15 +36,13 @@ struct Measure {
     int32_t number, numerator, denominator;
 };
 
-Measure at(const TempoMap& map, uint32_t unit)
-{
+Measure at(const TempoMap& map, uint32_t unit) {
     Measure m{};
     m.start = map.measureat(unit, &m.number, &m.numerator, &m.denominator);
     return m;
 }
 
-TEST(TempoMap, MeasureQueriesFollowTheSignatures)
-{
+TEST(TempoMap, MeasureQueriesFollowTheSignatures) {
     struct Query {
         uint32_t unit;
         Measure expected;
@@ -55,29 +51,34 @@ TEST(TempoMap, MeasureQueriesFollowTheSignatures)
         const char* name;
         std::vector<Signature> signatures;
         std::vector<Query> queries;
-        std::vector<std::pair<int32_t, uint32_t>> starts;   // measure, start
-        std::vector<std::pair<int32_t, int32_t>> lengths;   // measure, length
+        std::vector<std::pair<int32_t, uint32_t>> starts;  // measure, start
+        std::vector<std::pair<int32_t, int32_t>> lengths;  // measure, length
     };
     const Case cases[] = {
-        {"plain", {},
+        {"plain",
+         {},
          {{0, {0, 0, 4, 4}}, {767, {0, 0, 4, 4}}, {768, {768, 1, 4, 4}}, {2303, {1536, 2, 4, 4}}},
          {{0, 0}, {-3, 0}, {1, 768}, {3, 2304}},
          {{0, 768}, {5, 768}}},
-        {"threefour", {{0, 4, 2}, {1536, 3, 2}},
+        {"threefour",
+         {{0, 4, 2}, {1536, 3, 2}},
          {{1535, {768, 1, 4, 4}}, {1536, {1536, 2, 3, 4}}, {2111, {1536, 2, 3, 4}}, {2112, {2112, 3, 3, 4}}},
          {{1, 768}, {2, 1536}, {3, 2112}, {4, 2688}},
          {{1, 768}, {2, 576}, {3, 576}}},
         // An entry inside a measure cuts it there; the cut measure keeps its full nominal length.
-        {"cut", {{1000, 3, 2}},
+        {"cut",
+         {{1000, 3, 2}},
          {{999, {768, 1, 4, 4}}, {1000, {1000, 2, 3, 4}}, {1575, {1000, 2, 3, 4}}, {1576, {1576, 3, 3, 4}}},
          {{1, 768}, {2, 1000}, {3, 1576}},
          {{1, 768}, {2, 576}}},
-        {"sixeight", {{0, 6, 3}, {576, 2, 1}},
+        {"sixeight",
+         {{0, 6, 3}, {576, 2, 1}},
          {{575, {0, 0, 6, 8}}, {576, {576, 1, 2, 2}}, {1343, {576, 1, 2, 2}}, {1344, {1344, 2, 2, 2}}},
          {{1, 576}, {2, 1344}},
          {{0, 576}, {1, 768}}},
         // Two entries at one unit: the later one counts.
-        {"twice", {{768, 5, 2}, {768, 2, 2}},
+        {"twice",
+         {{768, 5, 2}, {768, 2, 2}},
          {{768, {768, 1, 2, 4}}, {1152, {1152, 2, 2, 4}}},
          {{2, 1152}},
          {{1, 384}}},
@@ -95,21 +96,21 @@ TEST(TempoMap, MeasureQueriesFollowTheSignatures)
             EXPECT_EQ(m.denominator, q.expected.denominator) << "unit " << q.unit;
             EXPECT_EQ(map.measureof(q.unit), q.expected.number);
         }
-        for (auto [measure, start] : c.starts)
-            EXPECT_EQ(map.measurestart(measure), start) << "measure " << measure;
-        for (auto [measure, length] : c.lengths)
-            EXPECT_EQ(map.measurelength(measure), length) << "measure " << measure;
+        for (auto [measure, start] : c.starts) EXPECT_EQ(map.measurestart(measure), start) << "measure " << measure;
+        for (auto [measure, length] : c.lengths) EXPECT_EQ(map.measurelength(measure), length) << "measure " << measure;
     }
 }
 
-TEST(TempoMap, CollectsOnlyTheFirstTrackUnlessAskedForAll)
-{
-    Bytes conductor = catbytes({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, // 500000 at 0
-                                {0x83, 0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0}, // 600000 at 384
-                                varlenbytes(1000), {0xFF, 0x2F, 0x00}});        // ends at 1384
+TEST(TempoMap, CollectsOnlyTheFirstTrackUnlessAskedForAll) {
+    Bytes conductor = catbytes({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20},        // 500000 at 0
+                                {0x83, 0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0},  // 600000 at 384
+                                varlenbytes(1000),
+                                {0xFF, 0x2F, 0x00}});  // ends at 1384
     Bytes second = catbytes({{0x00, 0xFF, 0x58, 0x04, 0x03, 0x02, 0x18, 0x08},
                              {0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40},
-                             {0x00, 0x90, 0x3C, 0x40}, varlenbytes(5000), {0x80, 0x3C, 0x00},
+                             {0x00, 0x90, 0x3C, 0x40},
+                             varlenbytes(5000),
+                             {0x80, 0x3C, 0x00},
                              {0x00, 0xFF, 0x2F, 0x00}});
     std::string path = mapfile("tracks", 192, {conductor, second});
     {
@@ -141,8 +142,7 @@ TEST(TempoMap, CollectsOnlyTheFirstTrackUnlessAskedForAll)
     }
 }
 
-TEST(TempoMap, ReadsThroughTheCallersStream)
-{
+TEST(TempoMap, ReadsThroughTheCallersStream) {
     std::string path = mapfile("stream", 96, {signaturetrack({{384, 3, 2}}, 500)});
     std::FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
@@ -157,11 +157,10 @@ TEST(TempoMap, ReadsThroughTheCallersStream)
     std::fclose(f);
 }
 
-TEST(TempoMap, ReadErrorsKeepTheEntriesCollectedSoFar)
-{
+TEST(TempoMap, ReadErrorsKeepTheEntriesCollectedSoFar) {
     Bytes track = signaturetrack({{96, 3, 2}}, 100);
     Bytes file = smfbytes(1, 96, {track});
-    file.resize(file.size() - 2); // cut into the end-of-track event
+    file.resize(file.size() - 2);  // cut into the end-of-track event
     TempoMap map(scratchfile("tempomap_truncated.mid", file).c_str(), nullptr);
     EXPECT_FALSE(map.read());
     EXPECT_EQ(map.timesignaturecount(), 1);
@@ -169,8 +168,7 @@ TEST(TempoMap, ReadErrorsKeepTheEntriesCollectedSoFar)
 
 // Measures of zero length (numerator 0, division 0, a denominator beyond the division) must neither
 // loop nor invent measures: such a measure runs to the next signature.
-TEST(TempoMap, ZeroLengthMeasuresRunToTheNextSignature)
-{
+TEST(TempoMap, ZeroLengthMeasuresRunToTheNextSignature) {
     {
         TempoMap map(mapfile("zero", 192, {signaturetrack({{768, 0, 2}, {2000, 4, 2}}, 3000)}).c_str(), nullptr);
         ASSERT_TRUE(map.read());
@@ -206,8 +204,7 @@ TEST(TempoMap, ZeroLengthMeasuresRunToTheNextSignature)
     }
 }
 
-TEST(TempoMap, FarTimesNeedNoMeasureByMeasureWalk)
-{
+TEST(TempoMap, FarTimesNeedNoMeasureByMeasureWalk) {
     TempoMap map(mapfile("far", 1, {signaturetrack({{8, 3, 2}}, 9)}).c_str(), nullptr);
     ASSERT_TRUE(map.read());
     // 4/4 at 1 unit per beat: two measures of 4, then 3/4 measures of 3 from unit 8.
@@ -218,18 +215,15 @@ TEST(TempoMap, FarTimesNeedNoMeasureByMeasureWalk)
 
 // The definition, measure by measure, as a reference for the faster walk.
 struct ReferenceMap {
-    std::vector<Signature> entries; // in array order
+    std::vector<Signature> entries;  // in array order
     int division;
 
-    int64_t length(int num, int den) const
-    {
-        if (den <= 0)
-            return 0;
+    int64_t length(int num, int den) const {
+        if (den <= 0) return 0;
         int64_t l = int64_t(num) * division * 4 / den;
         return l > 0 ? l : 0;
     }
-    Measure measureat(uint32_t unit) const
-    {
+    Measure measureat(uint32_t unit) const {
         int32_t m = 0;
         int num = 4, den = 4;
         int64_t start = 0;
@@ -243,17 +237,14 @@ struct ReferenceMap {
             }
             int64_t l = length(num, den);
             int64_t end = l > 0 ? start + l : INT64_MAX;
-            if (i < entries.size() && entries[i].unit < end)
-                end = entries[i].unit;
-            if (end > unit)
-                break;
+            if (i < entries.size() && entries[i].unit < end) end = entries[i].unit;
+            if (end > unit) break;
             ++m;
             start = end;
         }
         return {uint32_t(start), m, num, den};
     }
-    uint32_t measurestart(int32_t measure) const
-    {
+    uint32_t measurestart(int32_t measure) const {
         int64_t start = 0;
         int num = 4, den = 4;
         size_t i = 0;
@@ -265,11 +256,9 @@ struct ReferenceMap {
                 continue;
             }
             int64_t l = length(num, den);
-            if (l <= 0 && i >= entries.size())
-                break;
+            if (l <= 0 && i >= entries.size()) break;
             int64_t end = l > 0 ? start + l : INT64_MAX;
-            if (i < entries.size() && entries[i].unit < end)
-                end = entries[i].unit;
+            if (i < entries.size() && entries[i].unit < end) end = entries[i].unit;
             ++j;
             start = end;
         }
@@ -277,8 +266,7 @@ struct ReferenceMap {
     }
 };
 
-TEST(TempoMap, AgreesWithTheMeasureByMeasureDefinition)
-{
+TEST(TempoMap, AgreesWithTheMeasureByMeasureDefinition) {
     std::mt19937 rng(20261222);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int round = 0; round < 60; ++round) {
@@ -324,44 +312,41 @@ TEST(TempoMap, AgreesWithTheMeasureByMeasureDefinition)
     }
 }
 
-std::string listing(TempoMap& map, void (TempoMap::*list)(std::FILE*))
-{
+std::string listing(TempoMap& map, void (TempoMap::*list)(std::FILE*)) {
     std::FILE* out = std::tmpfile();
     (map.*list)(out);
     std::string text;
     std::rewind(out);
-    for (int c; (c = std::fgetc(out)) != EOF;)
-        text += char(c);
+    for (int c; (c = std::fgetc(out)) != EOF;) text += char(c);
     std::fclose(out);
     return text;
 }
 
-TEST(TempoMap, Listings)
-{
+TEST(TempoMap, Listings) {
     Bytes conductor = catbytes({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20},
                                 {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08},
-                                {0x86, 0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0}, // 768
-                                {0x86, 0x00, 0xFF, 0x58, 0x04, 0x03, 0x02, 0x18, 0x08}, // 1536
-                                {0x84, 0x40, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00}, // 2112, tempo 0
+                                {0x86, 0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0},        // 768
+                                {0x86, 0x00, 0xFF, 0x58, 0x04, 0x03, 0x02, 0x18, 0x08},  // 1536
+                                {0x84, 0x40, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00},        // 2112, tempo 0
                                 {0x00, 0xFF, 0x2F, 0x00}});
     std::string path = mapfile("listing", 192, {conductor});
     TempoMap map(path.c_str(), nullptr);
     ASSERT_TRUE(map.read());
-    EXPECT_EQ(listing(map, &TempoMap::listtempos),
-              "tempo changes of " + path + ":\n"
-              "U0000   beats/min:120    microsec/beat:500000\n"
-              "U0768   beats/min:100    microsec/beat:600000\n"
-              "U2112   beats/min:0    microsec/beat:0\n");
-    EXPECT_EQ(listing(map, &TempoMap::listtimesignatures),
-              "tempo changes of " + path + ":\n"
-              "U0000   tact: 4/4\n"
-              "U1536   tact: 3/4\n");
-    EXPECT_EQ(listing(map, &TempoMap::listmeasures),
-              "measures of " + path + ":\n"
-              "M000    at unit 0   tact 4/4\n"
-              "M001    at unit 768   tact 4/4\n"
-              "M002    at unit 1536   tact 3/4\n"
-              "M003    at unit 2112   tact 3/4\n");
+    EXPECT_EQ(listing(map, &TempoMap::listtempos), "tempo changes of " + path +
+                                                       ":\n"
+                                                       "U0000   beats/min:120    microsec/beat:500000\n"
+                                                       "U0768   beats/min:100    microsec/beat:600000\n"
+                                                       "U2112   beats/min:0    microsec/beat:0\n");
+    EXPECT_EQ(listing(map, &TempoMap::listtimesignatures), "tempo changes of " + path +
+                                                               ":\n"
+                                                               "U0000   tact: 4/4\n"
+                                                               "U1536   tact: 3/4\n");
+    EXPECT_EQ(listing(map, &TempoMap::listmeasures), "measures of " + path +
+                                                         ":\n"
+                                                         "M000    at unit 0   tact 4/4\n"
+                                                         "M001    at unit 768   tact 4/4\n"
+                                                         "M002    at unit 1536   tact 3/4\n"
+                                                         "M003    at unit 2112   tact 3/4\n");
 
     std::string empty = mapfile("listing_empty", 192, {{0x00, 0xFF, 0x2F, 0x00}});
     TempoMap nothing(empty.c_str(), nullptr);
@@ -372,10 +357,10 @@ TEST(TempoMap, Listings)
     std::string zero = mapfile("listing_zero", 192, {signaturetrack({{0, 0, 2}}, 100)});
     TempoMap degenerate(zero.c_str(), nullptr);
     ASSERT_TRUE(degenerate.read());
-    EXPECT_EQ(listing(degenerate, &TempoMap::listmeasures),
-              "measures of " + zero + ":\n"
-              "M000    at unit 0   tact 0/4\n"
-              "error: can't get info about measure 1\n");
+    EXPECT_EQ(listing(degenerate, &TempoMap::listmeasures), "measures of " + zero +
+                                                                ":\n"
+                                                                "M000    at unit 0   tact 0/4\n"
+                                                                "error: can't get info about measure 1\n");
 }
 
 }  // namespace

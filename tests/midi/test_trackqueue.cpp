@@ -11,8 +11,7 @@
 #include <set>
 #include <vector>
 
-TEST(TrackQueue, HandsOutTracksInKeyOrderAsTheyAdvance)
-{
+TEST(TrackQueue, HandsOutTracksInKeyOrderAsTheyAdvance) {
     std::mt19937 rng(3);
     for (size_t tracks : {0u, 1u, 2u, 3u, 7u, 16u, 17u, 64u}) {
         TrackQueue queue;
@@ -34,7 +33,7 @@ TEST(TrackQueue, HandsOutTracksInKeyOrderAsTheyAdvance)
             ASSERT_EQ(TrackQueue::key(time[i], i), queue.topkey());
             expected.erase(expected.begin());
             if (remaining[i]-- > 0) {
-                time[i] += rng() % 5; // ties with other tracks are common
+                time[i] += rng() % 5;  // ties with other tracks are common
                 queue.replacetop(TrackQueue::key(time[i], i));
                 expected.insert(TrackQueue::key(time[i], i));
             } else {

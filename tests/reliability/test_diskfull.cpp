@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <cstdio>
 #include <string>
 
 #include "cli/InwoveMain.h"
@@ -138,8 +138,10 @@ TEST_F(DiskFull, ExtractionOntoAFullFileSystem) {
         after.erase("filler");
         std::string problem;
         for (const auto& [name, bytes] : after) {
-            if (!whole.count(name)) problem += " stray file " + name + ";";
-            else if (bytes != whole.at(name)) problem += " " + name + " is half-written;";
+            if (!whole.count(name))
+                problem += " stray file " + name + ";";
+            else if (bytes != whole.at(name))
+                problem += " " + name + " is half-written;";
         }
         if (run.status == 0 && after != whole) problem += " reported success with files missing;";
         if (run.status != 0) {
@@ -165,7 +167,7 @@ ProgramRun packunderlimit(const std::string& dir, rlim_t limit) {
         dup2(channel[1], STDOUT_FILENO);
         dup2(channel[1], STDERR_FILENO);
         std::signal(SIGXFSZ, SIG_IGN);  // a refused write then fails with an error instead of a signal
-        const struct rlimit cap {limit, limit};
+        const struct rlimit cap { limit, limit };
         if (chdir(dir.c_str()) != 0 || setrlimit(RLIMIT_FSIZE, &cap) != 0) _exit(126);
         char name[] = "inwove", i[] = "-i", prefix[] = "d_", style[] = "style.sty", slot[] = "1";
         char* argv[] = {name, i, prefix, style, slot, nullptr};
@@ -188,8 +190,8 @@ TEST_F(DiskFull, PackingUnderAFileSizeLimit) {
     const Snapshot before = snapshot(dir);
     int failed = 0;
     // No byte at all; less than the style file; a little more than it; plenty.
-    for (rlim_t limit : {rlim_t(0), rlim_t(1000), rlim_t(5000), rlim_t(before.at("style.sty").size() + 100),
-                         rlim_t(1u << 20)}) {
+    for (rlim_t limit :
+         {rlim_t(0), rlim_t(1000), rlim_t(5000), rlim_t(before.at("style.sty").size() + 100), rlim_t(1u << 20)}) {
         restore(dir, before);
         const ProgramRun run = packunderlimit(dir, limit);
         if (run.status != 0) ++failed;

@@ -61,8 +61,11 @@ TEST_F(FileOpsSwitch, EveryKindCanBeMadeToFail) {
         unsigned kind;
         const char* name;
     };
-    const Case cases[] = {{FileOps::readop, "read"}, {FileOps::seekop, "seek"}, {FileOps::tellop, "tell"},
-                          {FileOps::flushop, "flush"}, {FileOps::closeop, "close"}};
+    const Case cases[] = {{FileOps::readop, "read"},
+                          {FileOps::seekop, "seek"},
+                          {FileOps::tellop, "tell"},
+                          {FileOps::flushop, "flush"},
+                          {FileOps::closeop, "close"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::FILE* f = FileOps::open(path.c_str(), "rb+");

@@ -18,10 +18,14 @@ enum class Damage { missing, empty, binary, huge };
 
 const char* describe(Damage d) {
     switch (d) {
-    case Damage::missing: return "missing";
-    case Damage::empty: return "empty";
-    case Damage::binary: return "binary";
-    case Damage::huge: return "huge";
+        case Damage::missing:
+            return "missing";
+        case Damage::empty:
+            return "empty";
+        case Damage::binary:
+            return "binary";
+        case Damage::huge:
+            return "huge";
     }
     return "";
 }

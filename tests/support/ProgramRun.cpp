@@ -62,7 +62,9 @@ std::string scratchdir(const std::string& name) {
     return dir.string();
 }
 
-std::string readfile(const std::string& path) { return slurp(path); }
+std::string readfile(const std::string& path) {
+    return slurp(path);
+}
 
 bool writefile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -70,4 +72,6 @@ bool writefile(const std::string& path, const std::string& bytes) {
     return static_cast<bool>(out);
 }
 
-bool fileexists(const std::string& path) { return std::filesystem::exists(path); }
+bool fileexists(const std::string& path) {
+    return std::filesystem::exists(path);
+}

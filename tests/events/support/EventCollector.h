@@ -19,8 +19,7 @@
 #include "events/TempoEvent.h"
 #include "events/TextEvent.h"
 
-inline std::string describe(const MidiEvent& e, bool millis = true)
-{
+inline std::string describe(const MidiEvent& e, bool millis = true) {
     char head[96];
     if (millis)
         std::snprintf(head, sizeof head, "%c t%d c%d @%u/%d", char(e.typeletter()), int(e.track_), int(e.channel_),
@@ -65,38 +64,31 @@ class EventCollector : public EventList {
 public:
     EventCollector(const std::string& path, const char* filter) : EventList(path.c_str(), filter) {}
 
-    bool hooks = true;   // also record beginoutput, endoutput, unmatchedstop, unstopped, endoffile
-    bool millis = true;  // include milliseconds in event lines
-    bool defaults = false; // let the warning hooks print as the base does
+    bool hooks = true;      // also record beginoutput, endoutput, unmatchedstop, unstopped, endoffile
+    bool millis = true;     // include milliseconds in event lines
+    bool defaults = false;  // let the warning hooks print as the base does
     std::vector<std::string> lines;
     std::vector<std::string> errors;
 
     void beginoutput() override { hook("begin"); }
     void output(MidiEvent* e) override { lines.push_back(describe(*e, millis)); }
     void endoutput() override { hook("end"); }
-    void unmatchedstop(NoteEvent* n) override
-    {
+    void unmatchedstop(NoteEvent* n) override {
         hook("unmatched " + describe(*n, millis));
-        if (defaults)
-            EventList::unmatchedstop(n);
+        if (defaults) EventList::unmatchedstop(n);
     }
-    void unstopped() override
-    {
+    void unstopped() override {
         hook("unstopped " + std::to_string(queue_.count()));
-        if (defaults)
-            EventList::unstopped();
+        if (defaults) EventList::unstopped();
     }
-    void endoffile() override
-    {
+    void endoffile() override {
         hook("endoffile");
         EventList::endoffile();
     }
     void error(const char* m) override { errors.emplace_back(m); }
 
 private:
-    void hook(const std::string& what)
-    {
-        if (hooks)
-            lines.push_back("<" + what + ">");
+    void hook(const std::string& what) {
+        if (hooks) lines.push_back("<" + what + ">");
     }
 };

@@ -14,12 +14,11 @@
 struct RandomSmfOptions {
     int maxtracks = 5;
     int maxevents = 120;
-    bool large = true;   // events larger than the 1024-byte read window
-    bool oddends = true; // events after end of track, tracks without end of track
+    bool large = true;    // events larger than the 1024-byte read window
+    bool oddends = true;  // events after end of track, tracks without end of track
 };
 
-inline Bytes randomsmf(uint32_t seed, const RandomSmfOptions& options = {})
-{
+inline Bytes randomsmf(uint32_t seed, const RandomSmfOptions& options = {}) {
     std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     auto chance = [&](int percent) { return pick(1, 100) <= percent; };
@@ -31,24 +30,21 @@ inline Bytes randomsmf(uint32_t seed, const RandomSmfOptions& options = {})
     std::vector<Bytes> tracks;
     for (int t = 0; t < ntracks; ++t) {
         Bytes b;
-        int status = -1; // running status in force
+        int status = -1;  // running status in force
         auto put = [&](std::initializer_list<int> bytes) {
-            for (int v : bytes)
-                b.push_back(uint8_t(v));
+            for (int v : bytes) b.push_back(uint8_t(v));
         };
         auto putvec = [&](const Bytes& v) { b.insert(b.end(), v.begin(), v.end()); };
         auto delta = [&]() { putvec(varlenbytes(chance(30) ? 0 : uint32_t(pick(1, chance(5) ? 3000 : 400)))); };
         auto channelstatus = [&](int kind, int channel) {
             int s = kind | channel;
-            if (s != status || chance(30))
-                put({s});
+            if (s != status || chance(30)) put({s});
             status = s;
         };
         auto data = [&]() { return pick(0, 127); };
         auto textbytes = [&](int n) {
             Bytes v;
-            for (int i = 0; i < n; ++i)
-                v.push_back(uint8_t(pick(32, 126)));
+            for (int i = 0; i < n; ++i) v.push_back(uint8_t(pick(32, 126)));
             return v;
         };
         const int channel = pick(0, 15);
@@ -56,8 +52,7 @@ inline Bytes randomsmf(uint32_t seed, const RandomSmfOptions& options = {})
         const bool eotinside = options.oddends && chance(15);
         const bool noeot = options.oddends && !eotinside && chance(15);
         for (int e = 0; e < nevents; ++e) {
-            if (eotinside && e == nevents / 2)
-                putvec(endoftrackbytes());
+            if (eotinside && e == nevents / 2) putvec(endoftrackbytes());
             delta();
             const int ch = chance(80) ? channel : pick(0, 15);
             const int kind = pick(0, 99);
@@ -117,8 +112,7 @@ inline Bytes randomsmf(uint32_t seed, const RandomSmfOptions& options = {})
                 int n = pick(1, 30);
                 put({0xF0});
                 putvec(varlenbytes(uint32_t(n + 1)));
-                for (int i = 0; i < n; ++i)
-                    put({pick(0, 0x7F)});
+                for (int i = 0; i < n; ++i) put({pick(0, 0x7F)});
                 put({0xF7});
             } else if (kind < 95) {
                 const Bytes known[] = {{0xF0, 5, 0x7E, 0x7F, 0x09, 0x01, 0xF7},
@@ -144,16 +138,14 @@ inline Bytes randomsmf(uint32_t seed, const RandomSmfOptions& options = {})
                 int n = pick(1100, 2500);
                 put({0xF0});
                 putvec(varlenbytes(uint32_t(n + 1)));
-                for (int i = 0; i < n; ++i)
-                    put({pick(0, 0x7F)});
+                for (int i = 0; i < n; ++i) put({pick(0, 0x7F)});
                 put({0xF7});
             } else {
                 channelstatus(0x90, ch);
                 put({data(), data()});
             }
         }
-        if (!noeot && !(eotinside && nevents > 0))
-            putvec(endoftrackbytes());
+        if (!noeot && !(eotinside && nevents > 0)) putvec(endoftrackbytes());
         tracks.push_back(b);
     }
     return smfbytes(format, division, tracks);

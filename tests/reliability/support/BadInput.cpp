@@ -65,7 +65,8 @@ std::string packdamaged(const BadInputBench& bench, const std::string& variant) 
             problem += " failed without naming the variant file: " + run.out + run.err;
     } else {
         StyleWriter check;
-        if (!check.openstyle(bench.dir + "/style.sty", 1)) problem += " reported success but wrote no valid style file;";
+        if (!check.openstyle(bench.dir + "/style.sty", 1))
+            problem += " reported success but wrote no valid style file;";
     }
     return problem;
 }

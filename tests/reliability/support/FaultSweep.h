@@ -12,7 +12,7 @@ struct FaultScenario {
     std::string name;               // argv[0]
     std::vector<std::string> args;  // the command line after argv[0]
     std::string workdir;
-    Snapshot before;   // the folder at the start of every run
+    Snapshot before;  // the folder at the start of every run
     // Names the messages may use for a fault on a file: a fault on the backup may be told as a
     // failed backup of the style file, for instance. Every file also answers to its own name.
     std::vector<std::pair<std::string, std::string>> aliases;
@@ -21,10 +21,10 @@ struct FaultScenario {
 };
 
 struct FaultSweepResult {
-    int clean = -1;          // exit status of the clean run
-    Snapshot success;        // the folder after the clean run
-    long points = 0;         // fault points driven
-    long failures = 0;       // runs that ended with a failure status
+    int clean = -1;                     // exit status of the clean run
+    Snapshot success;                   // the folder after the clean run
+    long points = 0;                    // fault points driven
+    long failures = 0;                  // runs that ended with a failure status
     std::vector<std::string> problems;  // one line per broken promise, empty when all held
 };
 

@@ -80,6 +80,7 @@ void restore(const std::string& dir, const Snapshot& files) {
     for (const auto& [name, bytes] : files) {
         const std::string path = dir + "/" + name;
         std::error_code ec;
-        if (std::filesystem::file_size(path, ec) != bytes.size() || ec || readfile(path) != bytes) writefile(path, bytes);
+        if (std::filesystem::file_size(path, ec) != bytes.size() || ec || readfile(path) != bytes)
+            writefile(path, bytes);
     }
 }

@@ -7,7 +7,9 @@
 #include "cli/OutwoveMain.h"
 #include "support/InProcess.h"
 
-std::string demostyle() { return readfile(std::string(RESOURCE_DIR) + "/demo.sty"); }
+std::string demostyle() {
+    return readfile(std::string(RESOURCE_DIR) + "/demo.sty");
+}
 
 void writesmallset(const std::string& dir, int slot) {
     writefile(dir + "/demo.sty", demostyle());

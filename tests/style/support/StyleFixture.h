@@ -16,71 +16,71 @@
 // from 0 automatically; end() closes the track with the number of measures opened so far.
 class TrackBytes {
 public:
-  TrackBytes& measure(int metercode = defaultmetercode);
-  TrackBytes& reference(int pattern, int kind = 0xC0, int metercode = defaultmetercode);
-  TrackBytes& note(int start, int velocity, int length, int key);
-  TrackBytes& control(int offset, int controller, int value);
-  TrackBytes& program(int offset, int program, int bank);
-  TrackBytes& bend(int offset, int value);
-  TrackBytes& pressure(int offset, int value);
-  TrackBytes& polypressure(int offset, int key, int value);
-  TrackBytes& raw(int b0, int b1, int b2, int b3);
-  TrackBytes& end();
+    TrackBytes& measure(int metercode = defaultmetercode);
+    TrackBytes& reference(int pattern, int kind = 0xC0, int metercode = defaultmetercode);
+    TrackBytes& note(int start, int velocity, int length, int key);
+    TrackBytes& control(int offset, int controller, int value);
+    TrackBytes& program(int offset, int program, int bank);
+    TrackBytes& bend(int offset, int value);
+    TrackBytes& pressure(int offset, int value);
+    TrackBytes& polypressure(int offset, int key, int value);
+    TrackBytes& raw(int b0, int b1, int b2, int b3);
+    TrackBytes& end();
 
-  int measures() const { return measures_; }
-  const std::vector<uint8_t>& bytes() const { return bytes_; }
-  operator const std::vector<uint8_t>&() const { return bytes_; }
+    int measures() const { return measures_; }
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    operator const std::vector<uint8_t>&() const { return bytes_; }
 
 private:
-  std::vector<uint8_t> bytes_;
-  int measures_ = 0;
+    std::vector<uint8_t> bytes_;
+    int measures_ = 0;
 };
 
 class StyleFixture {
 public:
-  // Four empty styles (header only) in a file of kind "9".
-  StyleFixture();
+    // Four empty styles (header only) in a file of kind "9".
+    StyleFixture();
 
-  // Header fields of a slot; the offset table and the pattern table of patterns given through
-  // setpattern are filled in by build().
-  StyleHeader& header(int slot) { return slots_[static_cast<size_t>(slot)].header; }
-  // Style name of a slot, written into its header and into the name directory.
-  void setname(int slot, const std::string& name);
-  // Track data of one variant track; also sets the variant's measure count to the larger of
-  // its current value and `measures` when that is given (>= 0).
-  void settrack(int slot, int variation, int chordvariation, int track, const std::vector<uint8_t>& bytes,
-                int measures = -1);
-  void settrack(int slot, int variation, int chordvariation, int track, const TrackBytes& bytes);
-  // Pattern data with its pattern table entry.
-  void setpattern(int slot, int pattern, const std::vector<uint8_t>& bytes, int metercode, int measures);
-  void setpattern(int slot, int pattern, const TrackBytes& bytes, int metercode = defaultmetercode);
-  // Byte 4 of the file head: '9' or '<' for style files.
-  void setkind(uint8_t kind) { kind_ = kind; }
+    // Header fields of a slot; the offset table and the pattern table of patterns given through
+    // setpattern are filled in by build().
+    StyleHeader& header(int slot) { return slots_[static_cast<size_t>(slot)].header; }
+    // Style name of a slot, written into its header and into the name directory.
+    void setname(int slot, const std::string& name);
+    // Track data of one variant track; also sets the variant's measure count to the larger of
+    // its current value and `measures` when that is given (>= 0).
+    void settrack(int slot, int variation, int chordvariation, int track, const std::vector<uint8_t>& bytes,
+                  int measures = -1);
+    void settrack(int slot, int variation, int chordvariation, int track, const TrackBytes& bytes);
+    // Pattern data with its pattern table entry.
+    void setpattern(int slot, int pattern, const std::vector<uint8_t>& bytes, int metercode, int measures);
+    void setpattern(int slot, int pattern, const TrackBytes& bytes, int metercode = defaultmetercode);
+    // Byte 4 of the file head: '9' or '<' for style files.
+    void setkind(uint8_t kind) { kind_ = kind; }
 
-  std::vector<uint8_t> build() const;
-  bool write(const std::string& path) const;
+    std::vector<uint8_t> build() const;
+    bool write(const std::string& path) const;
 
-  // Positions inside the built file, for patching.
-  size_t styleoffset(int slot) const;
-  size_t offsetentryposition(int slot, int entry) const;
-  static size_t sizeentryposition(int slot) { return 72 + 6 * static_cast<size_t>(slot); }
-  size_t stylesize(int slot) const;
+    // Positions inside the built file, for patching.
+    size_t styleoffset(int slot) const;
+    size_t offsetentryposition(int slot, int entry) const;
+    static size_t sizeentryposition(int slot) { return 72 + 6 * static_cast<size_t>(slot); }
+    size_t stylesize(int slot) const;
 
-  // False when the position lies outside the bytes.
-  static bool poke8(std::vector<uint8_t>& bytes, size_t position, int value);
-  static bool poke16(std::vector<uint8_t>& bytes, size_t position, int value);
-  static bool writefile(const std::string& path, const std::vector<uint8_t>& bytes);
+    // False when the position lies outside the bytes.
+    static bool poke8(std::vector<uint8_t>& bytes, size_t position, int value);
+    static bool poke16(std::vector<uint8_t>& bytes, size_t position, int value);
+    static bool writefile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 private:
-  struct Slot {
-    StyleHeader header = StyleHeader::empty();
-    std::array<std::vector<uint8_t>, styletracklists> tracks;
-    std::array<std::vector<uint8_t>, stylepatterns> patterns;
-  };
-  std::vector<uint8_t> buildstyle(int slot) const;
+    struct Slot {
+        StyleHeader header = StyleHeader::empty();
+        std::array<std::vector<uint8_t>, styletracklists> tracks;
+        std::array<std::vector<uint8_t>, stylepatterns> patterns;
+    };
+    std::vector<uint8_t> buildstyle(int slot) const;
 
-  std::array<Slot, styleslots> slots_;
-  uint8_t kind_ = '9';
+    std::array<Slot, styleslots> slots_;
+    uint8_t kind_ = '9';
 };
 
 // A MIDI file read back as one text line per event, "<chunk> <time> <event>", chunks counted from

@@ -21,29 +21,29 @@
 namespace {
 
 // Centre of the 14-bit pitch bend range.
-constexpr int32_t kPitchCentre = 8192;
+constexpr int32_t pitchcentre = 8192;
 // Slots of the sounding-note lists: 16 channels by 256 key values.
-constexpr size_t kChannels = 16;
-constexpr size_t kKeys = 256;
+constexpr size_t midichannels = 16;
+constexpr size_t keyvalues = 256;
 
 // Every kind the list builds comes from the events' free list.
-static_assert(sizeof(AftertouchEvent) <= MidiEvent::kPooledSize && sizeof(BarEvent) <= MidiEvent::kPooledSize &&
-              sizeof(ControlEvent) <= MidiEvent::kPooledSize && sizeof(HeaderEvent) <= MidiEvent::kPooledSize &&
-              sizeof(KeyEvent) <= MidiEvent::kPooledSize && sizeof(NoteEvent) <= MidiEvent::kPooledSize &&
-              sizeof(PitchEvent) <= MidiEvent::kPooledSize && sizeof(PolyaftertouchEvent) <= MidiEvent::kPooledSize &&
-              sizeof(ProgramEvent) <= MidiEvent::kPooledSize && sizeof(TempoEvent) <= MidiEvent::kPooledSize &&
-              sizeof(TextEvent) <= MidiEvent::kPooledSize);
+static_assert(sizeof(AftertouchEvent) <= MidiEvent::pooledsize && sizeof(BarEvent) <= MidiEvent::pooledsize &&
+              sizeof(ControlEvent) <= MidiEvent::pooledsize && sizeof(HeaderEvent) <= MidiEvent::pooledsize &&
+              sizeof(KeyEvent) <= MidiEvent::pooledsize && sizeof(NoteEvent) <= MidiEvent::pooledsize &&
+              sizeof(PitchEvent) <= MidiEvent::pooledsize && sizeof(PolyaftertouchEvent) <= MidiEvent::pooledsize &&
+              sizeof(ProgramEvent) <= MidiEvent::pooledsize && sizeof(TempoEvent) <= MidiEvent::pooledsize &&
+              sizeof(TextEvent) <= MidiEvent::pooledsize);
 
 }  // namespace
 
 EventList::EventList(const char* filename, const char* filter)
-    : MidiMergedReader(filename, nullptr, readmode), filter_(filter), sounding_(1), slots_(kChannels * kKeys) {
+    : MidiMergedReader(filename, nullptr, readmode), filter_(filter), sounding_(1), slots_(midichannels * keyvalues) {
     // The list overrides neither peek() nor readevent(), so the reader may decode from its window.
     directwindow = true;
 }
 
 uint16_t EventList::slotof(uint8_t channel, uint8_t key) {
-    return static_cast<uint16_t>((size_t(channel - 1) % kChannels) * kKeys + key);
+    return static_cast<uint16_t>((size_t(channel - 1) % midichannels) * keyvalues + key);
 }
 
 void EventList::addsounding(NoteEvent* note, int index, bool plain) {
@@ -322,7 +322,7 @@ void EventList::noteoff(int channel, int note, int velocity) {
 void EventList::pitchbend(int channel, int value) {
     if (!wanted(PitchEvent::letter)) return;
     auto* e = new (std::nothrow) PitchEvent;
-    if (e != nullptr) e->pitch_ = value - kPitchCentre;
+    if (e != nullptr) e->pitch_ = value - pitchcentre;
     stampandqueue(e, channel);
 }
 

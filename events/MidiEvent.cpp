@@ -5,7 +5,7 @@ struct MidiEvent::Closer {
     Closer() { freelist_.armed = true; }
     ~Closer() {
         while (FreeBlock* b = freelist_.head) {
-            unpoison(b, kPooledSize);
+            unpoison(b, pooledsize);
             freelist_.head = b->next;
             ::operator delete(b);
         }
@@ -24,12 +24,12 @@ void MidiEvent::arm() noexcept {
 
 void* MidiEvent::allocate(std::size_t size) {
     arm();
-    return ::operator new(size <= kPooledSize ? kPooledSize : size);
+    return ::operator new(size <= pooledsize ? pooledsize : size);
 }
 
 void* MidiEvent::allocatenothrow(std::size_t size) noexcept {
     arm();
-    return ::operator new(size <= kPooledSize ? kPooledSize : size, std::nothrow);
+    return ::operator new(size <= pooledsize ? pooledsize : size, std::nothrow);
 }
 
 void MidiEvent::release(void* block, std::size_t size) noexcept {

@@ -50,10 +50,10 @@ public:
         if (!keeppooled(block, size)) release(block, size);
     }
     // Size of the blocks on the free list.
-    static constexpr std::size_t kPooledSize = 48;
+    static constexpr std::size_t pooledsize = 48;
     // Blocks kept per thread; more go back to the heap, so that a long queue drained at once does not
     // keep its memory for the rest of the run.
-    static constexpr int kMaxPooled = 4096;
+    static constexpr int maxpooled = 4096;
 
     int32_t track_ = 0;     // track chunk counted from 1; 0 for the header event
     uint8_t channel_ = 0;   // 1 to 16 for channel events, 0 otherwise
@@ -78,7 +78,7 @@ private:
 
     static void* takepooled(std::size_t size) noexcept {
         FreeBlock* b = freelist_.head;
-        if (size > kPooledSize || b == nullptr) return nullptr;
+        if (size > pooledsize || b == nullptr) return nullptr;
         unpoison(b, size);
         freelist_.head = b->next;
         --freelist_.count;
@@ -87,12 +87,12 @@ private:
     // False when there is no block or it is not one for the free list, or the list is full or not
     // armed yet.
     static bool keeppooled(void* block, std::size_t size) noexcept {
-        if (block == nullptr || size > kPooledSize || !freelist_.armed || freelist_.count >= kMaxPooled) return false;
+        if (block == nullptr || size > pooledsize || !freelist_.armed || freelist_.count >= maxpooled) return false;
         auto* b = static_cast<FreeBlock*>(block);
         b->next = freelist_.head;
         freelist_.head = b;
         ++freelist_.count;
-        poison(b, kPooledSize);
+        poison(b, pooledsize);
         return true;
     }
     // The heap side, out of line: a new block (of the pooled size when it fits), or one given back.

@@ -7,7 +7,7 @@
 
 // A growable array of owned pointers to polymorphic objects, in insertion order. Clearing or destroying
 // the array deletes every non-null item; remove() and removeat() hand an item back without deleting it.
-// Capacity is kept in steps of kStep entries; growing and shrinking are geometric in those steps, and
+// Capacity is kept in steps of growthstep entries; growing and shrinking are geometric in those steps, and
 // taking items from the front does not shift the rest, so a long queue drained from the front stays
 // linear in time.
 template <class T>
@@ -16,7 +16,7 @@ class ObjectArray {
 
 public:
     // Entries added or released at a time.
-    static constexpr int kStep = 100;
+    static constexpr int growthstep = 100;
 
     ObjectArray() = default;
     ObjectArray(const ObjectArray&) = delete;
@@ -88,7 +88,7 @@ public:
     }
 
 private:
-    static int roundtostep(long long n) { return static_cast<int>((n + kStep - 1) / kStep * kStep); }
+    static int roundtostep(long long n) { return static_cast<int>((n + growthstep - 1) / growthstep * growthstep); }
 
     // Moves the items to a fresh block of the given capacity; false (nothing changed) when it fails.
     [[gnu::noinline]] bool reallocate(int newcapacity) {
@@ -110,20 +110,20 @@ private:
             return true;
         }
         long long wanted = roundtostep(static_cast<long long>(capacity_) + capacity_ / 2 + 1);
-        if (wanted > kMaxCapacity) wanted = kMaxCapacity;
+        if (wanted > maxcapacity) wanted = maxcapacity;
         if (wanted <= capacity_) return false;
         return reallocate(static_cast<int>(wanted));
     }
 
     void shrinkifsparse() {
-        if (capacity_ > kStep && count_ < capacity_ / 4) [[unlikely]] {
+        if (capacity_ > growthstep && count_ < capacity_ / 4) [[unlikely]] {
             int target = roundtostep(static_cast<long long>(count_) * 2);
-            reallocate(target < kStep ? kStep : target);  // a failed shrink keeps the old block
+            reallocate(target < growthstep ? growthstep : target);  // a failed shrink keeps the old block
         }
     }
 
     // Largest capacity that still fits the int counters with room for arithmetic.
-    static constexpr long long kMaxCapacity = 0x3FFFFF00;
+    static constexpr long long maxcapacity = 0x3FFFFF00;
 
     std::unique_ptr<T*[]> slots_;
     int head_ = 0;

@@ -1,7 +1,7 @@
 #include "events/TempoEvent.h"
 
 namespace {
-constexpr int32_t kMicrosecondsPerMinute = 60000000;
+constexpr int32_t microsecondsperminute = 60000000;
 }
 
 int TempoEvent::typeletter() const {
@@ -13,5 +13,5 @@ const char* TempoEvent::name() const {
 }
 
 int32_t TempoEvent::beatspermin() const {
-    return microsecperbeat_ > 0 ? kMicrosecondsPerMinute / microsecperbeat_ : 0;
+    return microsecperbeat_ > 0 ? microsecondsperminute / microsecperbeat_ : 0;
 }

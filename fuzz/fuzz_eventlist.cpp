@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kFilters[] = {nullptr, "N", "HTBNPCtpaAk", "", "Tt", "CP"};
+const char* const filters[] = {nullptr, "N", "HTBNPCtpaAk", "", "Tt", "CP"};
 
 class QuietMap : public TempoMap {
 public:
@@ -58,7 +58,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    const char* filter = kFilters[data[0] % (sizeof kFilters / sizeof kFilters[0])];
+    const char* filter = filters[data[0] % (sizeof filters / sizeof filters[0])];
     std::FILE* file = fmemopen(const_cast<uint8_t*>(data + 1), size - 1, "rb");
     if (file == nullptr) return 0;
     {

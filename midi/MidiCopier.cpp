@@ -7,16 +7,16 @@
 namespace {
 
 // Bytes of the header chunk's tag, length and its three standard fields.
-constexpr int32_t kStandardHeaderEnd = 14;
-constexpr int32_t kStandardHeaderLength = 6;
-constexpr int32_t kHeaderLengthField = 4;
+constexpr int32_t standardheaderend = 14;
+constexpr int32_t standardheaderlength = 6;
+constexpr int32_t headerlengthfield = 4;
 // Extra header bytes move in pieces of this size.
-constexpr int32_t kCopyPiece = 256;
+constexpr int32_t copypiece = 256;
 
 }  // namespace
 
 MidiCopier::MidiCopier(const char* path, std::FILE* stream) : MidiFile() {
-    for (int c = 0; c < kChannels; ++c) channelmap[static_cast<size_t>(c)] = c;
+    for (int c = 0; c < midichannels; ++c) channelmap[static_cast<size_t>(c)] = c;
     directwindow = true;
     open(path, stream, readmode);
 }
@@ -29,12 +29,12 @@ bool MidiCopier::open(const char* path, std::FILE* stream, int mode) {
 }
 
 void MidiCopier::mapchannel(int channel, int newchannel) {
-    if (channel >= 0 && channel < kChannels)
+    if (channel >= 0 && channel < midichannels)
         channelmap[static_cast<size_t>(channel)] = newchannel < 0 ? dropchannel : newchannel;
 }
 
 MidiWriter* MidiCopier::target(int channel, int& mapped) const {
-    if (writer == nullptr || channel < 0 || channel >= kChannels) return nullptr;
+    if (writer == nullptr || channel < 0 || channel >= midichannels) return nullptr;
     mapped = channelmap[static_cast<size_t>(channel)];
     return mapped < 0 ? nullptr : writer;
 }
@@ -42,21 +42,21 @@ MidiWriter* MidiCopier::target(int channel, int& mapped) const {
 void MidiCopier::header(int fmt, int, int division) {
     if (writer == nullptr) return;
     writer->writeheader(fmt, 0, division);
-    if (chunklength <= kStandardHeaderLength) return;
+    if (chunklength <= standardheaderlength) return;
     // The reader stands behind the standard fields; the extra bytes follow there.
-    const int64_t extra = int64_t(chunklength) - kStandardHeaderLength;
+    const int64_t extra = int64_t(chunklength) - standardheaderlength;
     int64_t copied = 0;
     while (copied < extra) {
-        int32_t piece = static_cast<int32_t>(std::min<int64_t>(extra - copied, kCopyPiece));
+        int32_t piece = static_cast<int32_t>(std::min<int64_t>(extra - copied, copypiece));
         piece = std::min(piece, available(position + copied));
         const uint8_t* bytes = piece > 0 ? window(position + copied, piece) : nullptr;
         if (bytes == nullptr) break;  // a header running past the end of the file; the read fails at the first track
         writer->putbytes(piece, bytes);
         copied += piece;
     }
-    writer->setposition(kHeaderLengthField);
-    writer->putlong(static_cast<uint32_t>(kStandardHeaderLength + copied));
-    writer->setposition(static_cast<int32_t>(kStandardHeaderEnd + copied));
+    writer->setposition(headerlengthfield);
+    writer->putlong(static_cast<uint32_t>(standardheaderlength + copied));
+    writer->setposition(static_cast<int32_t>(standardheaderend + copied));
 }
 
 void MidiCopier::starttrack(int, int32_t, int) {
@@ -93,7 +93,7 @@ void MidiCopier::text(int type, int32_t length, const char*, const uint8_t* data
 
 void MidiCopier::channelprefix(int channel) {
     if (writer == nullptr) return;
-    if (channel >= kChannels) {
+    if (channel >= midichannels) {
         writer->channelprefix(channel);
         return;
     }

@@ -19,7 +19,7 @@ class MidiWriter;
 
 class MidiCopier : public MidiFile {
 public:
-    static constexpr int kChannels = 16;
+    static constexpr int midichannels = 16;
     static constexpr int dropchannel = -1;
 
     MidiCopier(const char* path, std::FILE* stream);
@@ -88,7 +88,7 @@ public:
     void gsoff() override;
 
     MidiWriter* writer = nullptr;               // the output, not owned
-    std::array<int32_t, kChannels> channelmap;  // target per source channel, negative drops
+    std::array<int32_t, midichannels> channelmap;  // target per source channel, negative drops
 
 protected:
     // The writer and the target channel for a channel message; null when the message is not written.

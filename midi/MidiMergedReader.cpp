@@ -8,7 +8,7 @@
 namespace {
 
 // Bytes of a chunk's tag and length field before its data.
-constexpr int32_t kChunkHeaderBytes = 8;
+constexpr int32_t chunkheaderbytes = 8;
 
 int32_t clampoffset(int64_t offset) {
     return static_cast<int32_t>(std::clamp<int64_t>(offset, 0, std::numeric_limits<int32_t>::max()));
@@ -86,7 +86,7 @@ bool MidiMergedReader::prepare() {
     longestlength = 0;
     longesttrack = 0;
     for (size_t i = 0; i < n; ++i) {
-        trackpos[i] = clampoffset(int64_t(position) + kChunkHeaderBytes);
+        trackpos[i] = clampoffset(int64_t(position) + chunkheaderbytes);
         if (!readtrack(static_cast<int>(i) + 1)) {
             flags = savedflags;
             return false;

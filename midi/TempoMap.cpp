@@ -6,8 +6,8 @@
 namespace {
 
 // Units of a signature with no positive measure length: its measure only ends at the next entry.
-constexpr int64_t kEndless = std::numeric_limits<int64_t>::max() / 4;
-constexpr int32_t kMicrosecondsPerMinute = 60000000;
+constexpr int64_t endlessmeasure = std::numeric_limits<int64_t>::max() / 4;
+constexpr int32_t microsecondsperminute = 60000000;
 
 std::FILE* orstdout(std::FILE* out) {
     return out != nullptr ? out : stdout;
@@ -74,7 +74,7 @@ uint32_t TempoMap::measureat(uint32_t unit, int32_t* measure, int32_t* numerator
         const bool hasnext = i < timesignatures.size();
         const int64_t next = hasnext ? timesignatures[i].unit : 0;
         const int64_t length = unitspermeasure(num, den);
-        int64_t end = kEndless;
+        int64_t end = endlessmeasure;
         if (length > 0) {
             int64_t whole = (unit - start) / length;  // measures ending at or before unit
             if (hasnext) whole = next > start ? std::min(whole, (next - start) / length) : 0;
@@ -120,7 +120,7 @@ uint32_t TempoMap::measurestart(int32_t measure) const {
         const bool hasnext = i < timesignatures.size();
         const int64_t next = hasnext ? timesignatures[i].unit : 0;
         const int64_t length = unitspermeasure(num, den);
-        int64_t end = kEndless;
+        int64_t end = endlessmeasure;
         if (length > 0) {
             int64_t whole = measure - j;
             if (hasnext) whole = next > start ? std::min(whole, (next - start) / length) : 0;
@@ -151,7 +151,7 @@ void TempoMap::listtempos(std::FILE* out) {
     out = orstdout(out);
     std::fprintf(out, "tempo changes of %s:\n", path.c_str());
     for (const TempoEntry& t : tempos) {
-        long bpm = t.msperbeat > 0 ? long(kMicrosecondsPerMinute / t.msperbeat) : 0;
+        long bpm = t.msperbeat > 0 ? long(microsecondsperminute / t.msperbeat) : 0;
         std::fprintf(out, "U%04ld   beats/min:%ld    microsec/beat:%lu\n", long(t.unit), bpm,
                      static_cast<unsigned long>(t.msperbeat));
     }

@@ -28,7 +28,7 @@ TEST(ObjectArray, AddRejectsNullAndKeepsOrder) {
     EXPECT_EQ(a.count(), 0);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(a.add(new Tracked(i, &deleted)), 1);
     EXPECT_EQ(ids(a), (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(a.capacity(), ObjectArray<Tracked>::kStep);
+    EXPECT_EQ(a.capacity(), ObjectArray<Tracked>::growthstep);
     EXPECT_EQ(a.at(3), nullptr);
     EXPECT_EQ(a.at(-1), nullptr);
     EXPECT_TRUE(deleted.empty());
@@ -90,7 +90,7 @@ TEST(ObjectArray, LongQueueDrainedFromTheFrontStaysInOrderAndShrinks) {
     const int n = 25000;
     for (int i = 0; i < n; ++i) ASSERT_EQ(a.add(new Tracked(i, &deleted)), 1);
     EXPECT_GE(a.capacity(), n);
-    EXPECT_EQ(a.capacity() % ObjectArray<Tracked>::kStep, 0);
+    EXPECT_EQ(a.capacity() % ObjectArray<Tracked>::growthstep, 0);
     for (int i = 0; i < n - 10; ++i) {
         Tracked* t = a.removeat(0);
         ASSERT_NE(t, nullptr);
@@ -103,8 +103,8 @@ TEST(ObjectArray, LongQueueDrainedFromTheFrontStaysInOrderAndShrinks) {
     EXPECT_EQ(a.at(0)->id, n - 10);
     EXPECT_EQ(a.at(10)->id, n);
     EXPECT_EQ(a.at(34)->id, n + 24000);
-    EXPECT_LE(a.capacity(), 2 * ObjectArray<Tracked>::kStep);
-    EXPECT_EQ(a.capacity() % ObjectArray<Tracked>::kStep, 0);
+    EXPECT_LE(a.capacity(), 2 * ObjectArray<Tracked>::growthstep);
+    EXPECT_EQ(a.capacity() % ObjectArray<Tracked>::growthstep, 0);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "keyboard/ResourcePath.h"
-#include "style/MessageList.h"
+#include "base/MessageList.h"
 
 void printmessages(const std::string& name, const MessageList& messages) {
     for (int i = 0; i < messages.count(); ++i) {

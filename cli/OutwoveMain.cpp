@@ -9,7 +9,7 @@
 
 #include "cli/ConsoleArgs.h"
 #include "cli/ConsoleText.h"
-#include "midi/FileOps.h"
+#include "base/FileOps.h"
 #include "style/StyleReader.h"
 #include "style/StyleVocabulary.h"
 

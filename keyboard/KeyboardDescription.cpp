@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "midi/FileOps.h"
+#include "base/FileOps.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "midi/BufferedFile.h"
 
-#include "midi/FileOps.h"
+#include "base/FileOps.h"
+#include "base/ReplacementFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,28 +10,9 @@
 #include <new>
 #include <string>
 
-#include <unistd.h>
-
 namespace {
 
-// Attempts at finding an unused temporary name beside the target before giving up.
-constexpr int tempnameattempts = 100;
-
 constexpr int64_t maxfileoffset = std::numeric_limits<int32_t>::max();
-
-// Creates a new file beside target that no one else has; exclusive creation never clobbers a file.
-std::FILE* createtemporary(const std::string& target, std::string& temppath) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < tempnameattempts; ++attempt) {
-        std::string candidate = target + "." + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".part";
-        if (std::FILE* file = FileOps::open(candidate.c_str(), "wbx")) {
-            temppath = candidate;
-            return file;
-        }
-    }
-    temppath.clear();
-    return nullptr;
-}
 
 int32_t measurestream(std::FILE* stream) {
     if (FileOps::seek(stream, 0, SEEK_END) != 0) {
@@ -68,7 +50,12 @@ bool BufferedFile::open(const char* path, std::FILE* stream, int mode) {
         stream_ = stream;
         ownsstream = false;
     } else if (path != nullptr) {
-        stream_ = writemode_ ? createtemporary(this->path, temppath) : FileOps::open(path, "rb");
+        if (writemode_) {
+            replacement = std::make_unique<ReplacementFile>(this->path);
+            stream_ = replacement->file();
+        } else {
+            stream_ = FileOps::open(path, "rb");
+        }
         ownsstream = stream_ != nullptr;
     }
 
@@ -112,23 +99,26 @@ bool BufferedFile::open(const char* path, std::FILE* stream, int mode) {
 
 bool BufferedFile::close() {
     bool hadstream = stream_ != nullptr;
+    bool committed = true;
     if (writemode_ && hadstream) {
         flush();
-        // Buffered bytes the run time still holds may fail only now (a full disk shows up here).
-        bool closefailed = FileOps::flush(stream_) != 0 || FileOps::error(stream_);
-        if (ownsstream && FileOps::close(stream_) != 0) {
-            closefailed = true;
-        }
-        if (closefailed && !writefailed) {
-            writefailed = true;
-            error("write error (maybe disk full)");
+        if (replacement) {
+            // The replacement flushes and closes the file; buffered bytes may fail only then (a full
+            // disk shows up here), and the file is put in place only when nothing failed.
+            committed = commit();
+        } else {
+            bool closefailed = FileOps::flush(stream_) != 0 || FileOps::error(stream_);
+            if (closefailed && !writefailed) {
+                writefailed = true;
+                error("write error (maybe disk full)");
+            }
         }
     } else if (hadstream && ownsstream) {
         FileOps::close(stream_);
     }
+    replacement.reset();
     stream_ = nullptr;
     ownsstream = false;
-    bool committed = commit();
 
     ownedbuffer.reset();
     cache.reset();
@@ -148,23 +138,20 @@ bool BufferedFile::close() {
 }
 
 bool BufferedFile::commit() {
-    if (temppath.empty()) {
-        return true;
-    }
-    std::string written;
-    written.swap(temppath);
     if (writefailed || discarded) {
-        FileOps::remove(written.c_str());
+        replacement->abandon();
         return false;
     }
-    if (FileOps::rename(written.c_str(), path.c_str()) != 0) {
-        FileOps::remove(written.c_str());
-        writefailed = true;
+    bool closeerror = false;
+    if (replacement->commit(closeerror)) return true;
+    writefailed = true;
+    if (closeerror) {
+        error("write error (maybe disk full)");
+    } else {
         std::string message = "cannot put the written file in place of " + path;
         error(message.c_str());
-        return false;
     }
-    return true;
+    return false;
 }
 
 void BufferedFile::discard() {

@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+class ReplacementFile;
+
 class BufferedFile {
 public:
     // Open modes, the third argument of open().
@@ -121,6 +123,7 @@ private:
     uint8_t* cachedview = nullptr;
 
     std::unique_ptr<uint8_t[]> ownedbuffer;
-    std::string temppath;  // the temporary file written in place of path, empty when none
+    // A file written by path: its stream, written beside the target and put in place by close().
+    std::unique_ptr<ReplacementFile> replacement;
     bool discarded = false;
 };

@@ -1,6 +1,6 @@
 #include "midi/MidiFile.h"
 
-#include "midi/ByteOrder.h"
+#include "base/ByteOrder.h"
 #include "midi/MidiFileDecoding.h"
 
 #include <algorithm>

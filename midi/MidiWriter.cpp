@@ -1,8 +1,8 @@
 #include "midi/MidiWriter.h"
 
-#include "midi/FileOps.h"
+#include "base/FileOps.h"
 
-#include "midi/ByteOrder.h"
+#include "base/ByteOrder.h"
 
 #include <algorithm>
 #include <cstdint>

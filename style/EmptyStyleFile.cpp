@@ -1,10 +1,8 @@
 #include "style/EmptyStyleFile.h"
 
-namespace {
+#include "base/ByteOrder.h"
 
-void put32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>((value >> (8 * i)) & 0xFF);
-}
+namespace {
 
 // Bytes 10 to 333 of a header are the settings a new style inherits.
 constexpr int inheritedfirst = 10;
@@ -30,10 +28,10 @@ std::vector<uint8_t> emptystylefile(const std::array<uint8_t, filemagicsize>& ma
                                     const std::array<StyleHeader, styleslots>& headers) {
     std::vector<uint8_t> out(stylefileheadsize + styleslots * styleheadersize, 0);
     std::copy(magic.begin(), magic.end(), out.begin());
-    put32(out, 16, namedirectoryoffset);
-    put32(out, 20, namedirectorysize);
-    put32(out, 24, sizedirectoryoffset);
-    put32(out, 28, sizedirectorysize);
+    putle32(&out[16], namedirectoryoffset);
+    putle32(&out[20], namedirectorysize);
+    putle32(&out[24], sizedirectoryoffset);
+    putle32(&out[28], sizedirectorysize);
 
     std::array<uint32_t, styleslots> sizes{};
     sizes.fill(styleheadersize);
@@ -43,12 +41,9 @@ std::vector<uint8_t> emptystylefile(const std::array<uint8_t, filemagicsize>& ma
         const std::string name = userstylename(slot);
         std::copy(name.begin(), name.end(), out.begin() + namedirectoryoffset + StyleHeader::namelength * slot);
         const size_t entry = sizedirectoryoffset + 6 * s;
-        out[entry] = static_cast<uint8_t>(addresses[s] & 0xFF);
-        out[entry + 1] = static_cast<uint8_t>((addresses[s] >> 16) & 0xFF);
-        out[entry + 2] = static_cast<uint8_t>((addresses[s] >> 8) & 0xFF);
+        putsize24(&out[entry], addresses[s]);
         out[entry + 3] = 4;
-        out[entry + 4] = static_cast<uint8_t>(sizes[s] & 0xFF);
-        out[entry + 5] = static_cast<uint8_t>(sizes[s] >> 8);
+        putle16(&out[entry + 4], sizes[s]);
 
         StyleHeader header = StyleHeader::empty();
         const std::array<uint8_t, styleheadersize> source = headers[s].encode();

@@ -4,8 +4,9 @@
 #include <system_error>
 #include <vector>
 
-#include "midi/FileOps.h"
-#include "style/ReplacementFile.h"
+#include "base/ByteOrder.h"
+#include "base/FileOps.h"
+#include "base/ReplacementFile.h"
 
 namespace {
 
@@ -71,14 +72,13 @@ bool makebackup(const std::string& path) {
 }
 
 bool put24(std::FILE* stream, uint32_t value) {
-    const unsigned char bytes[3] = {static_cast<unsigned char>(value & 0xFF),
-                                    static_cast<unsigned char>((value >> 16) & 0xFF),
-                                    static_cast<unsigned char>((value >> 8) & 0xFF)};
+    uint8_t bytes[3];
+    putsize24(bytes, value);
     return stream != nullptr && FileOps::write(bytes, 3, stream) == 3;
 }
 
 bool put16(std::FILE* stream, uint32_t value) {
-    const unsigned char bytes[2] = {static_cast<unsigned char>(value & 0xFF),
-                                    static_cast<unsigned char>((value >> 8) & 0xFF)};
+    uint8_t bytes[2];
+    putle16(bytes, value);
     return stream != nullptr && FileOps::write(bytes, 2, stream) == 2;
 }

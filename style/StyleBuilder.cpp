@@ -8,7 +8,7 @@
 #include "keyboard/KeyboardDescription.h"
 #include "keyboard/MapProgram.h"
 #include "keyboard/ResourcePath.h"
-#include "midi/FileOps.h"
+#include "base/FileOps.h"
 #include "style/StyleEncoder.h"
 
 namespace {

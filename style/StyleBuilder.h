@@ -17,7 +17,7 @@
 
 #include "style/DescriptionCache.h"
 #include "style/MeasureList.h"
-#include "style/MessageList.h"
+#include "base/MessageList.h"
 #include "style/StyleHeader.h"
 #include "style/StyleVocabulary.h"
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/ByteOrder.h"
+
 StyleCursor::StyleCursor(const uint8_t* data, size_t size) : data_(data), size_(data ? size : 0) {}
 
 const uint8_t* StyleCursor::take(size_t count) {
@@ -35,20 +37,17 @@ uint8_t StyleCursor::byte() {
 
 uint16_t StyleCursor::le16() {
     const uint8_t* p = take(2);
-    return p ? static_cast<uint16_t>(p[0] | (p[1] << 8)) : 0;
+    return p ? static_cast<uint16_t>(readle16(p)) : 0;
 }
 
 uint32_t StyleCursor::le32() {
     const uint8_t* p = take(4);
-    if (!p) return 0;
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return p ? readle32(p) : 0;
 }
 
 uint32_t StyleCursor::address24() {
     const uint8_t* p = take(3);
-    if (!p) return 0;
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 16) | (static_cast<uint32_t>(p[2]) << 8);
+    return p ? readsize24(p) : 0;
 }
 
 bool StyleCursor::bytes(uint8_t* out, size_t count) {

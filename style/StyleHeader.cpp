@@ -1,15 +1,7 @@
 #include "style/StyleHeader.h"
 
+#include "base/ByteOrder.h"
 #include "style/StyleCursor.h"
-
-namespace {
-
-void put16(uint8_t* p, uint16_t value) {
-    p[0] = static_cast<uint8_t>(value & 0xFF);
-    p[1] = static_cast<uint8_t>(value >> 8);
-}
-
-}  // namespace
 
 StyleHeader StyleHeader::empty() {
     StyleHeader header;
@@ -76,7 +68,7 @@ std::array<uint8_t, styleheadersize> StyleHeader::encode() const {
         out[patterntableoffset + 2 * p] = patternmeter[p];
         out[patterntableoffset + 2 * p + 1] = patternmeasures[p];
     }
-    for (int e = 0; e < styleoffsetentries; ++e) put16(&out[offsettableoffset + 2 * e], offsettable[e]);
+    for (int e = 0; e < styleoffsetentries; ++e) putle16(&out[offsettableoffset + 2 * e], offsettable[e]);
     return out;
 }
 

@@ -17,10 +17,10 @@
 #include <utility>
 #include <vector>
 
-#include "midi/FileOps.h"
+#include "base/FileOps.h"
 #include "style/DescriptionCache.h"
 #include "style/EventBlock.h"
-#include "style/MessageList.h"
+#include "base/MessageList.h"
 #include "style/StyleHeader.h"
 #include "style/StyleVocabulary.h"
 

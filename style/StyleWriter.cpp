@@ -6,10 +6,10 @@
 #include <system_error>
 
 #include "keyboard/ResourcePath.h"
-#include "midi/FileOps.h"
+#include "base/FileOps.h"
 #include "style/EmptyStyleFile.h"
 #include "style/FileUtilities.h"
-#include "style/ReplacementFile.h"
+#include "base/ReplacementFile.h"
 #include "style/StyleCursor.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "style/MessageList.h"
+#include "base/MessageList.h"
 #include "style/StyleBuilder.h"
 #include "style/StyleHeader.h"
 #include "style/StyleVocabulary.h"

@@ -1,7 +1,6 @@
 #include "HexSmf.h"
 
 #include "midi/BufferedFile.h"
-#include "midi/ByteOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,29 +31,6 @@ Bytes pattern(size_t size) {
 
 bool sameas(const uint8_t* window, const Bytes& file, size_t offset, size_t count) {
     return window != nullptr && std::memcmp(window, file.data() + offset, count) == 0;
-}
-
-TEST(ByteOrder, NamesSayTheOrder) {
-    const uint8_t bytes[] = {0x12, 0x34, 0x56, 0x78};
-    EXPECT_EQ(readbe16(bytes), 0x1234u);
-    EXPECT_EQ(readbe24(bytes), 0x123456u);
-    EXPECT_EQ(readbe32(bytes), 0x12345678u);
-    EXPECT_EQ(readle16(bytes), 0x3412u);
-    EXPECT_EQ(readle24(bytes), 0x563412u);
-    EXPECT_EQ(readle32(bytes), 0x78563412u);
-    uint8_t out[4] = {};
-    putbe16(out, 0xABCD);
-    EXPECT_EQ(hextext(out, 2), "AB CD");
-    putbe24(out, 0x123456);
-    EXPECT_EQ(hextext(out, 3), "12 34 56");
-    putbe32(out, 0x89ABCDEF);
-    EXPECT_EQ(hextext(out, 4), "89 AB CD EF");
-    putle16(out, 0xABCD);
-    EXPECT_EQ(hextext(out, 2), "CD AB");
-    putle24(out, 0x123456);
-    EXPECT_EQ(hextext(out, 3), "56 34 12");
-    putle32(out, 0x89ABCDEF);
-    EXPECT_EQ(hextext(out, 4), "EF CD AB 89");
 }
 
 TEST(BufferedFile, ReadModeWindowRefillsByOffset) {

@@ -31,7 +31,7 @@ constexpr long freestep = 4096;
 constexpr long freemost = 40 * 1024;
 
 bool istemporary(const std::string& name) {
-    return name.find(".part") != std::string::npos || name.find(".tmp") != std::string::npos;
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
 }
 
 long freebytes(const std::string& dir) {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "midi/FileOps.h"
+#include "base/FileOps.h"
 #include "support/ProgramRun.h"
 
 namespace {

@@ -10,7 +10,7 @@
 namespace {
 
 bool istemporary(const std::string& name) {
-    return name.find(".part") != std::string::npos || name.find(".tmp") != std::string::npos;
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
 }
 
 std::string strays(const Snapshot& files) {

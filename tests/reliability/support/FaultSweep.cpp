@@ -4,22 +4,19 @@
 #include <filesystem>
 #include <set>
 
-#include "midi/FileOps.h"
+#include "base/FileOps.h"
 
 namespace {
 
-// The name the program knows a file by: temporary names beside a target stand for the target.
+// The name the program knows a file by: a temporary name beside a target (the target's name, a dot,
+// a random part and ".tmp") stands for the target.
 std::string shownname(const std::string& path) {
     std::string name = std::filesystem::path(path).filename().string();
-    for (const char* mark : {".tmp", ".part"}) {
-        const std::size_t at = name.find(mark);
-        if (at == std::string::npos) continue;
-        name.erase(at);
-        // A written MIDI file's temporary name carries a number before ".part".
-        const std::size_t dot = name.rfind('.');
-        if (dot != std::string::npos && name.find_first_not_of("0123456789-", dot + 1) == std::string::npos)
-            name.erase(dot);
-    }
+    const std::size_t at = name.rfind(".tmp");
+    if (at == std::string::npos || at + 4 != name.size()) return name;
+    name.erase(at);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
     return name;
 }
 

@@ -1,4 +1,4 @@
-#include "midi/FileOps.h"
+#include "base/FileOps.h"
 
 #include <algorithm>
 #include <cerrno>

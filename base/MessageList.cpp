@@ -1,4 +1,4 @@
-#include "style/MessageList.h"
+#include "base/MessageList.h"
 
 #include <algorithm>
 

@@ -1,0 +1,119 @@
+// Every whole-file writer goes through one replacement: a link keeps pointing where it did, the file
+// keeps its mode, a failure leaves the old bytes and no temporary behind. Both of the project's kinds
+// of writer are held to it: the replacement used directly (style files, copies) and a MIDI file
+// written by path through the buffered file.
+#include "base/ReplacementFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "base/FileOps.h"
+#include "midi/MidiWriter.h"
+#include "support/ProgramRun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Writes `bytes` to `path` the way one of the writers does; true when it was put in place.
+using Writer = std::function<bool(const std::string& path, const std::string& bytes)>;
+
+bool byreplacement(const std::string& path, const std::string& bytes) {
+    ReplacementFile out(path);
+    if (out.file() == nullptr) return false;
+    if (FileOps::write(bytes.data(), bytes.size(), out.file()) != bytes.size()) return false;
+    bool closeerror = false;
+    return out.commit(closeerror);
+}
+
+// A MIDI file has bytes of its own; the writer's bytes are what it leaves, the argument is ignored.
+bool bymidiwriter(const std::string& path, const std::string&) {
+    MidiWriter writer(path.c_str());
+    return writer.writeheader(1, 1, 192) && writer.newtrack() && writer.noteon(0, 60, 100) &&
+           writer.addtime(192) && writer.noteoff(0, 60, 0) && writer.endtrack() && writer.finish();
+}
+
+struct Case {
+    const char* name;
+    Writer write;
+};
+
+const Case writers[] = {{"replacement", byreplacement}, {"midiwriter", bymidiwriter}};
+
+int modeof(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+}
+
+size_t entries(const std::string& dir) {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++n;
+    return n;
+}
+
+TEST(ReplacementFile, ALinkKeepsPointingAndTheTargetKeepsItsMode) {
+    for (const Case& c : writers) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = scratchdir(std::string("link_") + c.name);
+        fs::create_directory(dir + "/real");
+        ASSERT_TRUE(writefile(dir + "/real/file", "old"));
+        fs::permissions(dir + "/real/file", static_cast<fs::perms>(0640));
+        fs::create_symlink("real/file", dir + "/link");
+
+        ASSERT_TRUE(c.write(dir + "/link", "new"));
+        EXPECT_TRUE(fs::is_symlink(dir + "/link"));
+        EXPECT_EQ(fs::read_symlink(dir + "/link"), fs::path("real/file"));
+        EXPECT_NE(readfile(dir + "/real/file"), "old");
+        EXPECT_EQ(readfile(dir + "/link"), readfile(dir + "/real/file"));
+        EXPECT_EQ(modeof(dir + "/real/file"), 0640);
+        EXPECT_EQ(entries(dir), 2u) << "no temporary left beside the link";
+        EXPECT_EQ(entries(dir + "/real"), 1u) << "no temporary left beside the target";
+    }
+}
+
+TEST(ReplacementFile, ALongNameStillGetsATemporary) {
+    // A name of the largest legal length leaves no room for a suffix; the temporary's name is cut.
+    for (const Case& c : writers) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = scratchdir(std::string("long_") + c.name);
+        const std::string path = dir + "/" + std::string(251, 'n') + ".mid";
+        ASSERT_TRUE(c.write(path, "bytes"));
+        EXPECT_TRUE(fs::is_regular_file(path));
+        EXPECT_EQ(entries(dir), 1u);
+    }
+}
+
+TEST(ReplacementFile, AFailedWriteLeavesTheOldBytesAndNoTemporary) {
+    for (const Case& c : writers) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = scratchdir(std::string("fail_") + c.name);
+        ASSERT_TRUE(writefile(dir + "/file", "old"));
+        FileOps::failat(1, FileOps::writeop | FileOps::flushop, true);
+        EXPECT_FALSE(c.write(dir + "/file", "new"));
+        FileOps::disarm();
+        EXPECT_EQ(readfile(dir + "/file"), "old");
+        EXPECT_EQ(entries(dir), 1u);
+    }
+}
+
+TEST(ReplacementFile, AbandonedOrDestroyedUncommittedChangesNothing) {
+    const std::string dir = scratchdir("abandon");
+    ASSERT_TRUE(writefile(dir + "/file", "old"));
+    {
+        ReplacementFile out(dir + "/file");
+        ASSERT_NE(out.file(), nullptr);
+        EXPECT_TRUE(fs::exists(out.temporary()));
+        EXPECT_EQ(fs::path(out.temporary()).parent_path(), fs::path(dir));
+        std::fputs("new", out.file());
+    }
+    EXPECT_EQ(readfile(dir + "/file"), "old");
+    EXPECT_EQ(entries(dir), 1u);
+}
+
+}  // namespace

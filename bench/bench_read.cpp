@@ -27,6 +27,7 @@
 #include "events/NoteEvent.h"
 #include "midi/MidiFile.h"
 #include "midi/MidiMergedReader.h"
+#include "midi/DirectDecoding.h"
 #include "midi/MidiWriter.h"
 
 #ifdef BENCH_HAVE_SMF
@@ -37,10 +38,10 @@ namespace {
 
 // Counts every callback and folds the values into a checksum, so none can be optimised away. It
 // overrides neither peek() nor readevent(), so it lets the reader decode from its window directly.
-template <class Base>
-class Counting : public Base {
+template <class Reader>
+class Counting : public DirectDecoding<Reader> {
 public:
-    Counting(const char* path, std::FILE* stream, int mode) : Base(path, stream, mode) { this->directwindow = true; }
+    Counting(const char* path, std::FILE* stream, int mode) : DirectDecoding<Reader>(path, stream, mode) {}
     uint64_t events = 0;
     uint64_t sum = 0;
     int errors = 0;

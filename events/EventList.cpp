@@ -37,9 +37,7 @@ static_assert(sizeof(AftertouchEvent) <= MidiEvent::pooledsize && sizeof(BarEven
 }  // namespace
 
 EventList::EventList(const char* filename, const char* filter)
-    : MidiMergedReader(filename, nullptr, readmode), filter_(filter), sounding_(1), slots_(midichannels * keyvalues) {
-    // The list overrides neither peek() nor readevent(), so the reader may decode from its window.
-    directwindow = true;
+    : DirectDecoding(filename, nullptr, readmode), filter_(filter), sounding_(1), slots_(midichannels * keyvalues) {
 }
 
 uint16_t EventList::slotof(uint8_t channel, uint8_t key) {

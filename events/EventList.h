@@ -13,14 +13,15 @@
 // that never stops make the search costly. When anyone but the list adds or removes queued events,
 // those lists are built again from the queue.
 //
-// The reader decodes straight from its window (directwindow); a subclass that overrides peek() or
-// readevent() must clear that flag after construction.
+// The reader decodes straight from its window (DirectDecoding): subclasses cannot override peek() or
+// readevent().
 //
 // Ownership: with ownsevents_ (the default) the list deletes an event after output() returns; without
 // it, output() takes the event over and the list only drops its pointer.
 
 #include "events/MidiEvent.h"
 #include "events/ObjectArray.h"
+#include "midi/DirectDecoding.h"
 #include "midi/MidiMergedReader.h"
 
 #include <cstdint>
@@ -28,7 +29,7 @@
 
 class NoteEvent;
 
-class EventList : public MidiMergedReader {
+class EventList : public DirectDecoding<MidiMergedReader> {
 public:
     // filter: type letters of the kinds to build (borrowed, NUL-terminated), or null for every kind.
     EventList(const char* filename, const char* filter);

@@ -3,6 +3,7 @@
 // read ends either with true and no error or with false and exactly one error. Each read is made
 // through peek() and again straight from the window; both must see the same callbacks.
 
+#include "midi/DirectDecoding.h"
 #include "midi/MidiFile.h"
 #include "midi/MidiMergedReader.h"
 
@@ -135,9 +136,10 @@ public:
 
 using CheckingReader = Checking<MidiFile>;
 
-// The sum of a read through peek() (direct false) or straight from the window; ok tells how it ended.
+// The sum of a read with Reader (Checking<X> reads through peek(), Checking<DirectDecoding<X>>
+// straight from the window); ok tells how it ended.
 template <class Reader>
-unsigned readsum(const uint8_t* data, size_t size, int mode, int32_t flags, bool direct, bool& ok, int& errors) {
+unsigned readsum(const uint8_t* data, size_t size, int mode, int32_t flags, bool& ok, int& errors) {
     std::FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
     if (stream == nullptr) {
         std::abort();
@@ -146,7 +148,6 @@ unsigned readsum(const uint8_t* data, size_t size, int mode, int32_t flags, bool
     {
         Reader reader(stream, mode, size);
         reader.flags = flags;
-        reader.directwindow = direct;
         ok = reader.read();
         errors = reader.errors;
         sum = reader.sum;
@@ -185,11 +186,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool directok = false;
         int errors = 0;
         int directerrors = 0;
-        unsigned sum = readsum<CheckingReader>(data, size, run.mode, run.flags, false, ok, errors);
+        unsigned sum = readsum<CheckingReader>(data, size, run.mode, run.flags, ok, errors);
         if (ok ? errors != 0 : errors != 1) {
             std::abort();
         }
-        if (readsum<CheckingReader>(data, size, run.mode, run.flags, true, directok, directerrors) != sum ||
+        if (readsum<Checking<DirectDecoding<MidiFile>>>(data, size, run.mode, run.flags, directok, directerrors) != sum ||
             directok != ok || directerrors != errors) {
             std::abort();
         }
@@ -203,8 +204,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool directok = false;
     int errors = 0;
     int directerrors = 0;
-    unsigned sum = readsum<Checking<MidiMergedReader>>(data, size, BufferedFile::readmode, 0, false, ok, errors);
-    if (readsum<Checking<MidiMergedReader>>(data, size, BufferedFile::readmode, 0, true, directok, directerrors) !=
+    unsigned sum = readsum<Checking<MidiMergedReader>>(data, size, BufferedFile::readmode, 0, ok, errors);
+    if (readsum<Checking<DirectDecoding<MidiMergedReader>>>(data, size, BufferedFile::readmode, 0, directok,
+                                                             directerrors) !=
             sum ||
         directok != ok || directerrors != errors) {
         std::abort();

@@ -15,9 +15,8 @@ constexpr int32_t copypiece = 256;
 
 }  // namespace
 
-MidiCopier::MidiCopier(const char* path, std::FILE* stream) : MidiFile() {
+MidiCopier::MidiCopier(const char* path, std::FILE* stream) {
     for (int c = 0; c < midichannels; ++c) channelmap[static_cast<size_t>(c)] = c;
-    directwindow = true;
     open(path, stream, readmode);
 }
 

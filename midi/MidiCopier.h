@@ -9,6 +9,7 @@
 // events, system-exclusive data gain a missing terminating 0xF7, and the header's track count is the
 // number of track chunks copied.
 
+#include "midi/DirectDecoding.h"
 #include "midi/MidiFile.h"
 
 #include <array>
@@ -17,7 +18,7 @@
 
 class MidiWriter;
 
-class MidiCopier : public MidiFile {
+class MidiCopier : public DirectDecoding<MidiFile> {
 public:
     static constexpr int midichannels = 16;
     static constexpr int dropchannel = -1;

@@ -232,7 +232,7 @@ bool MidiFile::readtrack(int number) {
     starttrack(track, chunklength, trackchannel);
 
     if ((flags & headeronly) == 0) {
-        bool ok = directwindow ? readevents<true>(trackend) : readevents<false>(trackend);
+        bool ok = decodesfromwindow() ? readevents<true>(trackend) : readevents<false>(trackend);
         if (!ok) {
             return false;
         }

@@ -144,9 +144,6 @@ public:
     }
 
     int32_t flags = 0;
-    // Set by a subclass that overrides neither peek() nor readevent(): the read loops then decode each
-    // event from the window directly, without two virtual calls per event and byte. Same results.
-    bool directwindow = false;
     int32_t format = 0;
     int32_t ntracks = 0;
     int32_t unitsperbeat_ = 0;
@@ -198,6 +195,9 @@ private:
     void illegalstatus(int status);
 
 protected:
+    // True for readers of the DirectDecoding type: their loops decode from the window directly.
+    virtual bool decodesfromwindow() const { return false; }
+
     // The decoding (midi/MidiFileDecoding.h), once through peek() and readevent() and once (direct)
     // through window() alone; the time-ordered reader's loop uses it too.
     template <bool direct>

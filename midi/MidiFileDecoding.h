@@ -1,6 +1,6 @@
 #pragma once
 // The per-event decoding steps of MidiFile, as templates over how bytes are obtained: through peek()
-// (direct = false) or from the window itself (direct = true, for readers that set directwindow). The
+// (direct = false) or from the window itself (direct = true, for readers of the DirectDecoding type). The
 // read loops of MidiFile and MidiMergedReader include this so that the steps are inlined into them;
 // the rarer events (meta, sysex, system, controllers by number) are compiled once in MidiFile.cpp.
 

@@ -69,6 +69,7 @@ bool MidiMergedReader::read() {
 }
 
 bool MidiMergedReader::prepare() {
+    direct = decodesfromwindow();
     trackdone = false;
     position = 0;
     eventstart = 0;
@@ -121,7 +122,7 @@ bool MidiMergedReader::prepare() {
 }
 
 bool MidiMergedReader::step() {
-    return directwindow ? steptracks<true>() : steptracks<false>();
+    return direct ? steptracks<true>() : steptracks<false>();
 }
 
 template <bool direct>

@@ -51,6 +51,8 @@ public:
     int32_t longestlength = 0;
 
 private:
+    // The reader decodes from its window (its type says so), as prepare() found.
+    bool direct = false;
     // The events of the next point in time, read through peek() or straight from the window.
     template <bool direct>
     bool steptracks();

@@ -15,10 +15,9 @@ std::FILE* orstdout(std::FILE* out) {
 
 }  // namespace
 
-TempoMap::TempoMap(const char* path, std::FILE* stream) : MidiFile(path, stream, readwhole) {
+TempoMap::TempoMap(const char* path, std::FILE* stream) : DirectDecoding(path, stream, readwhole) {
     // These events carry nothing the map needs; raw routing spares their decoding.
     flags = rawpolyaftertouch | rawcontrol | rawchannelpressure | rawpitchbend;
-    directwindow = true;
 }
 
 TempoMap::~TempoMap() = default;

@@ -13,13 +13,14 @@
 // The whole file is held in memory (readwhole); the caller usually passes the stream it already has
 // open on the same file.
 
+#include "midi/DirectDecoding.h"
 #include "midi/MidiFile.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
-class TempoMap : public MidiFile {
+class TempoMap : public DirectDecoding<MidiFile> {
 public:
     struct TempoEntry {
         uint32_t unit = 0;                            // when it takes effect

@@ -205,10 +205,18 @@ int panvalue(int panindex) {
 }
 
 std::string panlabel(int panindex) {
-    if (panindex >= 0 && panindex < 15) return "L" + std::to_string(15 - panindex);
-    if (panindex == 15) return "CNT";
-    if (panindex > 15 && panindex < panprogram) return "R" + std::to_string(panindex - 15);
-    return "PRG";
+    // Built by appending: "L" + std::to_string(...) trips a false -Wrestrict of GCC 12 in release builds.
+    std::string label;
+    if (panindex >= 0 && panindex < 15) {
+        label.append("L").append(std::to_string(15 - panindex));
+    } else if (panindex == 15) {
+        label = "CNT";
+    } else if (panindex > 15 && panindex < panprogram) {
+        label.append("R").append(std::to_string(panindex - 15));
+    } else {
+        label = "PRG";
+    }
+    return label;
 }
 
 bool ispantablevalue(int value) {

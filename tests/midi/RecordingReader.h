@@ -4,14 +4,19 @@
 
 #include "HexSmf.h"
 
+#include "midi/DirectDecoding.h"
 #include "midi/MidiFile.h"
 
 #include <string>
 #include <vector>
 
-class RecordingReader : public MidiFile {
+// Base is MidiFile (read through peek() and readevent()) or DirectDecoding<MidiFile> (straight from
+// the window).
+template <class Base>
+class Recording : public Base {
 public:
-    using MidiFile::MidiFile;
+    using Base::Base;
+    using Base::time;
 
     std::vector<std::string> log;
     bool deltas = true;       // log deltatime calls
@@ -111,6 +116,8 @@ public:
     }
 };
 
+using RecordingReader = Recording<MidiFile>;
+
 // Writes bytes to a scratch file, reads it with the given flags and mode, and returns the log.
 struct ReadResult {
     bool ok = false;
@@ -124,12 +131,19 @@ inline ReadResult readsmf(const Bytes& bytes, int32_t flags = 0, int mode = Buff
     // Read through peek() and readevent(), then straight from the window: both must report the same.
     ReadResult results[2];
     for (bool direct : {false, true}) {
-        RecordingReader reader(path.c_str(), nullptr, mode);
-        reader.flags = flags;
-        reader.deltas = deltas;
-        reader.directwindow = direct;
-        results[direct].ok = reader.read();
-        results[direct].log = reader.log;
+        auto run = [&](auto& reader) {
+            reader.flags = flags;
+            reader.deltas = deltas;
+            results[direct].ok = reader.read();
+            results[direct].log = reader.log;
+        };
+        if (direct) {
+            Recording<DirectDecoding<MidiFile>> reader(path.c_str(), nullptr, mode);
+            run(reader);
+        } else {
+            RecordingReader reader(path.c_str(), nullptr, mode);
+            run(reader);
+        }
     }
     EXPECT_EQ(results[0].ok, results[1].ok);
     EXPECT_EQ(results[0].log, results[1].log);

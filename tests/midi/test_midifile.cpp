@@ -1,5 +1,6 @@
 #include "HexSmf.h"
 #include "RecordingReader.h"
+#include "midi/DirectDecoding.h"
 
 #include "midi/MidiFile.h"
 
@@ -473,15 +474,18 @@ TEST(MidiFile, LargeSysexWithoutLengthFieldIsFoundByItsEnd) {
     EXPECT_EQ(trackevents(window.log), (Lines{"largesysex 24 1301", "noteon 0 60 64"}));
 }
 
-class MsReader : public MidiFile {
+template <class Base>
+class MsReaderOf : public Base {
 public:
-    using MidiFile::MidiFile;
+    using Base::Base;
+    using Base::mstime;
     std::vector<uint32_t> times;
     Lines log;
     void noteon(int, int, int) override { times.push_back(mstime); }
     void endtrack(int) override { times.push_back(mstime); }
     void largepause(uint32_t units) override { log.push_back("largepause " + std::to_string(units)); }
 };
+using MsReader = MsReaderOf<MidiFile>;
 
 TEST(MidiFile, MillisecondsFollowTempo) {
     struct Case {
@@ -528,9 +532,7 @@ TEST(MidiFile, MillisecondsAreExactOverManyDeltas) {
         }
         std::string path = scratchpath();
         writefile(path, smf({track}, c.division));
-        for (bool direct : {false, true}) {
-            MsReader reader(path.c_str());
-            reader.directwindow = direct;
+        auto check = [&](auto& reader, bool direct) {
             ASSERT_TRUE(reader.read());
             ASSERT_EQ(reader.times.size(), std::size(deltas) + 1);
             uint64_t units = 0;
@@ -539,7 +541,11 @@ TEST(MidiFile, MillisecondsAreExactOverManyDeltas) {
                 EXPECT_EQ(reader.times[i], uint32_t(units * c.tempo / (uint64_t(c.division) * 1000)))
                     << c.tempo << "/" << c.division << " " << i << (direct ? " direct" : "");
             }
-        }
+        };
+        MsReader hooked(path.c_str());
+        check(hooked, false);
+        MsReaderOf<DirectDecoding<MidiFile>> direct(path.c_str());
+        check(direct, true);
     }
 }
 

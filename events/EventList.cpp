@@ -27,18 +27,17 @@ constexpr size_t midichannels = 16;
 constexpr size_t keyvalues = 256;
 
 // Every kind the list builds comes from the events' free list.
-static_assert(sizeof(AftertouchEvent) <= MidiEvent::pooledsize && sizeof(BarEvent) <= MidiEvent::pooledsize &&
-              sizeof(ControlEvent) <= MidiEvent::pooledsize && sizeof(HeaderEvent) <= MidiEvent::pooledsize &&
-              sizeof(KeyEvent) <= MidiEvent::pooledsize && sizeof(NoteEvent) <= MidiEvent::pooledsize &&
-              sizeof(PitchEvent) <= MidiEvent::pooledsize && sizeof(PolyaftertouchEvent) <= MidiEvent::pooledsize &&
-              sizeof(ProgramEvent) <= MidiEvent::pooledsize && sizeof(TempoEvent) <= MidiEvent::pooledsize &&
-              sizeof(TextEvent) <= MidiEvent::pooledsize);
+static_assert(sizeof(AftertouchEvent) <= EventPool::pooledsize && sizeof(BarEvent) <= EventPool::pooledsize &&
+              sizeof(ControlEvent) <= EventPool::pooledsize && sizeof(HeaderEvent) <= EventPool::pooledsize &&
+              sizeof(KeyEvent) <= EventPool::pooledsize && sizeof(NoteEvent) <= EventPool::pooledsize &&
+              sizeof(PitchEvent) <= EventPool::pooledsize && sizeof(PolyaftertouchEvent) <= EventPool::pooledsize &&
+              sizeof(ProgramEvent) <= EventPool::pooledsize && sizeof(TempoEvent) <= EventPool::pooledsize &&
+              sizeof(TextEvent) <= EventPool::pooledsize);
 
 }  // namespace
 
 EventList::EventList(const char* filename, const char* filter)
-    : DirectDecoding(filename, nullptr, readmode), filter_(filter), sounding_(1), slots_(midichannels * keyvalues) {
-}
+    : DirectDecoding(filename, nullptr, readmode), filter_(filter), sounding_(1), slots_(midichannels * keyvalues) {}
 
 uint16_t EventList::slotof(uint8_t channel, uint8_t key) {
     return static_cast<uint16_t>((size_t(channel - 1) % midichannels) * keyvalues + key);

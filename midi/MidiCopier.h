@@ -88,7 +88,7 @@ public:
     void gsreset() override;
     void gsoff() override;
 
-    MidiWriter* writer = nullptr;               // the output, not owned
+    MidiWriter* writer = nullptr;                  // the output, not owned
     std::array<int32_t, midichannels> channelmap;  // target per source channel, negative drops
 
 protected:

@@ -841,15 +841,9 @@ void MidiFile::advancemstimeslow(uint32_t units) {
     if (units == 0 || unitsms == 0) {
         return;
     }
-    if (msperbeat != splittempo || unitsms != splitunitsms) {
-        splittempo = msperbeat;
-        splitunitsms = unitsms;
-        splitwhole = msperbeat / unitsms;
-        splitrest = msperbeat % unitsms;
-        splitinverse = unitsms > 1 ? ~uint64_t(0) / unitsms + 1 : 0;
-    }
-    const uint32_t whole = splitwhole;
-    const uint32_t rest = splitrest;
+    clock.split(msperbeat, unitsms);
+    const uint32_t whole = clock.whole();
+    const uint32_t rest = clock.rest();
     if (uint64_t(whole) * (units / 1000) >= largepausems || units > 0xFFFFFF) {
         largepause(units);
         trackdone = true;

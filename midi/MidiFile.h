@@ -9,6 +9,7 @@
 // true or with one of its error texts through error().
 
 #include "midi/BufferedFile.h"
+#include "midi/MillisecondClock.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -126,20 +127,11 @@ public:
     void seek(int64_t offset);  // negative offsets are ignored
     // Advances mstime by units at the tempo in force (largepause and trackdone for about an hour).
     void advancemstime(uint32_t units) {
-        if (units == 0) {
+        if (units == 0) return;
+        // The common case inline: a short delta (never a large pause) at the tempo split last used.
+        if (units - 1 < MillisecondClock::shortdelta && clock.splits(msperbeat, unitsms) &&
+            clock.advanceshort(units, mstime, msremainder))
             return;
-        }
-        // The common case inline: a short delta (never a large pause) at the tempo split last used,
-        // whose remainder fits 32 bits, divided by multiplication (exact for 32-bit numerators).
-        if (units - 1 < shortdelta && msperbeat == splittempo && unitsms == splitunitsms && splitinverse != 0) {
-            uint64_t remainder = uint64_t(msremainder) + uint64_t(splitrest) * units;
-            if (remainder <= 0xFFFFFFFFu) {
-                uint32_t carried = divideunitsms(uint32_t(remainder));
-                mstime += units * splitwhole + carried;
-                msremainder = uint32_t(remainder) - carried * unitsms;
-                return;
-            }
-        }
         advancemstimeslow(units);
     }
 
@@ -169,23 +161,8 @@ private:
     int32_t progressat = -1;
     int64_t progressfrom = 0;
     int64_t progressto = 0;
-    // msperbeat split into whole milliseconds per unit and the rest, for splittempo and splitunitsms.
-    uint32_t splittempo = 0;
-    uint32_t splitunitsms = 0;
-    uint32_t splitwhole = 0;
-    uint32_t splitrest = 0;
-    // ceil(2^64 / splitunitsms), or 0 when the split is not used inline (unitsms below 2).
-    uint64_t splitinverse = 0;
+    MillisecondClock clock;
 
-    // n / splitunitsms for any 32-bit n: the high 64 bits of n * splitinverse, without 128-bit types.
-    uint32_t divideunitsms(uint32_t n) const {
-        uint64_t low = (splitinverse & 0xFFFFFFFFu) * n;
-        uint64_t high = (splitinverse >> 32) * n + (low >> 32);
-        return uint32_t(high >> 32);
-    }
-
-    // Deltas below 1000 units (but 0) can never make a large pause, whatever the tempo.
-    static constexpr uint32_t shortdelta = 999;
     // A variable-length quantity has at most this many bytes.
     static constexpr int32_t maxvarlenbytes = 4;
 

@@ -37,6 +37,7 @@ void TempoMap::tempo(uint32_t value) {
 
 void TempoMap::timesignature(int numerator, int denominator, int, int) {
     timesignatures.push_back(TimeSignatureEntry{time, numerator, denominator});
+    runsbuilt_ = false;
 }
 
 const TempoMap::TempoEntry* TempoMap::tempoat(int i) const {
@@ -55,44 +56,66 @@ int32_t TempoMap::unitspermeasure(int32_t numerator, int32_t denominator) const 
                                                        : static_cast<int32_t>(units);
 }
 
-// Walks measure by measure as the definition says, but crosses runs of whole measures of one signature
-// in a single step, so the cost depends on the number of entries, not on the number of measures.
-uint32_t TempoMap::measureat(uint32_t unit, int32_t* measure, int32_t* numerator, int32_t* denominator) const {
+// One walk over the signature entries, as the measure-by-measure definition goes, records where each
+// run of one signature starts (unit and measure number) and where it ends: at the next entry, which
+// cuts a measure that is still running there. The queries then search these runs (logarithmic in the
+// entries) instead of walking. Entries out of order (several tracks collected) make runs that go
+// backwards: such a run holds one measure that ends before it starts, so no unit lies in it.
+const std::vector<TempoMap::Run>& TempoMap::runs() const {
+    if (runsbuilt_ && runsentries_ == timesignatures.size() && runsdivision_ == unitsperbeat_) return runs_;
+    runs_.clear();
+    int64_t start = 0;
     int64_t count = 0;
     int32_t num = 4;
     int32_t den = 4;
-    int64_t start = 0;
+    int64_t reach = -1;
     size_t i = 0;
-    while (start <= unit) {
-        if (i < timesignatures.size() && timesignatures[i].unit == start) {
+    for (;;) {
+        for (; i < timesignatures.size() && timesignatures[i].unit == start; ++i) {
             num = timesignatures[i].numerator;
             den = timesignatures[i].denominator;
-            ++i;
-            continue;
         }
-        const bool hasnext = i < timesignatures.size();
-        const int64_t next = hasnext ? timesignatures[i].unit : 0;
-        const int64_t length = unitspermeasure(num, den);
-        int64_t end = endlessmeasure;
-        if (length > 0) {
-            int64_t whole = (unit - start) / length;  // measures ending at or before unit
-            if (hasnext) whole = next > start ? std::min(whole, (next - start) / length) : 0;
-            if (whole > 0) {
-                start += whole * length;
-                count += whole;
-                continue;  // the entry may now lie exactly at start
-            }
-            end = start + length;
+        Run run{start, count, num, den, unitspermeasure(num, den), endlessmeasure, 0};
+        if (i == timesignatures.size()) {
+            run.reach = endlessmeasure;
+            runs_.push_back(run);
+            break;
         }
-        if (hasnext && next < end) end = next;  // the entry cuts this measure
-        if (end > unit) break;
-        ++count;
-        start = end;
+        const int64_t next = timesignatures[i].unit;
+        run.end = next;
+        if (next > start) {
+            reach = std::max(reach, next);
+            count += run.length > 0 ? (next - start + run.length - 1) / run.length : 1;
+        } else {
+            ++count;
+        }
+        run.reach = reach;
+        runs_.push_back(run);
+        start = next;
+    }
+    runsbuilt_ = true;
+    runsentries_ = timesignatures.size();
+    runsdivision_ = unitsperbeat_;
+    return runs_;
+}
+
+uint32_t TempoMap::measureat(uint32_t unit, int32_t* measure, int32_t* numerator, int32_t* denominator) const {
+    const std::vector<Run>& all = runs();
+    // The first run that reaches past unit holds it: every run before ended at or before it.
+    const auto found = std::upper_bound(all.begin(), all.end(), int64_t(unit),
+                                        [](int64_t u, const Run& run) { return u < run.reach; });
+    const Run& run = found != all.end() ? *found : all.back();
+    int64_t start = run.start;
+    int64_t count = run.count;
+    if (run.length > 0 && unit >= start) {
+        const int64_t whole = (int64_t(unit) - start) / run.length;
+        start += whole * run.length;
+        count += whole;
     }
     if (measure != nullptr)
         *measure = static_cast<int32_t>(std::min<int64_t>(count, std::numeric_limits<int32_t>::max()));
-    if (numerator != nullptr) *numerator = num;
-    if (denominator != nullptr) *denominator = den;
+    if (numerator != nullptr) *numerator = run.numerator;
+    if (denominator != nullptr) *denominator = run.denominator;
     return static_cast<uint32_t>(start);
 }
 
@@ -104,38 +127,15 @@ int32_t TempoMap::measureof(uint32_t unit) const {
 
 uint32_t TempoMap::measurestart(int32_t measure) const {
     if (measure <= 0) return 0;
-    int64_t start = 0;
-    int64_t j = 0;
-    int32_t num = 4;
-    int32_t den = 4;
-    size_t i = 0;
-    while (j < measure) {
-        if (i < timesignatures.size() && timesignatures[i].unit == start) {
-            num = timesignatures[i].numerator;
-            den = timesignatures[i].denominator;
-            ++i;
-            continue;
-        }
-        const bool hasnext = i < timesignatures.size();
-        const int64_t next = hasnext ? timesignatures[i].unit : 0;
-        const int64_t length = unitspermeasure(num, den);
-        int64_t end = endlessmeasure;
-        if (length > 0) {
-            int64_t whole = measure - j;
-            if (hasnext) whole = next > start ? std::min(whole, (next - start) / length) : 0;
-            if (whole > 0) {
-                start += whole * length;
-                j += whole;
-                continue;
-            }
-            end = start + length;
-        } else if (!hasnext) {
-            break;  // an endless last measure: later measures do not exist, stay at its start
-        }
-        if (hasnext && next < end) end = next;
-        ++j;
-        start = end;
-    }
+    const std::vector<Run>& all = runs();
+    // The last run that starts at or before the measure's number holds it.
+    const auto after = std::upper_bound(all.begin(), all.end(), int64_t(measure),
+                                        [](int64_t m, const Run& run) { return m < run.count; });
+    const Run& run = *(after - 1);
+    int64_t start = run.start;
+    // A run without measure length holds one measure; the last such run is endless, and later
+    // measures do not exist: they stay at its start.
+    if (run.length > 0) start += (int64_t(measure) - run.count) * run.length;
     return static_cast<uint32_t>(std::min<int64_t>(start, std::numeric_limits<uint32_t>::max()));
 }
 

@@ -69,8 +69,25 @@ public:
     void timesignature(int numerator, int denominator, int clocks, int notated32nds) override;
 
 private:
+    // A run of measures of one signature, from a point of the walk over the entries to the next entry.
+    struct Run {
+        int64_t start;  // unit of its first measure
+        int64_t count;  // number of its first measure
+        int32_t numerator;
+        int32_t denominator;
+        int64_t length;  // units per measure; 0: one measure up to the next entry (or endless)
+        int64_t end;     // the next entry's unit, or endless
+        int64_t reach;   // the farthest unit any run up to this one ends at (endless for the last)
+    };
+    const std::vector<Run>& runs() const;
+
     std::vector<TempoEntry> tempos;
     std::vector<TimeSignatureEntry> timesignatures;
     uint32_t lastunit_ = 0;
     uint32_t lastms_ = 0;
+    // The runs as last built, and what they were built from.
+    mutable std::vector<Run> runs_;
+    mutable bool runsbuilt_ = false;
+    mutable size_t runsentries_ = 0;
+    mutable int32_t runsdivision_ = 0;
 };

@@ -64,7 +64,7 @@ TEST(MidiEvent, LiveEventsKeepTheirOwnStorageAcrossReuse) {
     struct Large : NoteEvent {
         explicit Large(int* deleted) : deleted(deleted) {}
         ~Large() override { ++*deleted; }
-        char payload[4 * MidiEvent::pooledsize] = {};
+        char payload[4 * EventPool::pooledsize] = {};
         int* deleted;
     };
     int deleted = 0;

@@ -3,14 +3,21 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 CMAKE ?= cmake
 
-.PHONY: all deps release demo data test test-unit test-fuzz fuzz bench clean
+.PHONY: all deps deps-demo deps-bench release demo data test test-unit test-fuzz fuzz bench clean
 
 all: release
 
+# Each job installs only what it needs: the demo the build tools, the tests and benchmarks their own.
 deps:
-	@sh scripts/deps.sh
+	@sh scripts/deps.sh test
 
-release: deps
+deps-demo:
+	@sh scripts/deps.sh demo
+
+deps-bench:
+	@sh scripts/deps.sh bench
+
+release: deps-demo
 	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF
 	$(CMAKE) --build build/release -j$(JOBS)
 
@@ -42,7 +49,7 @@ fuzz: deps build-fuzz
 	ctest --test-dir build/fuzz --output-on-failure -j$(JOBS)
 	$(CMAKE) -S . -B build/fuzz -DFUZZ_SMOKE_SECONDS=20
 
-bench: deps
+bench: deps-bench
 	$(CMAKE) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=ON
 	$(CMAKE) --build build/bench -j$(JOBS)
 	sh scripts/bench.sh build/bench

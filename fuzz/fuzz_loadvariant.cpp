@@ -9,23 +9,12 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "fuzz/FuzzWorkDir.h"
 #include "keyboard/ResourcePath.h"
 #include "style/EmptyStyleFile.h"
 #include "style/StyleWriter.h"
 
 namespace {
-
-const std::filesystem::path& workdir() {
-    static const std::filesystem::path dir = [] {
-        std::filesystem::path d =
-            std::filesystem::temp_directory_path() / ("fuzz_loadvariant_" + std::to_string(getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
 
 void writebytes(const std::string& path, const uint8_t* data, size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -41,9 +30,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string variant = (workdir() / "input.mid").string();
-    const std::string work = (workdir() / "work.sty").string();
-    const std::string result = (workdir() / "result.sty").string();
+    const FuzzWorkDir workdir("loadvariant");
+    const std::string variant = workdir.file("input.mid");
+    const std::string work = workdir.file("work.sty");
+    const std::string result = workdir.file("result.sty");
     writebytes(variant, data, size);
     const std::vector<uint8_t> empty = emptystylefile(StyleHeader::empty());
     writebytes(work, empty.data(), empty.size());

@@ -8,31 +8,13 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
+#include "fuzz/FuzzWorkDir.h"
 #include "style/StyleReader.h"
 
-namespace {
-
-const std::filesystem::path& workdir() {
-    static const std::filesystem::path dir = [] {
-        std::filesystem::path d =
-            std::filesystem::temp_directory_path() / ("fuzz_stylereader_" + std::to_string(getpid()));
-        std::filesystem::create_directories(d);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(workdir(), ec);
-        });
-        return d;
-    }();
-    return dir;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string style = (workdir() / "input.sty").string();
-    const std::string midi = (workdir() / "output.mid").string();
+    const FuzzWorkDir workdir("stylereader");
+    const std::string style = workdir.file("input.sty");
+    const std::string midi = workdir.file("output.mid");
     {
         std::ofstream out(style, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

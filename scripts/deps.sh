@@ -1,9 +1,21 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need; does nothing when all are present.
+# Installs the Debian packages a job needs; does nothing when all are present. $1 names the job:
+#   demo   what building the programs and running the demo needs
+#   test   the demo's packages and those of the tests and the fuzz smoke
+#   bench  the demo's packages and those of the benchmarks
 # As root it runs apt-get itself, otherwise it prints the exact command to run.
 set -eu
-packages="g++ make cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-midicsv python3-mido openttd-openmsx fluidsynth timgm6mb-soundfont libsmf-dev"
+demo="g++ make cmake pkg-config"
+test="libgtest-dev libgmock-dev clang-14 libclang-rt-14-dev midicsv python3-mido openttd-openmsx fluidsynth
+timgm6mb-soundfont"
+bench="libbenchmark-dev libsmf-dev"
+
+case "${1:-test}" in
+  demo) packages="$demo" ;;
+  test) packages="$demo $test" ;;
+  bench) packages="$demo $bench" ;;
+  *) echo "deps: unknown job ${1}; use demo, test or bench" >&2; exit 2 ;;
+esac
 
 missing=""
 for p in $packages; do

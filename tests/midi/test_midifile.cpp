@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct EventCase {
     Lines expected;  // callbacks between starttrack and endtrack, delta times left out
     bool ok = true;
 };
+
+// The case's name stands for it in test listings, instead of a dump of its bytes.
+void PrintTo(const EventCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class EventDecoding : public ::testing::TestWithParam<EventCase> {};
 

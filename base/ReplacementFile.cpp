@@ -33,9 +33,9 @@ std::string resolvelinks(const std::string& path) {
 }
 
 std::string randompart() {
-    static std::mt19937_64 generator(std::random_device{}() ^
-                                     static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                                     static_cast<uint64_t>(getpid()));
+    static std::mt19937_64 generator(
+        std::random_device{}() ^ static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        static_cast<uint64_t>(getpid()));
     static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string part;
     for (std::size_t i = 0; i < randombytes; ++i) part += alphabet[generator() % (sizeof alphabet - 1)];
@@ -63,7 +63,9 @@ ReplacementFile::ReplacementFile(const std::string& target) : target_(resolvelin
     if (file_ == nullptr) temporary_.clear();
 }
 
-ReplacementFile::~ReplacementFile() { abandon(); }
+ReplacementFile::~ReplacementFile() {
+    abandon();
+}
 
 void ReplacementFile::abandon() {
     if (file_ != nullptr) FileOps::close(file_);

@@ -2,9 +2,6 @@
 
 #include <cstdio>
 
-#include "keyboard/ResourcePath.h"
-#include "base/MessageList.h"
-
 void printmessages(const std::string& name, const MessageList& messages) {
     for (int i = 0; i < messages.count(); ++i) {
         std::printf("%s: ", name.c_str());
@@ -12,9 +9,32 @@ void printmessages(const std::string& name, const MessageList& messages) {
     }
 }
 
-bool checkkeyboardname(const std::string& keyboard) {
-    if (issafekeyboardname(keyboard)) return true;
-    std::fprintf(stderr, "invalid keyboard name %s: a name of the resource folder is expected, not a path\n",
-                 keyboard.c_str());
-    return false;
+void printmessage(const MessageList::Message& message) {
+    const char* source = message.source.c_str();
+    const char* text = message.text.c_str();
+    switch (message.kind) {
+        case MessageList::Kind::failure:
+            std::printf("%s: ", source);
+            std::printf("%s\n", text);
+            break;
+        case MessageList::Kind::error:
+        case MessageList::Kind::warning: {
+            const char* kind = message.kind == MessageList::Kind::error ? "error" : "warning";
+            // Standard output is flushed first, so that both streams appear in the order they arose.
+            std::fflush(stdout);
+            if (message.source.empty())
+                std::fprintf(stderr, "%s: %s\n", kind, text);
+            else
+                std::fprintf(stderr, "%s: %s: %s\n", kind, source, text);
+            break;
+        }
+        case MessageList::Kind::notice:
+            std::printf("%s\n", text);
+            std::fflush(stdout);
+            break;
+        case MessageList::Kind::info:
+            std::fflush(stdout);
+            std::fprintf(stderr, "%s\n", text);
+            break;
+    }
 }

@@ -1,13 +1,21 @@
 #pragma once
-// Console output both programs share: engine messages after the file they concern, and the check of
-// a keyboard name given on the command line.
+// Console output the programs share: engine messages after the file they concern, and a job listener
+// that prints each message of a job as it arises.
 #include <string>
 
-class MessageList;
+#include "base/MessageList.h"
+#include "style/SlotJob.h"
 
 // "%s: " with the file name, then "%s\n" with the message, for every message in order (standard output).
 void printmessages(const std::string& name, const MessageList& messages);
 
-// False, with a message on the standard error stream, when the name would reach outside the
-// resource folder.
-bool checkkeyboardname(const std::string& keyboard);
+// One message the way the console shows its kind: a failure text after its file on the standard
+// output; a MIDI reader's error or warning as "error: " / "warning: " line with its file on the standard
+// error stream; a diagnostic line as it is on the standard output; a note on the standard error stream.
+void printmessage(const MessageList::Message& message);
+
+// Prints every message of a job as it arises; the programs override progress() with their own lines.
+class ConsoleReport : public SlotJobListener {
+public:
+    void message(const MessageList::Message& message) override { printmessage(message); }
+};

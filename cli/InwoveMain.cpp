@@ -2,22 +2,17 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "cli/InwoveMain.h"
 
 #include "cli/ConsoleArgs.h"
 #include "cli/ConsoleText.h"
-#include "style/FileUtilities.h"
-#include "style/StyleWriter.h"
+#include "style/PackSlot.h"
 
 namespace {
 
 const char* const workfile = "worktemp.sty";
-// Larger files do not load on the keyboard; they are written all the same.
-constexpr long keyboardfilelimit = 65520;
 
 void usage() {
     std::fputs("usage: inwove [options] filename.sty [style#]\n", stdout);
@@ -30,12 +25,28 @@ void usage() {
     std::fputs("midi files prefixXXX.mid are loaded into stylefile to replace style #\n", stdout);
 }
 
-// A file that holds bytes but is no style file is somebody's data: it must not vanish silently.
-bool holdsdata(const std::string& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    return !error && size > 0;
-}
+// The progress lines of the steps; each overwrites the one before but the last.
+class InwoveReport : public ConsoleReport {
+public:
+    void progress(const SlotProgress& p) override {
+        switch (p.step) {
+            case SlotProgress::Step::createstyle:
+                std::fputs("create new style file             \r", stderr);
+                break;
+            case SlotProgress::Step::openstyle:
+                std::fputs("open style file\r", stderr);
+                break;
+            case SlotProgress::Step::loadvariants:
+                std::fputs("insert midi file events into style\r", stderr);
+                break;
+            case SlotProgress::Step::savestyle:
+                std::fprintf(stderr, "save style into %s                    \n", p.file.c_str());
+                break;
+            default:
+                break;
+        }
+    }
+};
 
 }  // namespace
 
@@ -70,76 +81,44 @@ int inwovemain(int argc, char** argv) {
     if (!args.atend() && std::isdigit(static_cast<unsigned char>(args.peek()[0])))
         style = std::atoi(args.peek().c_str());
 
-    if (!checkkeyboardname(keyboard)) return EXIT_FAILURE;
-    StyleWriter::setautoretrigger(retrigger);
-
-    StyleWriter writer;
-    const bool exists = writer.openstyle(stylefile, style);
-    writer.close();
-    // A style file that is there but fails to read is neither missing nor foreign: it is left alone.
-    if (!exists && writer.unreadable()) {
-        printmessages(stylefile, writer.messages());
-        std::printf("could not read style file %s\n", stylefile.c_str());
-        return EXIT_FAILURE;
-    }
-
-    if (exists) {
-        if (!makebackup(stylefile)) {
-            printmessages(stylefile, writer.messages());
+    SlotJobOptions options;
+    options.prefix = prefix;
+    options.keyboard = keyboard;
+    options.retrigger = retrigger;
+    options.workfile = workfile;
+    SlotJobResult result;
+    InwoveReport report;
+    packslot(stylefile, style, options, result, &report);
+    // Each failed step ends with its closing line.
+    switch (result.failedstep) {
+        case SlotStep::none:
+            break;
+        case SlotStep::probe:
+            std::printf("could not read style file %s\n", stylefile.c_str());
+            return EXIT_FAILURE;
+        case SlotStep::backup:
             std::printf("backup of %s failed\n", stylefile.c_str());
             return EXIT_FAILURE;
-        }
-        if (!copyfile(workfile, stylefile)) {
-            printmessages(stylefile, writer.messages());
+        case SlotStep::copy:
             std::printf("could not create style %s\n", workfile);
             return EXIT_FAILURE;
-        }
-    } else {
-        if (holdsdata(stylefile)) {
-            if (!makebackup(stylefile)) {
-                std::printf("backup of %s failed\n", stylefile.c_str());
-                return EXIT_FAILURE;
-            }
-            const std::string backup = backupname(stylefile);
-            std::fprintf(stderr, "%s is not a valid style file; its contents are kept in %s\n", stylefile.c_str(),
-                         backup.c_str());
-        }
-        std::fputs("create new style file             \r", stderr);
-        if (!writer.createfrominit(workfile)) {
-            printmessages(workfile, writer.messages());
+        case SlotStep::create:
             std::printf("could not create style file\n");
             return EXIT_FAILURE;
-        }
+        case SlotStep::openwork:
+            std::printf("could not open style %s(%d)\n", workfile, style);
+            return EXIT_FAILURE;
+        case SlotStep::load:
+            std::printf("insert of midi files %s???.mid failed\n", prefix.c_str());
+            return EXIT_FAILURE;
+        case SlotStep::save:
+            std::printf("save style failed\n");
+            return EXIT_FAILURE;
+        default:
+            return EXIT_FAILURE;
     }
-
-    std::fputs("open style file\r", stderr);
-    if (!writer.openstyle(workfile, style)) {
-        printmessages(workfile, writer.messages());
-        std::printf("could not open style %s(%d)\n", workfile, style);
-        return EXIT_FAILURE;
-    }
-
-    std::fputs("insert midi file events into style\r", stderr);
-    if (!writer.loadvariants(prefix, keyboard)) {
-        printmessages(prefix, writer.messages());
-        std::printf("insert of midi files %s???.mid failed\n", prefix.c_str());
-        return EXIT_FAILURE;
-    }
-    // Events that could not be stored as they were are reported although the packing goes on.
-    printmessages(prefix, writer.messages());
-
-    std::fprintf(stderr, "save style into %s                    \n", stylefile.c_str());
-    if (!writer.insertstyle(stylefile)) {
-        printmessages(stylefile, writer.messages());
-        std::printf("save style failed\n");
-        return EXIT_FAILURE;
-    }
-    writer.close();
-
-    std::error_code error;
-    const auto length = std::filesystem::file_size(stylefile, error);
-    if (!error && static_cast<long>(length) > keyboardfilelimit) {
-        std::printf("Warning: Style file %s is too large (%ld bytes)\n", stylefile.c_str(), static_cast<long>(length));
+    if (result.toolarge) {
+        std::printf("Warning: Style file %s is too large (%ld bytes)\n", stylefile.c_str(), result.filesize);
         std::printf("Hint: Replace one or more styles against smaller or empty (init.sty) ones\n");
     }
     return EXIT_SUCCESS;

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/FileOps.h"
 #include "keyboard/KeyboardDescription.h"
 #include "keyboard/MapProgram.h"
 #include "keyboard/ResourcePath.h"
-#include "base/FileOps.h"
 #include "style/StyleEncoder.h"
 
 namespace {
@@ -140,6 +140,11 @@ bool StyleBuilder::loadvariant(const std::string& filename, int variation, int c
     }
     currentfile_.clear();
     if (!ok) {
+        // What the reader said about the file stays: it tells why the file could not be loaded.
+        for (int i = saved.messages_.count(); i < messages_.count(); ++i) {
+            const MessageList::Message* m = messages_.at(i);
+            if (m->kind == MessageList::Kind::error || m->kind == MessageList::Kind::warning) saved.messages_.add(*m);
+        }
         saved.keyboard_ = keyboard;
         lists = std::move(tracks_);
         for (int t = 0; t < styletracks; ++t)

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/MessageList.h"
 #include "style/DescriptionCache.h"
 #include "style/MeasureList.h"
-#include "base/MessageList.h"
 #include "style/StyleHeader.h"
 #include "style/StyleVocabulary.h"
 

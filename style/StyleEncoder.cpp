@@ -44,18 +44,40 @@ int filemetercode(int numerator, int denominator) {
     return code & 0xFF;
 }
 
+// The tempo map of the file being encoded: its errors go where the encoder's go. Its warnings are
+// left out, as the encoder reads the same bytes again and reports them once.
+class EncoderTempoMap : public TempoMap {
+public:
+    EncoderTempoMap(const std::string& filename, std::FILE* stream, MessageList& messages)
+        : TempoMap(filename.c_str(), stream), filename_(filename), messages_(messages) {}
+    void error(const char* message) override { messages_.add(MessageList::Kind::error, filename_, message); }
+    void warning(const char*) override {}
+
+private:
+    std::string filename_;
+    MessageList& messages_;
+};
+
 }  // namespace
 
 StyleEncoder::StyleEncoder(const std::string& filename, StyleBuilder& builder, int variation, int chordvariation)
     : EventList(filename.c_str(), nullptr), filename_(filename), builder_(builder), variation_(variation),
       chordvariation_(chordvariation), variant_(variantindex(variation, chordvariation)) {
     if (stream() != nullptr) {
-        tempomap_ = std::make_unique<TempoMap>(filename_.c_str(), stream());
+        tempomap_ = std::make_unique<EncoderTempoMap>(filename_, stream(), builder_.messages());
         tempomapread_ = tempomap_->read();
     }
 }
 
 StyleEncoder::~StyleEncoder() = default;
+
+void StyleEncoder::error(const char* message) {
+    builder_.messages().add(MessageList::Kind::error, filename_, message);
+}
+
+void StyleEncoder::warning(const char* message) {
+    builder_.messages().add(MessageList::Kind::warning, filename_, message);
+}
 
 uint32_t StyleEncoder::measureof(uint32_t time) const {
     if (known_.valid && time >= known_.start && time < known_.end) return known_.number;

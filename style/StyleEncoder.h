@@ -29,6 +29,10 @@ public:
     uint32_t measureof(uint32_t time) const;
     uint32_t unitoffset(uint32_t time, uint32_t measure) const;
 
+    // The reader's errors and warnings go to the builder's messages, headed by the file's name.
+    void error(const char* message) override;
+    void warning(const char* message) override;
+
     void output(MidiEvent* event) override;
     void unmatchedstop(NoteEvent* note) override;
     void unstopped() override;

@@ -35,7 +35,6 @@ constexpr int maxdatabyte = 127;
 constexpr int lasttrackentry = styletracklists;
 
 // The process-wide "an invalid track event has been reported" flag.
-bool invalidreported = false;
 
 std::string novariant(int variation, int chordvariation) {
     return "variant not existing: variation " + std::to_string(variation) + ", chord variation " +
@@ -99,10 +98,6 @@ private:
 
 }  // namespace
 
-bool StyleReader::invalideventreported() {
-    return invalidreported;
-}
-
 bool StyleReader::fail(const std::string& text) {
     messages_.add(text);
     return false;
@@ -110,6 +105,8 @@ bool StyleReader::fail(const std::string& text) {
 
 void StyleReader::reset() {
     messages_.clear();
+    notices_.clear();
+    invalidreported_ = false;
     owndescriptions_.clear();
     file_.reset();
     path_.clear();
@@ -373,9 +370,12 @@ bool StyleReader::mapstyleprogram(const std::string& keyboard, int bank, int pro
 }
 
 void StyleReader::reportinvalidevent(const StyleEvent& event) {
-    std::printf("Error: invalid command %02X not processed\n", event.command());
-    std::printf("data bytes: %02X %02X %02X %02X\n", event.byte(0), event.byte(1), event.byte(2), event.byte(3));
-    std::fflush(stdout);
+    char line[80];
+    std::snprintf(line, sizeof line, "Error: invalid command %02X not processed", event.command());
+    notices_.add(MessageList::Kind::notice, path_, line);
+    std::snprintf(line, sizeof line, "data bytes: %02X %02X %02X %02X", event.byte(0), event.byte(1), event.byte(2),
+                  event.byte(3));
+    notices_.add(MessageList::Kind::notice, path_, line);
 }
 
 void StyleReader::queue(uint32_t time, int status, int data1, int data2) {
@@ -432,8 +432,8 @@ StyleReader::Walk StyleReader::decodemeasure(const MeasureLocation& location, in
             case StyleEvent::end:
                 return Walk::ok;  // not reached: the walk ends before them
             case StyleEvent::invalid:
-                if (invalidreported) return Walk::skipped;
-                invalidreported = true;
+                if (invalidreported_) return Walk::skipped;
+                invalidreported_ = true;
                 if (stoponinvalid_) {
                     messages_.add("one or more tracks are not valid");
                     return Walk::stop;

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "base/FileOps.h"
+#include "base/MessageList.h"
 #include "style/DescriptionCache.h"
 #include "style/EventBlock.h"
-#include "base/MessageList.h"
 #include "style/StyleHeader.h"
 #include "style/StyleVocabulary.h"
 
@@ -70,6 +70,9 @@ public:
     void sharedescriptions(DescriptionCache* cache) { descriptions_ = cache != nullptr ? cache : &owndescriptions_; }
 
     const MessageList& messages() const { return messages_; }
+    // Diagnostics that do not make an operation fail (the report of an invalid track event), in the
+    // order they arose; the caller takes them out.
+    MessageList& notices() { return notices_; }
 
     // Also write a file for a variant without any measure.
     bool generateempty_ = false;
@@ -110,12 +113,13 @@ public:
     // Measure m of a track of the loaded variant (see findmeasure of EventBlock.h).
     MeasureLocation findmeasure(int track, int m) const;
 
-    // The process-wide flag that an invalid track event has been reported; it is never cleared.
-    static bool invalideventreported();
+    // True once an invalid track event has been reported by this reader. One reader serves a whole
+    // extraction (choosevariant), so the report comes once per extraction; reset() clears it.
+    bool invalideventreported() const { return invalidreported_; }
 
 protected:
-    // Called for the first invalid event of the process when stoponinvalid_ is off. The default
-    // prints the two diagnostic lines of the console program to the standard output stream.
+    // Called for the first invalid event of this reader when stoponinvalid_ is off. The default adds the
+    // two diagnostic lines ("Error: invalid command ..." and "data bytes: ...") to notices().
     virtual void reportinvalidevent(const StyleEvent& event);
 
 private:
@@ -139,6 +143,8 @@ private:
     bool writetrack(MidiWriter& writer, int track, const std::string& keyboard);
 
     MessageList messages_;
+    MessageList notices_;
+    bool invalidreported_ = false;
     // Keyboard descriptions and program mappings: this reader's own, or those shared by a whole run.
     DescriptionCache owndescriptions_;
     DescriptionCache* descriptions_ = &owndescriptions_;

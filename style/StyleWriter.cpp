@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "keyboard/ResourcePath.h"
 #include "base/FileOps.h"
+#include "base/ReplacementFile.h"
+#include "keyboard/ResourcePath.h"
 #include "style/EmptyStyleFile.h"
 #include "style/FileUtilities.h"
-#include "base/ReplacementFile.h"
 #include "style/StyleCursor.h"
 
 namespace {
@@ -99,9 +99,8 @@ void StyleWriter::close() {
 
 void StyleWriter::takebuildermessages() {
     if (!builder_) return;
-    MessageList& from = builder_->messages();
-    for (int i = 0; i < from.count(); ++i) messages_.add(from.item(i));
-    from.clear();
+    messages_.append(builder_->messages());
+    builder_->messages().clear();
 }
 
 bool StyleWriter::createfrominit(const std::string& path, const std::string& initstyle) {
@@ -213,7 +212,7 @@ bool StyleWriter::loadvariant(const std::string& filename, int variation, int ch
     return ok;
 }
 
-bool StyleWriter::loadvariants(const std::string& prefix, const std::string& keyboard) {
+bool StyleWriter::loadvariants(const std::string& prefix, const std::string& keyboard, VariantLoadListener* listener) {
     messages_.clear();
     if (!builder_) return false;
     bool any = false;
@@ -221,14 +220,17 @@ bool StyleWriter::loadvariants(const std::string& prefix, const std::string& key
     for (int v = 0; v < stylevariations; ++v)
         for (int c = 0; c <= lastchordvariation(v); ++c) {
             const std::string name = prefix + variantcode(v, c) + ".mid";
-            if (builder_->loadvariant(name, v, c, keyboard)) {
+            if (listener != nullptr) listener->loading(variantindex(v, c), name);
+            const bool loaded = builder_->loadvariant(name, v, c, keyboard);
+            if (loaded) {
                 any = true;
             } else {
                 std::error_code ec;
                 if (std::filesystem::exists(name, ec)) unloadable.push_back(name);
             }
+            takebuildermessages();
+            if (listener != nullptr) listener->loaded(variantindex(v, c), name, loaded);
         }
-    takebuildermessages();
     // A variant file that is there but cannot be read would silently be left out of the new style,
     // which then replaces the slot: the whole load fails instead.
     for (const std::string& name : unloadable)

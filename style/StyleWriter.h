@@ -22,6 +22,16 @@
 #include "style/StyleHeader.h"
 #include "style/StyleVocabulary.h"
 
+// Told about each variant file while loadvariants runs.
+class VariantLoadListener {
+public:
+    virtual ~VariantLoadListener() = default;
+    // Before variant `variant` (0 to 35) is looked for in `file`.
+    virtual void loading(int variant, const std::string& file) {}
+    // After; the writer's messages() hold at their end what loading the file gave.
+    virtual void loaded(int variant, const std::string& file, bool ok) {}
+};
+
 class StyleWriter {
 public:
     StyleWriter();
@@ -51,7 +61,7 @@ public:
     // Loads prefix + variantcode + ".mid" for all 36 variants; true when at least one was read and
     // every file that is there could be read.
     // Events that could not be stored as they were are reported in messages() even on success.
-    bool loadvariants(const std::string& prefix, const std::string& keyboard);
+    bool loadvariants(const std::string& prefix, const std::string& keyboard, VariantLoadListener* listener = nullptr);
     // Writes the built style at the stream's position: the given header of the replaced style, then
     // the data; the header is completed on the way (the caller writes it again afterwards). Result:
     // the new style's size, 0 on failure. A style that does not fit the format is refused before

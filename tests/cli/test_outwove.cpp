@@ -114,7 +114,8 @@ TEST(Outwove, UnwritableOutputIsReportedPerVariantAndFailsTheRun) {
     EXPECT_NE(run.out.find("nofolder/xv11.mid: write midi file error, probably wrong path or disk full!\n"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.err.find("could not extract any track from " + demostyle() + " style 0\n"), std::string::npos);
+    // The verdict belongs on the standard output.
+    EXPECT_NE(run.out.find("could not extract any track from " + demostyle() + " style 0\n"), std::string::npos);
 }
 
 TEST(Outwove, KeyboardNameThatIsAPathIsRefused) {

@@ -1,5 +1,5 @@
-// The flag "an invalid track event has been reported" lives as long as the process, so this file
-// holds one test that walks the whole sequence of the console program's behaviour.
+// The report of an invalid track event: once per reader (one reader serves one extraction), as notices
+// for the caller to show, never printed by the engine.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,33 +37,42 @@ std::vector<std::string> events(const std::vector<std::string>& dump, int chunk)
 
 }  // namespace
 
-TEST(WriteMidiInvalidEvent, ReportedOnceOnStandardOutputThenSkippedSilently) {
+TEST(WriteMidiInvalidEvent, ReportedOncePerReaderThenSkippedSilently) {
     fs::path dir = fs::path(TEST_TMP_DIR) / "writemidi_invalid";
     fs::remove_all(dir);
     fs::create_directories(dir);
     ASSERT_TRUE(invalidstyle().write((dir / "style.sty").string()));
-    ASSERT_FALSE(StyleReader::invalideventreported());
 
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(run);
-        fs::path out = dir / ("run" + std::to_string(run) + ".mid");
+    // One reader serves a whole extraction: the report comes with its first invalid event only. A
+    // second reader (another extraction in the same process) reports again.
+    for (int job = 0; job < 2; ++job) {
         StyleReader r;
         ASSERT_TRUE(r.open((dir / "style.sty").string(), 0, 0, 0));
-        ASSERT_TRUE(r.read());
-        testing::internal::CaptureStdout();
-        bool ok = r.writemidi(out.string(), "i3");
-        std::string printed = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(ok) << "the console way goes on and counts the variant";
-        EXPECT_TRUE(StyleReader::invalideventreported());
-        if (run == 0)
-            EXPECT_EQ(printed, "Error: invalid command 00 not processed\ndata bytes: 05 01 02 03\n");
-        else
-            EXPECT_EQ(printed, "") << "reported only once per process";
-        std::vector<std::string> dump = dumpmidi(out.string());
-        // The rest of the measure after the invalid event is left out, the next measure is kept.
-        EXPECT_EQ(events(dump, 2), (std::vector<std::string>{"0 noteon 9 36 100", "20 noteoff 9 36 100",
-                                                             "768 noteon 9 40 100", "788 noteoff 9 40 100"}));
-        // Perc meets its invalid event after the flag is set: skipped without a word.
-        EXPECT_TRUE(events(dump, 3).empty());
+        ASSERT_FALSE(r.invalideventreported());
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE("job " + std::to_string(job) + " run " + std::to_string(run));
+            fs::path out = dir / ("run" + std::to_string(run) + ".mid");
+            ASSERT_TRUE(r.choosevariant(0, 0));
+            ASSERT_TRUE(r.read());
+            testing::internal::CaptureStdout();
+            bool ok = r.writemidi(out.string(), "i3");
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the engine never prints";
+            EXPECT_TRUE(ok) << "the console way goes on and counts the variant";
+            EXPECT_TRUE(r.invalideventreported());
+            std::vector<std::string> notices;
+            for (int i = 0; i < r.notices().count(); ++i) notices.push_back(r.notices().item(i));
+            r.notices().clear();
+            if (run == 0)
+                EXPECT_EQ(notices, (std::vector<std::string>{"Error: invalid command 00 not processed",
+                                                             "data bytes: 05 01 02 03"}));
+            else
+                EXPECT_TRUE(notices.empty()) << "reported only once per reader";
+            std::vector<std::string> dump = dumpmidi(out.string());
+            // The rest of the measure after the invalid event is left out, the next measure is kept.
+            EXPECT_EQ(events(dump, 2), (std::vector<std::string>{"0 noteon 9 36 100", "20 noteoff 9 36 100",
+                                                                 "768 noteon 9 40 100", "788 noteoff 9 40 100"}));
+            // Perc meets its invalid event after the flag is set: skipped without a word.
+            EXPECT_TRUE(events(dump, 3).empty());
+        }
     }
 }

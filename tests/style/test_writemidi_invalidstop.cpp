@@ -1,5 +1,5 @@
 // The desktop program's way with invalid track events: the first one stops the conversion with a
-// message; later ones (the process-wide flag is set by then) are skipped like in the console way.
+// message; later ones of the same reader (its flag is set by then) are skipped like in the console way.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,22 +19,21 @@ TEST(WriteMidiInvalidEvent, FirstStopsTheConversionLaterOnesAreSkipped) {
     ASSERT_TRUE(f.write((dir / "style.sty").string()));
 
     fs::path first = dir / "v11.mid";
+    StyleReader r;
+    r.stoponinvalid_ = true;
+    ASSERT_TRUE(r.open((dir / "style.sty").string(), 0, 0, 0));
     {
-        StyleReader r;
-        r.stoponinvalid_ = true;
-        ASSERT_TRUE(r.open((dir / "style.sty").string(), 0, 0, 0));
         ASSERT_TRUE(r.read());
         testing::internal::CaptureStdout();
         EXPECT_FALSE(r.writemidi(first.string(), "i3"));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the desktop way prints nothing";
         EXPECT_TRUE(r.messages().contains("one or more tracks are not valid"));
+        EXPECT_EQ(r.notices().count(), 0);
         EXPECT_FALSE(fs::exists(first)) << "an unfinished file never appears under its name";
         for (const auto& entry : fs::directory_iterator(dir)) EXPECT_EQ(entry.path().filename(), "style.sty");
     }
     {
-        StyleReader r;
-        r.stoponinvalid_ = true;
-        ASSERT_TRUE(r.open((dir / "style.sty").string(), 0, 0, 0));
+        ASSERT_TRUE(r.choosevariant(0, 0));
         ASSERT_TRUE(r.read());
         EXPECT_TRUE(r.writemidi(first.string(), "i3"));
         std::vector<std::string> lines = chunklines(dumpmidi(first.string()), 4);

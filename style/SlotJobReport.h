@@ -1,0 +1,30 @@
+#pragma once
+// How the slot jobs report: every message goes into the result's list and, at once, to the listener.
+
+#include <string>
+
+#include "style/SlotJob.h"
+
+class SlotJobReport {
+public:
+    SlotJobReport(SlotJobResult& result, SlotJobListener* listener) : result_(result), listener_(listener) {}
+
+    void message(const MessageList::Message& message);
+    void message(MessageList::Kind kind, const std::string& source, const std::string& text) {
+        message(MessageList::Message{kind, source, text});
+    }
+    // Messages first to count() - 1 of `from` in order; failure texts that name no file are headed by
+    // `source`.
+    void messages(const MessageList& from, const std::string& source, int first = 0);
+    // variant is 0 to 35, or -1 when the step concerns no one variant.
+    void progress(SlotProgress::Step step, int variant, const std::string& file);
+    // Ends the job at `step`: false, for the job to return.
+    bool fail(SlotStep step) {
+        result_.failedstep = step;
+        return false;
+    }
+
+private:
+    SlotJobResult& result_;
+    SlotJobListener* listener_;
+};

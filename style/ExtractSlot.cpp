@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "base/FileOps.h"
-#include "keyboard/ResourcePath.h"
 #include "style/SlotJobReport.h"
 #include "style/StyleReader.h"
 #include "style/StyleVocabulary.h"
@@ -26,12 +25,7 @@ bool extractslot(const std::string& stylefile, int style, const SlotJobOptions& 
                  SlotJobListener* listener) {
     result = SlotJobResult{};
     SlotJobReport report(result, listener);
-    if (!issafekeyboardname(options.keyboard)) {
-        report.message(MessageList::Kind::info, options.keyboard,
-                       "invalid keyboard name " + options.keyboard +
-                           ": a name of the resource folder is expected, not a path");
-        return report.fail(SlotStep::keyboard);
-    }
+    if (!report.keyboardusable(options.keyboard)) return false;
 
     // The file and the slot are validated before any output file is deleted, so a wrong name or number
     // costs nothing. The same reader then serves every variant: the style file is read once, and the

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "keyboard/ResourcePath.h"
 #include "style/FileUtilities.h"
 #include "style/SlotJobReport.h"
 #include "style/StyleWriter.h"
@@ -45,12 +44,7 @@ bool packslot(const std::string& stylefile, int style, const SlotJobOptions& opt
               SlotJobListener* listener) {
     result = SlotJobResult{};
     SlotJobReport report(result, listener);
-    if (!issafekeyboardname(options.keyboard)) {
-        report.message(MessageList::Kind::info, options.keyboard,
-                       "invalid keyboard name " + options.keyboard +
-                           ": a name of the resource folder is expected, not a path");
-        return report.fail(SlotStep::keyboard);
-    }
+    if (!report.keyboardusable(options.keyboard)) return false;
     StyleWriter::setautoretrigger(options.retrigger);
     const std::string& workfile = options.workfile;
 

@@ -1,5 +1,6 @@
 #include "style/SlotJobReport.h"
 
+#include "keyboard/ResourcePath.h"
 #include "style/StyleVocabulary.h"
 
 void SlotJobReport::message(const MessageList::Message& message) {
@@ -13,6 +14,13 @@ void SlotJobReport::messages(const MessageList& from, const std::string& source,
         if (m.source.empty()) m.source = source;
         message(m);
     }
+}
+
+bool SlotJobReport::keyboardusable(const std::string& keyboard) {
+    if (issafekeyboardname(keyboard)) return true;
+    message(MessageList::Kind::info, keyboard,
+            "invalid keyboard name " + keyboard + ": a name of the resource folder is expected, not a path");
+    return fail(SlotStep::keyboard);
 }
 
 void SlotJobReport::progress(SlotProgress::Step step, int variant, const std::string& file) {

@@ -18,6 +18,9 @@ public:
     void messages(const MessageList& from, const std::string& source, int first = 0);
     // variant is 0 to 35, or -1 when the step concerns no one variant.
     void progress(SlotProgress::Step step, int variant, const std::string& file);
+    // False, and the job ended at SlotStep::keyboard with a message, when the keyboard name would reach
+    // outside the resource folder.
+    bool keyboardusable(const std::string& keyboard);
     // Ends the job at `step`: false, for the job to return.
     bool fail(SlotStep step) {
         result_.failedstep = step;

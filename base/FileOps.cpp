@@ -1,5 +1,8 @@
 #include "base/FileOps.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <string>
@@ -145,6 +148,27 @@ int FileOps::remove(const char* path) {
         return -1;
     }
     return std::remove(path);
+}
+
+int FileOps::sync(std::FILE* stream) {
+    if (failnow(syncop)) {
+        notefailed(stream, nullptr);
+        return -1;
+    }
+    if (std::fflush(stream) != 0) return -1;
+    return fsync(fileno(stream));
+}
+
+int FileOps::syncfolder(const char* folder) {
+    if (failnow(syncop)) {
+        notefailed(nullptr, folder);
+        return -1;
+    }
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const int result = fsync(fd);
+    ::close(fd);
+    return result;
 }
 
 bool FileOps::error(std::FILE* stream) {

@@ -1,6 +1,6 @@
 #pragma once
 // The one door through which the programs' code opens, reads, writes, flushes, seeks, measures,
-// closes, renames and removes files. Each call does what the C library call of the same role does.
+// closes, renames, removes and syncs files. Each call does what the C library call of the same role does.
 //
 // Tests can make one chosen operation fail (failat), to prove that every failure is noticed and
 // loses nothing. Nothing in the shipped programs arms it; unarmed, each call costs one counter step
@@ -22,7 +22,8 @@ public:
     static constexpr unsigned closeop = 1u << 6;
     static constexpr unsigned renameop = 1u << 7;
     static constexpr unsigned removeop = 1u << 8;
-    static constexpr unsigned allops = (1u << 9) - 1;
+    static constexpr unsigned syncop = 1u << 9;
+    static constexpr unsigned allops = (1u << 10) - 1;
 
     static std::FILE* open(const char* path, const char* mode);
     // Like fread/fwrite with an element size of 1: the number of bytes moved.
@@ -37,6 +38,10 @@ public:
     static int close(std::FILE* stream);
     static int rename(const char* from, const char* to);
     static int remove(const char* path);
+    // Flushes the stream and asks the system to put its bytes on the disk (fsync); 0 on success.
+    static int sync(std::FILE* stream);
+    // Puts the folder's entries (a rename or a new name in it) on the disk; 0 on success.
+    static int syncfolder(const char* folder);
     // Like ferror/clearerr, and also true after a read, write or flush of this stream was made to fail.
     static bool error(std::FILE* stream);
     static void clearerror(std::FILE* stream);

@@ -4,8 +4,11 @@
 // file, so the target never holds a partly written file and keeps its previous contents after every
 // failure. Every writer of whole files (style files, variant MIDI files, copies) goes through it.
 //
-// One rule for links and modes: a symbolic link keeps pointing where it did (its target is
-// replaced), and a replaced file keeps its mode; a new file gets the usual mode for new files.
+// One rule for links, kinds, rights and durability: a symbolic link keeps pointing where it did (its
+// target is replaced); only a regular file is replaced, and only one the user may write; a replaced
+// file keeps its mode and, where the process may set them, its owner and group, while a new file gets
+// the usual mode for new files; the new bytes are on the disk before the rename, and the rename is
+// put on the disk after it, so a power loss leaves the old file or the new one, never an empty one.
 
 #include <cstdio>
 #include <string>
@@ -17,21 +20,37 @@ public:
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    // The temporary file opened for writing, or null when none could be created.
+    // The temporary file opened for writing, or null when none could be created (refused()).
     std::FILE* file() const { return file_; }
+    // Why there is no file: empty when there is one; else a text such as "not a regular file (a FIFO)",
+    // "write protected" or the system's reason.
+    const std::string& refused() const { return refused_; }
     // The file that commit() replaces: the given name, or the end of its chain of links.
     const std::string& target() const { return target_; }
     // The temporary file's name while there is one.
     const std::string& temporary() const { return temporary_; }
 
+    // Before commit(): an existing target that is to be replaced by different bytes is first renamed to
+    // `backup` (one level: an earlier backup of that name is replaced); a target that would get the very
+    // same bytes is left as it is.
+    void keepbackup(const std::string& backup) { backup_ = backup; }
+
     // Closes the file and renames it over the target. False when the data could not be written out
     // (`closeerror` set; the rename is not tried then) or the rename failed (`closeerror` clear).
     bool commit(bool& closeerror);
+    // After commit(): the earlier target was kept under the backup name; the target was left alone
+    // because it already held the new bytes.
+    bool backedup() const { return backedup_; }
+    bool unchanged() const { return unchanged_; }
     // Closes and removes the temporary file; the target stays as it was.
     void abandon();
 
 private:
     std::string target_;
     std::string temporary_;
+    std::string refused_;
+    std::string backup_;
     std::FILE* file_ = nullptr;
+    bool backedup_ = false;
+    bool unchanged_ = false;
 };

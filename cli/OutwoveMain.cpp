@@ -68,7 +68,9 @@ int outwovemain(int argc, char** argv) {
     OutwoveReport report;
     extractslot(stylefile, style, options, result, &report);
     // The job stopped before the variant loop: nothing to clear and no verdict.
-    if (result.failedstep == SlotStep::keyboard || result.failedstep == SlotStep::open) return EXIT_FAILURE;
+    const bool inloop = result.failedstep == SlotStep::none || result.failedstep == SlotStep::read ||
+                        result.failedstep == SlotStep::write;
+    if (!inloop) return EXIT_FAILURE;
     std::fputs("                          \r", stderr);
     if (result.converted == 0) {
         if (result.foundempty)

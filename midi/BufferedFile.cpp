@@ -45,6 +45,8 @@ bool BufferedFile::open(const char* path, std::FILE* stream, int mode) {
     windowlength = 0;
     writefailed = false;
     discarded = false;
+    refused_.clear();
+    backedup_ = unchanged_ = false;
 
     if (stream != nullptr) {
         stream_ = stream;
@@ -53,6 +55,7 @@ bool BufferedFile::open(const char* path, std::FILE* stream, int mode) {
         if (writemode_) {
             replacement = std::make_unique<ReplacementFile>(this->path);
             stream_ = replacement->file();
+            refused_ = replacement->refused();
         } else {
             stream_ = FileOps::open(path, "rb");
         }
@@ -143,7 +146,12 @@ bool BufferedFile::commit() {
         return false;
     }
     bool closeerror = false;
-    if (replacement->commit(closeerror)) return true;
+    if (!backup_.empty()) replacement->keepbackup(backup_);
+    if (replacement->commit(closeerror)) {
+        backedup_ = replacement->backedup();
+        unchanged_ = replacement->unchanged();
+        return true;
+    }
     writefailed = true;
     if (closeerror) {
         error("write error (maybe disk full)");

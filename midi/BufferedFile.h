@@ -79,6 +79,15 @@ public:
         }
         return refill(offset, count);
     }
+    // A file written by path: why it could not be created ("write protected", "not a regular file (a
+    // FIFO)", the system's reason), empty when it was.
+    const std::string& refused() const { return refused_; }
+    // A file written by path: before it replaces an existing file of other bytes, that file is renamed
+    // to `backup`; an existing file with the same bytes is left alone (see base/ReplacementFile.h).
+    void keepbackup(const std::string& backup) { backup_ = backup; }
+    // After close(): whether the earlier file was kept as backup, or left alone as it held these bytes.
+    bool backedup() const { return backedup_; }
+    bool unchanged() const { return unchanged_; }
     // Writes the dirty window back (write mode only); false when the write failed.
     bool flush();
     // True while nothing written through this object has failed and a stream is open.
@@ -125,5 +134,9 @@ private:
     std::unique_ptr<uint8_t[]> ownedbuffer;
     // A file written by path: its stream, written beside the target and put in place by close().
     std::unique_ptr<ReplacementFile> replacement;
+    std::string refused_;
+    std::string backup_;
+    bool backedup_ = false;
+    bool unchanged_ = false;
     bool discarded = false;
 };

@@ -3,20 +3,33 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/FileKind.h"
+#include "base/FileLock.h"
 #include "base/FileOps.h"
+#include "style/FileUtilities.h"
 #include "style/SlotJobReport.h"
 #include "style/StyleReader.h"
 #include "style/StyleVocabulary.h"
 
 namespace {
 
-// An earlier extraction's file of this name must not survive, yet only a file is removed, never a
-// folder. False when such a file is there and stays.
-bool removeoutput(const std::string& name) {
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(name, error);
-    if (error || !std::filesystem::exists(status) || std::filesystem::is_directory(status)) return true;
-    return FileOps::remove(name.c_str()) == 0;
+std::string outputname(const std::string& prefix, int variant) {
+    return prefix + variantcode(indexvariation(variant), indexchordvariation(variant)) + ".mid";
+}
+
+// The folder the variant files go to.
+std::string outputfolder(const std::string& prefix) {
+    const std::filesystem::path folder = std::filesystem::path(prefix + "x").parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
+}
+
+// An earlier extraction's file of this name must not survive as if it were this one's, yet it may hold
+// hours of editing: it is kept under its backup name. False when it is there and stays.
+bool keepasbackup(const std::string& name, bool& kept) {
+    kept = false;
+    if (filekind(name) != FileKind::regular) return true;
+    kept = FileOps::rename(name.c_str(), backupname(name).c_str()) == 0;
+    return kept;
 }
 
 }  // namespace
@@ -26,8 +39,22 @@ bool extractslot(const std::string& stylefile, int style, const SlotJobOptions& 
     result = SlotJobResult{};
     SlotJobReport report(result, listener);
     if (!report.keyboardusable(options.keyboard)) return false;
+    // Nothing is opened before every file of the job is known to be one that may be read or replaced.
+    if (!report.regularfile(stylefile)) return false;
+    const std::string folder = outputfolder(options.prefix);
+    if (filekind(folder) != FileKind::directory) {
+        report.message(MessageList::Kind::failure, folder,
+                       "no such folder: the variant files cannot be written, nothing was changed");
+        return report.fail(SlotStep::output);
+    }
+    for (int variant = 0; variant < stylevariants; ++variant)
+        if (!report.regularfile(outputname(options.prefix, variant))) return false;
 
-    // The file and the slot are validated before any output file is deleted, so a wrong name or number
+    // A run that packs into this style file meanwhile would make the slot read here half old, half new.
+    FileLock lock(stylefile);
+    if (!report.lock(lock, FileLock::Mode::shared, stylefile, options.locktimeout)) return false;
+
+    // The file and the slot are validated before any output file is touched, so a wrong name or number
     // costs nothing. The same reader then serves every variant: the style file is read once, and the
     // keyboard descriptions are loaded once for the whole job.
     StyleReader reader;
@@ -42,18 +69,26 @@ bool extractslot(const std::string& stylefile, int style, const SlotJobOptions& 
     }
     reader.generateempty_ = options.generateempty;
 
-    for (int variant = 0; variant < stylevariants; ++variant) {
-        const int variation = indexvariation(variant);
-        const int chordvariation = indexchordvariation(variant);
-        const std::string output = options.prefix + variantcode(variation, chordvariation) + ".mid";
-        if (!removeoutput(output)) {
-            report.message(MessageList::Kind::failure, output, "cannot remove the file of an earlier extraction");
+    int backups = 0;
+    // Files of earlier extractions that this one does not write again.
+    auto setaside = [&](const std::string& output) {
+        bool kept = false;
+        if (!keepasbackup(output, kept)) {
+            report.message(MessageList::Kind::failure, output,
+                           "cannot move the file of an earlier extraction to " + backupname(output));
             ++result.writefailures;
         }
+        if (kept) ++backups;
+    };
+    for (int variant = 0; variant < stylevariants; ++variant) {
+        const std::string output = outputname(options.prefix, variant);
         // Once the style is known to be empty the remaining names are only cleared.
-        if (result.foundempty && !options.generateempty) continue;
+        if (result.foundempty && !options.generateempty) {
+            setaside(output);
+            continue;
+        }
         report.progress(SlotProgress::Step::readvariant, variant, output);
-        if (!reader.choosevariant(variation, chordvariation)) {
+        if (!reader.choosevariant(indexvariation(variant), indexchordvariation(variant))) {
             report.messages(reader.messages(), stylefile);
             return report.fail(SlotStep::read);
         }
@@ -63,10 +98,13 @@ bool extractslot(const std::string& stylefile, int style, const SlotJobOptions& 
                 return report.fail(SlotStep::read);
             }
             result.foundempty = true;
-            if (!options.generateempty) continue;
+            if (!options.generateempty) {
+                setaside(output);
+                continue;
+            }
         }
         report.progress(SlotProgress::Step::writevariant, variant, output);
-        const bool written = reader.writemidi(output, options.keyboard);
+        const bool written = reader.writemidi(output, options.keyboard, backupname(output));
         report.messages(reader.notices(), stylefile);
         reader.notices().clear();
         if (!written) {
@@ -75,8 +113,16 @@ bool extractslot(const std::string& stylefile, int style, const SlotJobOptions& 
             if (options.stoponwritefailure) return report.fail(SlotStep::write);
             continue;
         }
+        if (reader.backedup()) ++backups;
+        // A variant without measures gets no file (without generateempty): an earlier one goes aside.
+        if (!reader.wrotefile()) setaside(output);
         if (!result.foundempty) ++result.converted;
         report.progress(SlotProgress::Step::wrotevariant, variant, output);
     }
+    if (backups > 0)
+        report.message(MessageList::Kind::info, options.prefix,
+                       std::to_string(backups) +
+                           (backups == 1 ? " earlier variant file was" : " earlier variant files were") +
+                           " kept as backup (" + options.prefix + "???.bak)");
     return result.ok();
 }

@@ -8,12 +8,13 @@
 #include <string>
 
 #include "base/MessageList.h"
+#include "style/StyleVocabulary.h"
 
 struct SlotJobOptions {
     // Variant files are prefix + variantcode + ".mid"; the prefix may hold a folder.
     std::string prefix;
     // The keyboard the variant files are meant for: its description "krg" + keyboard + ".p".
-    std::string keyboard = "i3";
+    std::string keyboard = stylekeyboard;
     // Extraction: also write a file for a variant without measures, and all 36 for an empty style.
     bool generateempty = false;
     // Extraction, the desktop program's way: the first invalid track event fails its variant, and a
@@ -26,22 +27,28 @@ struct SlotJobOptions {
     std::string initstyle;
     // Packing: automatic note retrigger for the tracks that play long notes.
     bool retrigger = false;
+    // How long a job waits for another run that works on the same style file before it gives up.
+    double locktimeout = 60;
 };
 
 // Where a job stopped.
 enum class SlotStep {
-    none,      // it went through
-    keyboard,  // the keyboard name is no name of the resource folder
-    open,      // the style file or slot could not be opened or read: nothing was touched
-    read,      // extraction: a variant could not be read (variant files before it were written)
-    write,     // a variant file could not be written (only when that ends the job)
-    probe,     // packing: an existing style file could not be read at all
-    backup,    // packing: the backup of the style file failed
-    copy,      // packing: the work copy could not be made
-    create,    // packing: no style file could be made from the initialisation style
-    openwork,  // packing: the work copy could not be opened
-    load,      // packing: no variant file could be loaded, or one that is there could not be read
-    save,      // packing: the style file could not be written
+    none,        // it went through
+    keyboard,    // the keyboard is not described in the resource folder (or its name is a path)
+    notregular,  // a file of the job is a folder, FIFO, device or socket: nothing was touched
+    output,      // extraction: the folder of the variant files is not there: nothing was touched
+    locked,      // another run kept the style file busy longer than the job waited
+    protect,     // packing: the style file is write protected: nothing was changed
+    open,        // the style file or slot could not be opened or read: nothing was touched
+    read,        // extraction: a variant could not be read (variant files before it were written)
+    write,       // a variant file could not be written (only when that ends the job)
+    probe,       // packing: an existing style file could not be read at all
+    backup,      // packing: the backup of the style file failed
+    copy,        // packing: the work copy could not be made
+    create,      // packing: no style file could be made from the initialisation style
+    openwork,    // packing: the work copy could not be opened
+    load,        // packing: no variant file could be loaded, or one that is there could not be read
+    save,        // packing: the style file could not be written
 };
 
 struct SlotProgress {

@@ -1,6 +1,9 @@
 #include "style/SlotJobReport.h"
 
-#include "keyboard/ResourcePath.h"
+#include <cstdio>
+
+#include "base/FileKind.h"
+#include "keyboard/KeyboardCatalog.h"
 #include "style/StyleVocabulary.h"
 
 void SlotJobReport::message(const MessageList::Message& message) {
@@ -11,16 +14,41 @@ void SlotJobReport::message(const MessageList::Message& message) {
 void SlotJobReport::messages(const MessageList& from, const std::string& source, int first) {
     for (int i = first; i < from.count(); ++i) {
         MessageList::Message m = *from.at(i);
-        if (m.source.empty()) m.source = source;
+        if (m.source.empty() && m.kind == MessageList::Kind::failure) m.source = source;
         message(m);
     }
 }
 
 bool SlotJobReport::keyboardusable(const std::string& keyboard) {
-    if (issafekeyboardname(keyboard)) return true;
-    message(MessageList::Kind::info, keyboard,
-            "invalid keyboard name " + keyboard + ": a name of the resource folder is expected, not a path");
-    return fail(SlotStep::keyboard);
+    // The style's own numbering is that of the i3, so its description is needed as well.
+    for (const std::string& name : {keyboard, std::string(stylekeyboard)}) {
+        std::string why;
+        if (!checkkeyboard(name, why)) {
+            message(MessageList::Kind::info, name, why);
+            return fail(SlotStep::keyboard);
+        }
+    }
+    return true;
+}
+
+bool SlotJobReport::regularfile(const std::string& path) {
+    std::string why;
+    if (regularorabsent(path, why)) return true;
+    message(MessageList::Kind::failure, path, why + ": it is left alone and nothing was changed");
+    return fail(SlotStep::notregular);
+}
+
+bool SlotJobReport::lock(FileLock& lock, FileLock::Mode mode, const std::string& stylefile, double timeout) {
+    const bool taken = lock.acquire(mode, timeout, [&] {
+        message(MessageList::Kind::info, stylefile, "waiting for another run that works on " + stylefile);
+    });
+    if (taken) return true;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", timeout);
+    message(MessageList::Kind::failure, stylefile,
+            std::string("another run keeps this style file busy; gave up after ") + seconds +
+                " seconds, nothing was changed");
+    return fail(SlotStep::locked);
 }
 
 void SlotJobReport::progress(SlotProgress::Step step, int variant, const std::string& file) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/FileLock.h"
 #include "style/SlotJob.h"
 
 class SlotJobReport {
@@ -18,9 +19,15 @@ public:
     void messages(const MessageList& from, const std::string& source, int first = 0);
     // variant is 0 to 35, or -1 when the step concerns no one variant.
     void progress(SlotProgress::Step step, int variant, const std::string& file);
-    // False, and the job ended at SlotStep::keyboard with a message, when the keyboard name would reach
-    // outside the resource folder.
+    // False, and the job ended at SlotStep::keyboard with a message, when the keyboard or the style's
+    // own (i3) is not described in the resource folder, or the name would reach outside it.
     bool keyboardusable(const std::string& keyboard);
+    // False, and the job ended at SlotStep::notregular with a message, when `path` names something
+    // other than a regular file.
+    bool regularfile(const std::string& path);
+    // Takes the lock, telling once when it must wait; false, and the job ended at SlotStep::locked with
+    // a message, when the wait lasted longer than `timeout` seconds.
+    bool lock(FileLock& lock, FileLock::Mode mode, const std::string& stylefile, double timeout);
     // Ends the job at `step`: false, for the job to return.
     bool fail(SlotStep step) {
         result_.failedstep = step;

@@ -268,7 +268,7 @@ void StyleBuilder::translateprogram(int track, int msb, int lsb, int program, in
     input.keyboardprogram(msb, lsb, program, drum, found, foundprogram);
     bank = found;
     styleprogram = foundprogram;
-    const KeyboardDescription& i3 = descriptions_.get(keyboardpath("i3"));
+    const KeyboardDescription& i3 = descriptions_.get(keyboardpath(stylekeyboard));
     int targetbank = 0;
     int targetprogram = 0;
     mapprogram(input, bank, styleprogram, i3, targetbank, targetprogram);

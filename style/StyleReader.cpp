@@ -340,7 +340,7 @@ MeasureLocation StyleReader::findmeasure(int track, int m) const {
 }
 
 bool StyleReader::mapstyleprogram(const std::string& keyboard, int bank, int program, MidiProgram& result) {
-    const KeyboardDescription& source = descriptions_->get(keyboardpath("i3"));
+    const KeyboardDescription& source = descriptions_->get(keyboardpath(stylekeyboard));
     if (!source.isopen() && !messages_.contains("program definition file krgi3.p not found"))
         messages_.add("program definition file krgi3.p not found");
     const std::string targetpath = keyboardpath(keyboard);
@@ -537,8 +537,9 @@ bool StyleReader::writetrack(MidiWriter& w, int track, const std::string& keyboa
     return true;
 }
 
-bool StyleReader::writemidi(const std::string& path, const std::string& keyboard) {
+bool StyleReader::writemidi(const std::string& path, const std::string& keyboard, const std::string& backup) {
     messages_.clear();
+    wrotefile_ = backedup_ = unchanged_ = false;
     if (!loaded_) return fail("no style has been read");
     int chosen = -1;
     for (int t = 0; t < styletracks && chosen < 0; ++t)
@@ -547,7 +548,13 @@ bool StyleReader::writemidi(const std::string& path, const std::string& keyboard
     if (path.empty()) return fail(writeerror);
 
     VariantWriter writer(path, messages_);
-    if (!writer.stream()) return fail(writeerror);
+    if (!writer.stream()) {
+        fail(writeerror);
+        // Say why, where it is more than the usual reasons.
+        if (!writer.refused().empty()) messages_.add(writer.refused());
+        return false;
+    }
+    writer.keepbackup(backup);
     writer.writeheader(1, 0, variantticksperbeat);
     writer.newtrack();
     writeconductor(writer, keyboard, chosen);
@@ -560,5 +567,8 @@ bool StyleReader::writemidi(const std::string& path, const std::string& keyboard
         }
     }
     if (!writer.finish()) return fail(writeerror);
+    wrotefile_ = true;
+    backedup_ = writer.backedup();
+    unchanged_ = writer.unchanged();
     return true;
 }

@@ -58,7 +58,14 @@ public:
     // (its description "krg" + keyboard + ".p"; "i3" when empty). When no track has a measure and
     // generateempty_ is off, returns true without creating a file. The file appears under `path`
     // only when it was written completely.
-    bool writemidi(const std::string& path, const std::string& keyboard);
+    // With `backup`, a file already under `path` that the new one would change is first renamed to
+    // backup; one that holds the same bytes is left alone.
+    bool writemidi(const std::string& path, const std::string& keyboard, const std::string& backup = "");
+    // After writemidi(): whether it wrote a file (false for a variant without measures unless
+    // generateempty_), kept the earlier file as backup, or left it alone as it held the same bytes.
+    bool wrotefile() const { return wrotefile_; }
+    bool backedup() const { return backedup_; }
+    bool unchanged() const { return unchanged_; }
     // Translates a program in the style's (i3) numbering for the output keyboard; false when no
     // translation was found (the result is then bank 0/0 and the untranslated program). Reports
     // missing description files in messages() without stopping anything.
@@ -145,6 +152,9 @@ private:
     MessageList messages_;
     MessageList notices_;
     bool invalidreported_ = false;
+    bool wrotefile_ = false;
+    bool backedup_ = false;
+    bool unchanged_ = false;
     // Keyboard descriptions and program mappings: this reader's own, or those shared by a whole run.
     DescriptionCache owndescriptions_;
     DescriptionCache* descriptions_ = &owndescriptions_;

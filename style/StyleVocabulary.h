@@ -6,6 +6,8 @@
 
 #include <string>
 
+// The keyboard whose program numbering style data use.
+constexpr const char* stylekeyboard = "i3";
 // Four style slots per style file.
 constexpr int styleslots = 4;
 // Ten variations: Var1..Var4, Intro1, Intro2, Ending1, Ending2, Fill1, Fill2.

@@ -96,17 +96,20 @@ TEST(Inwove, NoVariantFilesLeavesTheStyleFileAsItWas) {
     EXPECT_EQ(readfile(dir + "/worktemp.sty"), before);
 }
 
-TEST(Inwove, AFileThatIsNoStyleIsKeptAsBackupBeforeItIsReplaced) {
+TEST(Inwove, AFileThatIsNoStyleIsKeptUnderANameOfItsOwnBeforeItIsReplaced) {
     const std::string dir = scratchdir("inwove_foreign");
     const std::string prefix = extractdemo(dir);
     const std::string foreign = "my notes, not a style file\n";
     writefile(dir + "/notes.sty", foreign);
+    // A good backup of an earlier style stays what it is.
+    writefile(dir + "/notes.bak", "the good copy");
     ProgramRun run = runprogram("inwove", {"-i", prefix, "notes.sty"}, dir);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.err.find("notes.sty is not a valid style file; its contents are kept in notes.bak"),
+    EXPECT_NE(run.err.find("notes.sty is not a valid style file; its contents are kept in notes-invalid.bak"),
               std::string::npos)
         << run.err;
-    EXPECT_EQ(readfile(dir + "/notes.bak"), foreign);
+    EXPECT_EQ(readfile(dir + "/notes-invalid.bak"), foreign);
+    EXPECT_EQ(readfile(dir + "/notes.bak"), "the good copy");
     EXPECT_EQ(readfile(dir + "/notes.sty").substr(0, 4), "KORG");
 }
 

@@ -74,14 +74,17 @@ TEST(Outwove, RefusalsDeleteNothing) {
     }
 }
 
-TEST(Outwove, EmptyStyleClearsAllOutputFilesOfThePrefix) {
+TEST(Outwove, EmptyStyleClearsAllOutputFilesOfThePrefixKeepingThemAsBackups) {
     const std::string dir = scratchdir("outwove_empty");
     plantvariantfiles(dir + "/s_");
     ProgramRun run = runprogram("outwove", {"-output", "s_", initstyle(), "1"}, dir);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, title + clearline + "style " + initstyle() + " 1 is empty\n");
+    EXPECT_EQ(run.err, title + "36 earlier variant files were kept as backup (s_???.bak)\n" + clearline + "style " +
+                           initstyle() + " 1 is empty\n");
     EXPECT_EQ(countvariantfiles(dir + "/s_"), 0);
+    EXPECT_TRUE(fileexists(dir + "/s_v11.bak"));
+    EXPECT_TRUE(fileexists(dir + "/s_f22.bak"));
 }
 
 TEST(Outwove, EmptyStyleWithEmptyOptionWritesAll36) {
@@ -107,15 +110,32 @@ TEST(Outwove, DemoStyleIntoAFolderWithAnUnknownOptionOnTheWay) {
     EXPECT_EQ(run.err.substr(run.err.size() - clearline.size()), clearline);
 }
 
-TEST(Outwove, UnwritableOutputIsReportedPerVariantAndFailsTheRun) {
+TEST(Outwove, AnOutputFolderThatIsNotThereIsRefusedOnce) {
     const std::string dir = scratchdir("outwove_unwritable");
     ProgramRun run = runprogram("outwove", {"-o", "nofolder/x", demostyle()}, dir);
     EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.out.find("nofolder/xv11.mid: write midi file error, probably wrong path or disk full!\n"),
-              std::string::npos)
+    EXPECT_EQ(run.out, "nofolder: no such folder: the variant files cannot be written, nothing was changed\n");
+}
+
+TEST(Outwove, NoTrackExtractedIsSaidOnTheStandardOutput) {
+    // Each variant file name is a link into a folder that is not there: every write fails.
+    const std::string dir = scratchdir("outwove_notrack");
+    for (const char* code : {"v1", "v2", "v3", "v4"})
+        for (int cv = 1; cv <= 6; ++cv) {
+            const std::string name = std::string("q") + code + std::to_string(cv) + ".mid";
+            std::filesystem::create_symlink("gone/" + name, dir + "/" + name);
+        }
+    for (const char* code : {"i1", "i2", "e1", "e2", "f1", "f2"})
+        for (int cv = 1; cv <= 2; ++cv) {
+            const std::string name = std::string("q") + code + std::to_string(cv) + ".mid";
+            std::filesystem::create_symlink("gone/" + name, dir + "/" + name);
+        }
+    ProgramRun run = runprogram("outwove", {"-o", "q", demostyle()}, dir);
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.out.find("qv11.mid: write midi file error, probably wrong path or disk full!\n"), std::string::npos)
         << run.out;
-    // The verdict belongs on the standard output.
-    EXPECT_NE(run.out.find("could not extract any track from " + demostyle() + " style 0\n"), std::string::npos);
+    EXPECT_NE(run.out.find("could not extract any track from " + demostyle() + " style 0\n"), std::string::npos)
+        << run.out;
 }
 
 TEST(Outwove, KeyboardNameThatIsAPathIsRefused) {

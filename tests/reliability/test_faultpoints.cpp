@@ -52,6 +52,7 @@ protected:
         s.args = {"-i", "d_", "style.sty", "1"};
         s.before = snapshot(s.workdir);
         s.aliases = {{"style.bak", "style.sty"}, {"style.sty", "worktemp.sty"}, {"init.sty", "Initialization style"}};
+        s.leftovers = {"worktemp.sty"};
         return s;
     }
 

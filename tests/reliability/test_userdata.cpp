@@ -95,25 +95,22 @@ protected:
     std::string work_;
 };
 
-TEST_F(UserData, DamagedKeyboardDescriptionsActAsMissingOnes) {
-    // krgi3.p names the style's own programs, krggm.p those of a target keyboard.
+TEST_F(UserData, DamagedOrMissingKeyboardDescriptionsAreRefusedBeforeAnyFileIsTouched) {
+    // krgi3.p names the style's own programs, krggm.p those of a target keyboard: without either the
+    // conversion would be aimed at another keyboard than the one asked for.
     for (const char* file : {"krgi3.p", "krggm.p"}) {
         const std::string path = resources_ + "/" + file;
         const std::string kept = readfile(path);
-        const Result intact = roundtrip("gm");
-        damage(path, Damage::missing);
-        const Result missing = roundtrip("gm");
-        ASSERT_EQ(missing.out.status, 0) << file << ": " << missing.out.out << missing.out.err;
-        ASSERT_EQ(missing.in.status, 0) << file << ": " << missing.in.out << missing.in.err;
-        // The comparison below means something only when the description changes the files.
-        EXPECT_FALSE(missing.files == intact.files) << file << " makes no difference";
-        for (Damage d : {Damage::empty, Damage::binary, Damage::huge}) {
+        for (Damage d : {Damage::missing, Damage::empty, Damage::binary, Damage::huge}) {
             SCOPED_TRACE(std::string(file) + " " + describe(d));
             damage(path, d);
             const Result r = roundtrip("gm");
-            EXPECT_EQ(r.out.status, 0) << r.out.out << r.out.err;
-            EXPECT_EQ(r.in.status, 0) << r.in.out << r.in.err;
-            EXPECT_TRUE(r.files == missing.files) << "the files differ from those made without the description";
+            EXPECT_NE(r.out.status, 0);
+            EXPECT_NE(r.in.status, 0);
+            EXPECT_NE(r.out.err.find(file), std::string::npos) << "the message names the file: " << r.out.err;
+            EXPECT_NE(r.out.err.find("keyboards there:"), std::string::npos) << r.out.err;
+            EXPECT_NE(r.in.err.find(file), std::string::npos) << r.in.err;
+            EXPECT_EQ(r.files.size(), 1u) << "only the style file that was there";
         }
         writefile(path, kept);
     }

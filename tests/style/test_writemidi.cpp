@@ -344,8 +344,9 @@ TEST(WriteMidi, UnwritablePathFailsWithTheMessage) {
     ASSERT_TRUE(r.open((dir / "style.sty").string(), 0, 0, 0));
     ASSERT_TRUE(r.read());
     EXPECT_FALSE(r.writemidi((dir / "no" / "such" / "dir" / "v11.mid").string(), "gm"));
-    ASSERT_EQ(r.messages().count(), 1);
+    ASSERT_EQ(r.messages().count(), 2);
     EXPECT_STREQ(r.messages().item(0), "write midi file error, probably wrong path or disk full!");
+    EXPECT_STREQ(r.messages().item(1), "No such file or directory") << "and why";
 }
 
 TEST(WriteMidi, WriteErrorFailsAndLeavesNoFile) {

@@ -9,14 +9,14 @@
 namespace {
 
 // The name the program knows a file by: a temporary name beside a target (the target's name, a dot,
-// a random part and ".tmp") stands for the target.
+// a random part and ".tmp") stands for the target, also a temporary beside a temporary.
 std::string shownname(const std::string& path) {
     std::string name = std::filesystem::path(path).filename().string();
-    const std::size_t at = name.rfind(".tmp");
-    if (at == std::string::npos || at + 4 != name.size()) return name;
-    name.erase(at);
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
+    for (std::size_t at; (at = name.rfind(".tmp")) != std::string::npos && at + 4 == name.size();) {
+        name.erase(at);
+        const std::size_t dot = name.rfind('.');
+        if (dot != std::string::npos) name.erase(dot);
+    }
     return name;
 }
 
@@ -91,8 +91,8 @@ FaultSweepResult sweepfaults(const FaultScenario& scenario, bool persist) {
                 continue;
             }
             if (after != result.success)
-                judgefiles(result.success, result.success, after, persist, {}, where + " (reported success)",
-                           result.problems);
+                judgefiles(result.success, result.success, after, persist, scenario.leftovers,
+                           where + " (reported success)", result.problems);
             continue;
         }
         ++result.failures;

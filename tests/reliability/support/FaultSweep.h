@@ -18,6 +18,8 @@ struct FaultScenario {
     std::vector<std::pair<std::string, std::string>> aliases;
     // Output files the program deletes before it writes them anew: a failed run may leave them absent.
     std::vector<std::string> removable;
+    // Files a successful run leaves for reference only (the work copy): a fault may cost them.
+    std::vector<std::string> leftovers;
 };
 
 struct FaultSweepResult {

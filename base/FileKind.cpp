@@ -1,0 +1,61 @@
+#include "base/FileKind.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// Links followed before a chain is taken for a loop (the kernel's own limit).
+constexpr int maxlinks = 40;
+
+}  // namespace
+
+FileKind filekind(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return FileKind::missing;
+    if (S_ISREG(info.st_mode)) return FileKind::regular;
+    if (S_ISDIR(info.st_mode)) return FileKind::directory;
+    if (S_ISFIFO(info.st_mode)) return FileKind::fifo;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return FileKind::device;
+    if (S_ISSOCK(info.st_mode)) return FileKind::socket;
+    return FileKind::other;
+}
+
+std::string filekindtext(FileKind kind) {
+    switch (kind) {
+        case FileKind::missing:
+        case FileKind::regular:
+            return {};
+        case FileKind::directory:
+            return "a folder";
+        case FileKind::fifo:
+            return "a FIFO";
+        case FileKind::device:
+            return "a device";
+        case FileKind::socket:
+            return "a socket";
+        case FileKind::other:
+            break;
+    }
+    return "something else";
+}
+
+bool regularorabsent(const std::string& path, std::string& why) {
+    const FileKind kind = filekind(path);
+    if (kind == FileKind::missing || kind == FileKind::regular) return true;
+    why = "not a regular file (" + filekindtext(kind) + ")";
+    return false;
+}
+
+std::string resolvelinks(const std::string& path) {
+    std::filesystem::path current(path);
+    std::error_code ec;
+    for (int i = 0; i < maxlinks && std::filesystem::is_symlink(current, ec); ++i) {
+        std::filesystem::path next = std::filesystem::read_symlink(current, ec);
+        if (ec) break;
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return current.string();
+}

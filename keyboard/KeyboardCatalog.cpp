@@ -1,0 +1,61 @@
+#include "keyboard/KeyboardCatalog.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "keyboard/KeyboardDescription.h"
+#include "keyboard/ResourcePath.h"
+
+namespace {
+
+constexpr const char* descriptionstart = "krg";
+constexpr const char* descriptionend = ".p";
+
+std::string listed() {
+    const std::vector<std::string> names = availablekeyboards();
+    if (names.empty()) return "there are no keyboard descriptions (krg*.p) in " + resourcepath("");
+    std::string text = "keyboards there:";
+    for (const std::string& name : names) text += " " + name;
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> availablekeyboards() {
+    std::vector<std::string> names;
+    std::string folder = resourcepath("");
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        const std::size_t start = std::char_traits<char>::length(descriptionstart);
+        const std::size_t tail = std::char_traits<char>::length(descriptionend);
+        if (file.size() <= start + tail || file.compare(0, start, descriptionstart) != 0 ||
+            file.compare(file.size() - tail, tail, descriptionend) != 0)
+            continue;
+        std::error_code kind;
+        if (!it->is_regular_file(kind)) continue;
+        names.push_back(file.substr(start, file.size() - start - tail));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool checkkeyboard(const std::string& name, std::string& message) {
+    const std::string path = keyboardpath(name);
+    if (path.empty()) {
+        message = "invalid keyboard name " + name + ": a name of the resource folder is expected, not a path";
+        return false;
+    }
+    KeyboardDescription description(path);
+    if (!description.isopen()) {
+        message = "keyboard " + name + " is not described: " + path + " not found; " + listed();
+        return false;
+    }
+    if (description.keyboardname().empty()) {
+        message = "keyboard description " + path + " names no keyboard; " + listed();
+        return false;
+    }
+    return true;
+}

@@ -69,6 +69,19 @@ bool writeall(std::FILE* file, const uint8_t* bytes, size_t count) {
     return count == 0 || FileOps::write(bytes, count, file) == count;
 }
 
+// The writer writes four names and four size entries where the file head says its directories are;
+// a head whose directories could not take them, or overlap each other, the head or the styles, would
+// have other bytes overwritten: such a file is refused as damaged.
+bool keepslayout(uint32_t nameoffset, uint32_t namesize, uint32_t sizeoffset, uint32_t sizesize) {
+    const uint64_t names = uint64_t(styleslots) * nameentrysize;
+    const uint64_t sizes = uint64_t(styleslots) * sizeentrysize;
+    const uint64_t head = 2 * headsize;
+    const uint64_t datastart = uint64_t(sizeoffset) + sizesize;
+    if (namesize < names || sizesize < sizes || nameoffset < head || sizeoffset < head) return false;
+    const bool apart = uint64_t(nameoffset) + names <= sizeoffset || uint64_t(sizeoffset) + sizes <= nameoffset;
+    return apart && uint64_t(nameoffset) + names <= datastart;
+}
+
 }  // namespace
 
 StyleWriter::StyleWriter() = default;
@@ -93,7 +106,7 @@ void StyleWriter::close() {
     trailing_ = 0;
     sizes_.fill(0);
     style_ = -1;
-    nameentry_ = 0;
+    nameoffset_ = sizeoffset_ = nameentry_ = 0;
     styleoffset_ = 0;
 }
 
@@ -170,6 +183,7 @@ bool StyleWriter::openstyle(const std::string& path, int style) {
         sizeoffset = cursor.le32();
         sizesize = cursor.le32();
         ok = ok && !cursor.failed() && namesize > 0 && namesize % nameentrysize == 0;
+        ok = ok && keepslayout(nameoffset, namesize, sizeoffset, sizesize);
     }
     std::vector<uint8_t> directory;
     ok = ok && sizeoffset <= 0x7FFFFFFF &&
@@ -196,7 +210,9 @@ bool StyleWriter::openstyle(const std::string& path, int style) {
     for (uint32_t size : sizes_) total += size;
     trailing_ = length - datastart_ - total;
     style_ = style;
-    nameentry_ = static_cast<long>(nameoffset) + static_cast<long>(nameentrysize) * style;
+    nameoffset_ = static_cast<long>(nameoffset);
+    sizeoffset_ = static_cast<long>(sizeoffset);
+    nameentry_ = nameoffset_ + static_cast<long>(nameentrysize) * style;
     styleoffset_ = datastart_;
     for (int i = 0; i < style; ++i) styleoffset_ += sizes_[static_cast<size_t>(i)];
     builder_ = std::make_unique<StyleBuilder>();
@@ -312,7 +328,7 @@ bool StyleWriter::insertstyle(const std::string& path) {
             newsizes[static_cast<size_t>(i)] = size;
             const std::array<uint8_t, styleheadersize> bytes = header.encode();
             bool ok = FileOps::seek(file, newoffset, SEEK_SET) == 0 && writeall(file, bytes.data(), bytes.size());
-            ok = ok && FileOps::seek(file, namedirectoryoffset + static_cast<long>(nameentrysize) * i, SEEK_SET) == 0 &&
+            ok = ok && FileOps::seek(file, nameoffset_ + static_cast<long>(nameentrysize) * i, SEEK_SET) == 0 &&
                  writeall(file, bytes.data(), StyleHeader::namelength);
             ok = ok && FileOps::seek(file, newoffset + static_cast<long>(size), SEEK_SET) == 0;
             if (!ok) {
@@ -336,7 +352,7 @@ bool StyleWriter::insertstyle(const std::string& path) {
         return false;
     }
     const std::array<uint32_t, styleslots> addresses = styleaddresses(newsizes);
-    bool ok = FileOps::seek(file, sizedirectoryoffset, SEEK_SET) == 0;
+    bool ok = FileOps::seek(file, sizeoffset_, SEEK_SET) == 0;
     for (size_t i = 0; i < styleslots && ok; ++i) {
         const uint8_t four = 4;
         ok = put24(file, addresses[i]) && writeall(file, &four, 1) && put16(file, newsizes[i]);

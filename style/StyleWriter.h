@@ -120,6 +120,8 @@ private:
     long trailing_ = 0;
     std::array<uint32_t, styleslots> sizes_{};
     int style_ = -1;
+    long nameoffset_ = 0;  // the name and size directories where the file head says they are
+    long sizeoffset_ = 0;
     long nameentry_ = 0;
     long styleoffset_ = 0;
     std::unique_ptr<StyleBuilder> builder_;

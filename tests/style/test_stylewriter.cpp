@@ -574,3 +574,64 @@ TEST(FileUtilities, CopyBytesAndNumberWriters) {
     std::fclose(src);
     std::fclose(dst);
 }
+
+TEST(StyleWriterInsert, KeepsTheDirectoriesWhereTheFileHeadSaysTheyAre) {
+    // Directories moved by 8 bytes (names at 40, sizes at 80, styles from 104): the reader takes such a
+    // file, so the writer must keep its layout, not write the usual places over the other slots.
+    const std::string dir = scratchdir();
+    const Bytes usual = fixturefile({1168, 3000, 1168, 1400});
+    Bytes moved(usual.begin(), usual.begin() + 32);
+    moved.insert(moved.end(), 8, 0xEE);
+    moved.insert(moved.end(), usual.begin() + 32, usual.end());
+    moved[16] = 40;
+    moved[24] = 80;
+    ASSERT_TRUE(writefile(dir + "/moved.sty", moved));
+    auto slot = [](const std::string& path, int s) {
+        StyleReader r;
+        EXPECT_TRUE(r.open(path, s, 0, 0)) << path << " slot " << s;
+        r.read();
+        return std::make_pair(r.stylename(), r.track(0).data());
+    };
+    for (int s = 0; s < 4; ++s) ASSERT_EQ(slot(dir + "/moved.sty", s).first, "Slot" + std::to_string(s));
+
+    StyleWriter w;
+    ASSERT_TRUE(w.openstyle(dir + "/moved.sty", 1));
+    StyleBuilder* b = w.builder();
+    onemeasure(*b, 3);
+    b->setstylename("New");
+    ASSERT_TRUE(w.insertstyle(dir + "/moved.sty")) << messagesof(w.messages()).front();
+    w.close();
+    const Bytes after = readfile(dir + "/moved.sty");
+    EXPECT_TRUE(std::equal(after.begin() + 32, after.begin() + 40, moved.begin() + 32)) << "the gap stays";
+    ASSERT_TRUE(writefile(dir + "/usual.sty", usual));
+    for (int s : {0, 2, 3}) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(slot(dir + "/moved.sty", s), slot(dir + "/usual.sty", s));
+    }
+    EXPECT_EQ(slot(dir + "/moved.sty", 1).first, "New");
+}
+
+TEST(StyleWriterOpen, RefusesADirectoryLayoutItCouldNotKeep) {
+    const std::string dir = scratchdir();
+    const Bytes good = fixturefile({1168, 1168, 1168, 1168});
+    struct Case {
+        const char* name;
+        int field;  // offset of the 32-bit field in the file head
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"one name", 20, 10},          // a name directory for one slot: names 2 to 4 would land elsewhere
+        {"short sizes", 28, 18},       // three size entries
+        {"names in the head", 16, 8},  // over the file head
+        {"names over sizes", 16, 64},  // overlapping the size directory
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes b = good;
+        b[c.field] = static_cast<uint8_t>(c.value);
+        ASSERT_TRUE(writefile(dir + "/odd.sty", b));
+        StyleWriter w;
+        EXPECT_FALSE(w.openstyle(dir + "/odd.sty", 0));
+        EXPECT_EQ(messagesof(w.messages()), std::vector<std::string>{"Not a valid KORG i3 style!"});
+    }
+}

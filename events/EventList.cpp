@@ -120,6 +120,10 @@ void EventList::outofmemory() {
     failed = true;
 }
 
+void EventList::queuefull() {
+    failed = true;
+}
+
 bool EventList::wanted(int letter) const {
     return filter_ == nullptr || (letter != 0 && std::strchr(filter_, letter) != nullptr);
 }

@@ -49,6 +49,9 @@ public:
     virtual void endoutput();
     // An event, its text or the queue could not be allocated. Default: sets `failed`, which stops reading.
     virtual void outofmemory();
+    // More than maxqueued_ events wait in the queue (a note that never stops holds back everything
+    // behind it). Default: sets `failed`, which stops reading.
+    virtual void queuefull();
 
     // Hands out complete events from the front of the queue.
     void flush();
@@ -57,6 +60,9 @@ public:
 
     const char* filter_ = nullptr;
     bool ownsevents_ = true;
+    // Most events that may wait in the queue; 0: no bound. Readers of untrusted files set one, so that
+    // a file cannot make the list hold more than its consumer could ever use.
+    int32_t maxqueued_ = 0;
     ObjectArray<MidiEvent> queue_;  // read and not yet handed out, in arrival order
 
     void header(int format, int ntracks, int unitsperbeat) override;
@@ -130,6 +136,10 @@ private:
         if (queueadd(event) == 0) {
             delete event;
             outofmemory();
+            return false;
+        }
+        if (maxqueued_ > 0 && queue_.count() > maxqueued_) [[unlikely]] {
+            queuefull();
             return false;
         }
         return true;

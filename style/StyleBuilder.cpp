@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
+#include "base/FileKind.h"
 #include "base/FileOps.h"
 #include "keyboard/KeyboardDescription.h"
 #include "keyboard/MapProgram.h"
@@ -120,6 +123,21 @@ StyleBuilder::StyleBuilder() : tracks_(styletracklists), patterns_(stylepatterns
 bool StyleBuilder::loadvariant(const std::string& filename, int variation, int chordvariation,
                                const std::string& keyboard) {
     if (!isvariant(variation, chordvariation)) return false;
+    refusedwithreason_ = false;
+    // Only a regular file is read (a FIFO would never end), and only one that could become a style:
+    // a huge file would take memory for nothing.
+    std::string why;
+    if (!regularorabsent(filename, why)) {
+        refusefile("variant file " + filename + ": " + why);
+        return false;
+    }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(filename, ec);
+    if (!ec && size > maxvariantfilebytes) {
+        refusefile("variant file " + filename + " too large: " + std::to_string(size) +
+                   " bytes, a variant file may have 16 MiB at most");
+        return false;
+    }
     // A file that breaks off part-way must leave no trace, so the builder is restored then. A file
     // changes only its own variant's lists: the others stay out of the copy, which would otherwise
     // grow with every file loaded.
@@ -143,9 +161,12 @@ bool StyleBuilder::loadvariant(const std::string& filename, int variation, int c
         // What the reader said about the file stays: it tells why the file could not be loaded.
         for (int i = saved.messages_.count(); i < messages_.count(); ++i) {
             const MessageList::Message* m = messages_.at(i);
-            if (m->kind == MessageList::Kind::error || m->kind == MessageList::Kind::warning) saved.messages_.add(*m);
+            if (m->kind == MessageList::Kind::error || m->kind == MessageList::Kind::warning ||
+                (refusedwithreason_ && i == messages_.count() - 1))
+                saved.messages_.add(*m);
         }
         saved.keyboard_ = keyboard;
+        saved.refusedwithreason_ = refusedwithreason_;
         lists = std::move(tracks_);
         for (int t = 0; t < styletracks; ++t)
             lists[listindex(variant, t)] = std::move(savedlists[static_cast<size_t>(t)]);
@@ -164,6 +185,9 @@ void StyleBuilder::autoretrigger() {
 }
 
 void StyleBuilder::startfile() {
+    storedevents_ = 0;
+    reports_ = 0;
+    refusedwithreason_ = false;
     programpending_.fill(true);
     volumepending_.fill(true);
     panpending_.fill(true);
@@ -183,6 +207,12 @@ bool StyleBuilder::reserve(int variant, int track, uint32_t n) {
 void StyleBuilder::report(int variant, int track, uint32_t m, const std::string& text) {
     std::string where =
         currentfile_.empty() ? variantname(indexvariation(variant), indexchordvariation(variant)) : currentfile_;
+    // A file full of such events would flood the messages: the first ones say what is wrong.
+    if (++reports_ > maxreports) return;
+    if (reports_ == maxreports) {
+        messages_.add(where + ": more events could not be stored as they were; they are not listed");
+        return;
+    }
     messages_.add(where + ", track " + trackname(track) + ", measure " + std::to_string(m + 1) + ": " + text);
 }
 
@@ -215,6 +245,7 @@ bool StyleBuilder::addnote(int variant, int track, bool started, uint32_t sm, ui
         const uint32_t e = i == em ? eo : notecontinued;
         const uint32_t len = (s != notecontinued && e != notecontinued) ? e - s : e;
         list.addevent(i, StyleEvent::makenote(static_cast<int>(s), velocity, static_cast<int>(len), key));
+        ++storedevents_;
     }
     return true;
 }
@@ -228,6 +259,7 @@ bool StyleBuilder::addevent(int variant, int track, uint32_t m, uint32_t offset,
         return false;
     }
     if (!reserve(variant, track, m + 1)) return false;
+    ++storedevents_;
     return tracklist(variant, track).addevent(m, event);
 }
 
@@ -353,6 +385,27 @@ void StyleBuilder::setchordmap(int variation, int chordtype, int chordvariation)
 
 void StyleBuilder::settempo(int beatsperminute) {
     tempo_ = std::clamp(beatsperminute, mintempo, maxtempo);
+    if (!currentfile_.empty() && (filetempos_.empty() || filetempos_.back().first != currentfile_))
+        filetempos_.emplace_back(currentfile_, tempo_);
+}
+
+void StyleBuilder::refusefile(const std::string& text) {
+    // Once per file: the last message of a refused file is its reason.
+    if (refusedwithreason_) return;
+    refusedwithreason_ = true;
+    messages_.add(text);
+}
+
+void StyleBuilder::reporttempos() {
+    std::vector<std::pair<std::string, int>> distinct;
+    for (const auto& [file, tempo] : filetempos_)
+        if (std::none_of(distinct.begin(), distinct.end(), [&](const auto& d) { return d.second == tempo; }))
+            distinct.emplace_back(file, tempo);
+    if (distinct.size() < 2) return;
+    std::string text = "the variant files give different tempos (";
+    for (size_t i = 0; i < distinct.size(); ++i)
+        text += (i ? ", " : "") + std::to_string(distinct[i].second) + " in " + distinct[i].first;
+    messages_.add(MessageList::Kind::warning, "", text + "); the style keeps " + std::to_string(tempo_));
 }
 
 void StyleBuilder::setretrigger(int track, bool on) {

@@ -40,6 +40,17 @@ public:
     static constexpr uint32_t maxnoteoffset = notecontinued - 1;
     // Offsets are 9 bits wide.
     static constexpr uint32_t maxeventoffset = StyleEvent::maxoffset;
+    // A style of 65535 bytes holds no more 4-byte events than this besides its header: a variant file
+    // that stores more cannot become a style, and is stopped before it takes more memory.
+    static constexpr uint32_t maxstoredevents = (stylemaxsize - styleheadersize) / 4;
+    // Reports of events that could not be stored as they were, per variant file; more are counted only.
+    static constexpr int maxreports = 100;
+    // A variant file larger than this cannot become a style (at most 65535 bytes of 4-byte events):
+    // it is refused before it is read.
+    static constexpr uint64_t maxvariantfilebytes = 16 * 1024 * 1024;
+    // Events that may wait in the event collection's queue while a file is encoded: four times what a
+    // style can store, for events that are not stored (other channels, set-up, texts).
+    static constexpr int32_t maxwaitingevents = 4 * static_cast<int32_t>(maxstoredevents);
 
     StyleBuilder();
 
@@ -71,6 +82,14 @@ public:
     void endinit(int track);
     // Pending initial settings of all tracks are open again (each file starts its own).
     void startfile();
+    // The file being loaded stored more events than any style can hold.
+    bool overfull() const { return storedevents_ > maxstoredevents; }
+    // The file being loaded was refused with a message of its own (too large), not for being unreadable.
+    bool refusedwithreason() const { return refusedwithreason_; }
+    void refusefile(const std::string& text);
+    // Messages about the whole load that a caller adds after the last file: the variant files that gave
+    // tempos other than the one the style keeps.
+    void reporttempos();
     void setstylename(const std::string& name);
     void setvariantkey(int variant, int sharpsflats, int minor);
     void setchordmap(int variation, int chordtype, int chordvariation);
@@ -173,7 +192,12 @@ private:
     placesof(uint32_t hash, uint32_t first, uint32_t last);
 
     MessageList messages_;
-    std::string currentfile_;  // the variant file being loaded, for messages
+    std::string currentfile_;    // the variant file being loaded, for messages
+    uint32_t storedevents_ = 0;  // events the file being loaded stored
+    int reports_ = 0;            // reports the file being loaded gave
+    bool refusedwithreason_ = false;
+    // The first tempo each variant file gave, in load order.
+    std::vector<std::pair<std::string, int>> filetempos_;
     int tempo_ = defaulttempo;
     std::string name_;
     std::vector<MeasureList> tracks_;

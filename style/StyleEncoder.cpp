@@ -63,6 +63,7 @@ private:
 StyleEncoder::StyleEncoder(const std::string& filename, StyleBuilder& builder, int variation, int chordvariation)
     : EventList(filename.c_str(), nullptr), filename_(filename), builder_(builder), variation_(variation),
       chordvariation_(chordvariation), variant_(variantindex(variation, chordvariation)) {
+    maxqueued_ = StyleBuilder::maxwaitingevents;
     if (stream() != nullptr) {
         tempomap_ = std::make_unique<EncoderTempoMap>(filename_, stream(), builder_.messages());
         tempomapread_ = tempomap_->read();
@@ -158,7 +159,10 @@ void StyleEncoder::output(MidiEvent* event) {
     const uint32_t offset = unitoffset(event->time_, m);
     switch (event->typeletter()) {
         case NoteEvent::letter:
-            if (track >= 0) addnote(*static_cast<NoteEvent*>(event), track);
+            if (track >= 0)
+                addnote(*static_cast<NoteEvent*>(event), track);
+            else if (channel >= 1 && channel <= 16)
+                ++droppednotes_[static_cast<size_t>(channel - 1)];
             break;
         case PitchEvent::letter:
             if (track >= 0)
@@ -211,6 +215,16 @@ void StyleEncoder::output(MidiEvent* event) {
             builder_.extendvariant(variant_, m, offset);
             break;
     }
+    if (builder_.overfull() && !failed) [[unlikely]] {
+        builder_.refusefile("variant file " + filename_ + " too large: it holds more events than any style can hold");
+        failed = true;
+    }
+}
+
+void StyleEncoder::queuefull() {
+    builder_.refusefile("variant file " + filename_ +
+                        " too large: more events wait for the end of a note than any style can hold");
+    failed = true;
 }
 
 void StyleEncoder::unmatchedstop(NoteEvent* note) {
@@ -228,6 +242,11 @@ void StyleEncoder::unstopped() {
 
 void StyleEncoder::endoutput() {
     if (!ready()) return;
+    for (size_t c = 0; c < droppednotes_.size(); ++c)
+        if (droppednotes_[c] > 0)
+            builder_.messages().add(MessageList::Kind::warning, "",
+                                    std::to_string(droppednotes_[c]) + " notes on channel " + std::to_string(c + 1) +
+                                        " of " + filename_ + " are left out");
     builder_.finishvariant(variant_, [this](uint32_t measure) {
         int32_t numerator = 4, denominator = 4;
         tempomap_->measureat(tempomap_->measurestart(static_cast<int32_t>(measure)), nullptr, &numerator, &denominator);

@@ -34,6 +34,7 @@ public:
     void warning(const char* message) override;
 
     void output(MidiEvent* event) override;
+    void queuefull() override;
     void unmatchedstop(NoteEvent* note) override;
     void unstopped() override;
     void endoutput() override;
@@ -49,6 +50,8 @@ private:
     int variant_ = 0;
     std::array<uint8_t, 16> bankmsb_{};
     std::array<uint8_t, 16> banklsb_{};
+    // Notes on channels no style track plays, per channel (0 to 15): they are left out, and said so.
+    std::array<uint32_t, 16> droppednotes_{};
     std::unique_ptr<TempoMap> tempomap_;
     bool tempomapread_ = false;
     // The measure of the last lookup: its number and the units [start, end) it covers. Events come

@@ -232,7 +232,9 @@ bool StyleWriter::loadvariants(const std::string& prefix, const std::string& key
     messages_.clear();
     if (!builder_) return false;
     bool any = false;
+    bool refused = false;
     std::vector<std::string> unloadable;
+    std::vector<std::string> missing;
     for (int v = 0; v < stylevariations; ++v)
         for (int c = 0; c <= lastchordvariation(v); ++c) {
             const std::string name = prefix + variantcode(v, c) + ".mid";
@@ -240,9 +242,14 @@ bool StyleWriter::loadvariants(const std::string& prefix, const std::string& key
             const bool loaded = builder_->loadvariant(name, v, c, keyboard);
             if (loaded) {
                 any = true;
+            } else if (builder_->refusedwithreason()) {
+                refused = true;  // its own message says why
             } else {
                 std::error_code ec;
-                if (std::filesystem::exists(name, ec)) unloadable.push_back(name);
+                if (std::filesystem::exists(name, ec))
+                    unloadable.push_back(name);
+                else
+                    missing.push_back(std::filesystem::path(name).filename().string());
             }
             takebuildermessages();
             if (listener != nullptr) listener->loaded(variantindex(v, c), name, loaded);
@@ -251,7 +258,20 @@ bool StyleWriter::loadvariants(const std::string& prefix, const std::string& key
     // which then replaces the slot: the whole load fails instead.
     for (const std::string& name : unloadable)
         messages_.add("variant file " + name + " could not be loaded: not a readable MIDI file");
-    return any && unloadable.empty();
+    const bool ok = any && unloadable.empty() && !refused;
+    if (ok) {
+        // What the style does not get from the files is said, though the packing goes on.
+        if (!missing.empty()) {
+            std::string text = std::to_string(missing.size()) +
+                               (missing.size() == 1 ? " variant file is missing, its variant stays empty:"
+                                                    : " variant files are missing, their variants stay empty:");
+            for (const std::string& name : missing) text += " " + name;
+            messages_.add(MessageList::Kind::warning, "", text);
+        }
+        builder_->reporttempos();
+        takebuildermessages();
+    }
+    return ok;
 }
 
 uint32_t StyleWriter::writestyle(std::FILE* stream, StyleHeader& header) {

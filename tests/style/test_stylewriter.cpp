@@ -504,9 +504,17 @@ TEST(StyleWriterLoad, EventsThatDoNotFitAreReportedWithFileTrackAndMeasure) {
     StyleWriter w;
     ASSERT_TRUE(w.openstyle(path, 0));
     ASSERT_TRUE(w.loadvariants(dir + "/long", "i3"));
-    EXPECT_EQ(messagesof(w.messages()),
-              std::vector<std::string>{dir + "/longi11.mid, track Acc2, measure 2: control change at unit 530 of the "
-                                             "measure left out: offsets must stay below unit 512"});
+    ASSERT_EQ(w.messages().count(), 2);
+    EXPECT_STREQ(w.messages().item(0), (dir + "/longi11.mid, track Acc2, measure 2: control change at unit 530 of the "
+                                              "measure left out: offsets must stay below unit 512")
+                                           .c_str());
+    // The other 35 variants stay empty, which is said as a warning.
+    EXPECT_EQ(w.messages().at(1)->kind, MessageList::Kind::warning);
+    EXPECT_EQ(std::string(w.messages().item(1))
+                  .rfind("35 variant files are missing, their variants stay empty: "
+                         "longv11.mid longv12.mid",
+                         0),
+              0u);
 }
 
 TEST(FileUtilities, BackupNameReplacesTheExtensionOfTheFileNameOnly) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,18 +22,26 @@ std::string slurp(const std::string& path) {
 
 }  // namespace
 
-ProgramRun runprogram(const std::string& program, const std::vector<std::string>& args, const std::string& workdir) {
-    ProgramRun run;
+StartedProgram startprogram(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& workdir, const std::string& tag, const ProgramLimits& limits) {
+    StartedProgram started;
     const std::string binary = std::string(BIN_DIR) + "/" + program;
-    const std::string outpath = workdir + "/.stdout";
-    const std::string errpath = workdir + "/.stderr";
+    // Outside the working folder, so that the program's own files are all a test finds there.
+    started.outpath = workdir + "/../." + std::filesystem::path(workdir).filename().string() + tag + ".stdout";
+    started.errpath = workdir + "/../." + std::filesystem::path(workdir).filename().string() + tag + ".stderr";
     const pid_t child = fork();
-    if (child < 0) return run;
+    if (child < 0) return started;
     if (child == 0) {
-        const int out = open(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = open(started.outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(started.errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int in = open("/dev/null", O_RDONLY);
         if (out < 0 || err < 0 || in < 0 || chdir(workdir.c_str()) != 0) _exit(127);
+        if (limits.filesize >= 0) {
+            const struct rlimit limit = {static_cast<rlim_t>(limits.filesize), static_cast<rlim_t>(limits.filesize)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        }
+        // The program must cope with the default action of every signal, as a user's shell gives it.
+        std::signal(SIGXFSZ, SIG_DFL);
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
@@ -42,13 +52,30 @@ ProgramRun runprogram(const std::string& program, const std::vector<std::string>
         execv(binary.c_str(), argv.data());
         _exit(127);
     }
+    started.pid = child;
+    return started;
+}
+
+ProgramRun waitprogram(StartedProgram& started) {
+    ProgramRun run;
+    if (started.pid < 0) return run;
     int status = 0;
-    if (waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    run.out = slurp(outpath);
-    run.err = slurp(errpath);
-    std::filesystem::remove(outpath);
-    std::filesystem::remove(errpath);
+    if (waitpid(started.pid, &status, 0) == started.pid) {
+        if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+    }
+    started.pid = -1;
+    run.out = slurp(started.outpath);
+    run.err = slurp(started.errpath);
+    std::filesystem::remove(started.outpath);
+    std::filesystem::remove(started.errpath);
     return run;
+}
+
+ProgramRun runprogram(const std::string& program, const std::vector<std::string>& args, const std::string& workdir,
+                      const ProgramLimits& limits) {
+    StartedProgram started = startprogram(program, args, workdir, "", limits);
+    return waitprogram(started);
 }
 
 std::string scratchdir(const std::string& name) {

@@ -1,0 +1,10 @@
+#include "cli/ProgramStart.h"
+
+#include <csignal>
+
+#include "keyboard/ResourcePath.h"
+
+void startconsoleprogram(int argc, char** argv) {
+    setresourcepath(executablepath(argc > 0 ? argv[0] : ""));
+    std::signal(SIGXFSZ, SIG_IGN);
+}

@@ -49,8 +49,8 @@ public:
     virtual void endoutput();
     // An event, its text or the queue could not be allocated. Default: sets `failed`, which stops reading.
     virtual void outofmemory();
-    // More than maxqueued_ events wait in the queue (a note that never stops holds back everything
-    // behind it). Default: sets `failed`, which stops reading.
+    // More than maxqueued_ events wait in the queue behind a note that has not stopped (a note that
+    // never stops holds back everything behind it). Default: sets `failed`, which stops reading.
     virtual void queuefull();
 
     // Hands out complete events from the front of the queue.
@@ -139,8 +139,12 @@ private:
             return false;
         }
         if (maxqueued_ > 0 && queue_.count() > maxqueued_) [[unlikely]] {
-            queuefull();
-            return false;
+            // Complete events at the front are handed out early; what stays waits behind a note.
+            flush();
+            if (queue_.count() > maxqueued_) {
+                queuefull();
+                return false;
+            }
         }
         return true;
     }

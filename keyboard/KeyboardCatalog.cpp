@@ -24,8 +24,8 @@ std::string listed() {
 
 std::vector<std::string> availablekeyboards() {
     std::vector<std::string> names;
-    std::string folder = resourcepath("");
-    if (folder.empty()) folder = ".";
+    const std::string where = resourcepath("");
+    const std::filesystem::path folder = where.empty() ? std::filesystem::path(".") : std::filesystem::path(where);
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string file = it->path().filename().string();

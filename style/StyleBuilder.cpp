@@ -398,9 +398,9 @@ void StyleBuilder::refusefile(const std::string& text) {
 
 void StyleBuilder::reporttempos() {
     std::vector<std::pair<std::string, int>> distinct;
-    for (const auto& [file, tempo] : filetempos_)
-        if (std::none_of(distinct.begin(), distinct.end(), [&](const auto& d) { return d.second == tempo; }))
-            distinct.emplace_back(file, tempo);
+    for (const auto& given : filetempos_)
+        if (std::none_of(distinct.begin(), distinct.end(), [&](const auto& d) { return d.second == given.second; }))
+            distinct.push_back(given);
     if (distinct.size() < 2) return;
     std::string text = "the variant files give different tempos (";
     for (size_t i = 0; i < distinct.size(); ++i)

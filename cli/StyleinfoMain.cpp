@@ -33,8 +33,8 @@ bool isnumber(const std::string& text) {
 int styleinfomain(int argc, char** argv) {
     bool json = false;
     std::string stylefile;
-    int style = -1;
-    bool stylegiven = false;
+    int style = 0;
+    bool stylegiven = false;  // else all four
     ConsoleArgs args(argc, argv);
     // Options may stand before or after the file name, as the usage line shows them.
     while (!args.atend()) {
@@ -63,7 +63,7 @@ int styleinfomain(int argc, char** argv) {
 
     StyleReport report;
     MessageList messages;
-    if (!report.read(stylefile, style, messages)) {
+    if (!(stylegiven ? report.read(stylefile, style, messages) : report.read(stylefile, messages))) {
         printmessages(stylefile, messages);
         return EXIT_FAILURE;
     }

@@ -39,7 +39,9 @@ public:
     // The next `frames` stereo frames (left and right interleaved, -1 to 1), for rendering without a
     // device; false (nothing rendered) while the audio device plays.
     virtual bool render(float* interleaved, size_t frames) = 0;
-    // Silence and every channel back to its start: programs, controllers, the drum channels.
+    // Every channel back to its start (programs, controllers, the drum channels) and silence, so that a
+    // rendering does not begin with the end of the one before. While the audio device plays, what still
+    // fades out in the effects goes on fading.
     virtual void reset() = 0;
     virtual int samplerate() const = 0;
     // The SoundFont loaded.

@@ -94,11 +94,17 @@ bool readslot(const std::string& path, int number, SlotReport& slot, MessageList
 
 }  // namespace
 
+bool StyleReport::read(const std::string& stylefile, MessageList& messages) {
+    return read(stylefile, 0, styleslots - 1, messages);
+}
+
 bool StyleReport::read(const std::string& stylefile, int slot, MessageList& messages) {
+    return read(stylefile, slot, slot, messages);
+}
+
+bool StyleReport::read(const std::string& stylefile, int first, int last, MessageList& messages) {
     *this = StyleReport();
     path = stylefile;
-    const int first = slot < 0 ? 0 : slot;
-    const int last = slot < 0 ? styleslots - 1 : slot;
     for (int number = first; number <= last; ++number) {
         SlotReport report;
         if (!readslot(stylefile, number, report, messages)) return false;

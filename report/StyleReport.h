@@ -62,7 +62,12 @@ struct StyleReport {
     // Bytes left under the keyboard's limit; negative when the file is too large for it.
     int64_t room() const { return keyboardfilelimit - filebytes; }
 
-    // Reads slot `slot` (0 to 3) of the style file, or all four for -1. False with the reader's
-    // messages at the first failure; an empty slot is no failure.
+    // Reads all four slots; false with the reader's messages at the first failure. An empty slot is no
+    // failure.
+    bool read(const std::string& stylefile, MessageList& messages);
+    // Reads one slot; a number outside 0 to 3 gets the reader's message.
     bool read(const std::string& stylefile, int slot, MessageList& messages);
+
+private:
+    bool read(const std::string& stylefile, int first, int last, MessageList& messages);
 };

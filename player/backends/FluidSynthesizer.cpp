@@ -1,8 +1,13 @@
 // The built-in synthesizer on FluidSynth.
 #include <fluidsynth.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
+
+#include "base/FileOps.h"
 
 #include "player/SoundFont.h"
 #include "player/Synthesizer.h"
@@ -15,6 +20,15 @@ namespace {
 constexpr int perchannel = firsttrackchannel + 1;
 constexpr int lowestsamplerate = 8000;
 constexpr int highestsamplerate = 96000;
+
+// A SoundFont is a RIFF file of form "sfbk". Told here from its first 12 bytes: the library's own test
+// goes through a file-type library that keeps memory of every file it is shown that is none.
+bool issoundfont(const std::string& path) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(FileOps::open(path.c_str(), "rb"), &FileOps::close);
+    uint8_t head[12] = {};
+    if (!file || FileOps::read(head, sizeof head, file.get()) != sizeof head) return false;
+    return std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "sfbk", 4) == 0;
+}
 
 class FluidSynthesizer : public Synthesizer {
 public:
@@ -47,7 +61,7 @@ public:
             messages.add("SoundFont " + soundfont_ + " not found");
             return false;
         }
-        if (!fluid_is_soundfont(soundfont_.c_str())) {
+        if (!issoundfont(soundfont_)) {
             messages.add("SoundFont " + soundfont_ + " is no SoundFont file");
             return false;
         }
@@ -144,6 +158,20 @@ public:
 
     void reset() override {
         LibraryLog log;
+        // A new synthesizer starts from silence, also in its reverb and chorus, which a reset keeps
+        // sounding; the library keeps the SoundFont's samples while the old one still holds them, so this
+        // costs no second load. While the audio device plays, its synthesizer is reset in place.
+        if (driver_ == nullptr) {
+            fluid_synth_t* fresh = new_fluid_synth(settings_);
+            if (fresh != nullptr && fluid_synth_sfload(fresh, soundfont_.c_str(), 1) != FLUID_FAILED) {
+                delete_fluid_synth(synth_);
+                synth_ = fresh;
+                setdrums();
+                return;
+            }
+            if (fresh != nullptr) delete_fluid_synth(fresh);
+        }
+        fluid_synth_all_sounds_off(synth_, -1);
         fluid_synth_system_reset(synth_);
         setdrums();
     }

@@ -37,12 +37,14 @@ void oninterrupt(int) {
 
 void usage() {
     std::fputs("usage: playwove filename.mid [-loop N] [-port name] [-wav out.wav] [-soundfont file.sf2]\n", stdout);
+    std::fputs("                [-audio driver[:device]]\n", stdout);
     std::fputs("       playwove -list\n", stdout);
     std::fputs("-loop N\tplay N loops (default: until Ctrl+C; one loop into a WAV file)\n", stdout);
     std::fputs("-port name\tplay on this MIDI output port (or the only one whose name holds it)\n", stdout);
     std::fputs("-wav out.wav\trender into a WAV file instead, without any audio device\n", stdout);
     std::fputs("-soundfont file.sf2\tGeneral MIDI SoundFont of the built-in synthesizer (default: the system's)\n",
                stdout);
+    std::fputs("-audio driver[:device]\taudio output of the built-in synthesizer (default: the library's)\n", stdout);
     std::fputs("-list\tlist the MIDI output ports\n", stdout);
 }
 
@@ -71,16 +73,30 @@ int listports() {
     return EXIT_SUCCESS;
 }
 
-// Plays until the loops are done or Ctrl+C; the output is played on from this thread only through the player.
+// While it lives, Ctrl+C (and a termination request) only sets `interrupted`.
+class InterruptCatcher {
+public:
+    InterruptCatcher()
+        : previousint_(std::signal(SIGINT, oninterrupt)), previousterm_(std::signal(SIGTERM, oninterrupt)) {
+        interrupted = false;
+    }
+    ~InterruptCatcher() {
+        std::signal(SIGINT, previousint_);
+        std::signal(SIGTERM, previousterm_);
+    }
+    InterruptCatcher(const InterruptCatcher&) = delete;
+    InterruptCatcher& operator=(const InterruptCatcher&) = delete;
+
+private:
+    void (*previousint_)(int);
+    void (*previousterm_)(int);
+};
+
+// Waits until the loops are done or Ctrl+C stops the player.
 void playtoend(LoopPlayer& player) {
-    interrupted = false;
-    auto previousint = std::signal(SIGINT, oninterrupt);
-    auto previousterm = std::signal(SIGTERM, oninterrupt);
     while (!player.wait(pollstep))
         if (interrupted) player.stop();
     player.stop();
-    std::signal(SIGINT, previousint);
-    std::signal(SIGTERM, previousterm);
 }
 
 }  // namespace
@@ -118,6 +134,13 @@ int playwovemain(int argc, char** argv) {
             valuemissing |= !args.value(wav);
         } else if (ConsoleArgs::is(arg, "-s")) {
             valuemissing |= !args.value(settings.soundfont);
+        } else if (ConsoleArgs::is(arg, "-a")) {
+            // The device may hold colons itself (hw:1,0): the driver ends at the first.
+            std::string audio;
+            valuemissing |= !args.value(audio);
+            const size_t colon = audio.find(':');
+            settings.audiodriver = audio.substr(0, colon);
+            settings.audiodevice = colon == std::string::npos ? std::string() : audio.substr(colon + 1);
         } else if (ConsoleArgs::is(arg, "-h")) {
             usage();
             return EXIT_SUCCESS;
@@ -183,6 +206,8 @@ int playwovemain(int argc, char** argv) {
         outputname = synthesizername;
     }
 
+    // Caught from here on, so that Ctrl+C at any moment stops the playing instead of the program.
+    InterruptCatcher catcher;
     std::fprintf(stderr, "playing %s on %s: %d measures, %.3f seconds a loop, %s\n", midifile.c_str(),
                  outputname.c_str(), sequence.measures(), seconds,
                  loops > 0 ? (std::to_string(loops) + (loops == 1 ? " loop" : " loops")).c_str() : "until Ctrl+C");

@@ -21,6 +21,8 @@ struct SynthSettings {
     std::vector<std::string> soundfontfolders;  // empty: the system's (systemsoundfontfolders)
     // The audio driver of the synthesizer library ("alsa", "pulseaudio", "pipewire" ...); empty: its default.
     std::string audiodriver;
+    // The driver's device (an ALSA device name such as "hw:1" ...); empty: the driver's default.
+    std::string audiodevice;
     int samplerate = 44100;
 };
 

@@ -39,7 +39,10 @@ std::string variantheading() {
 
 std::string chordlist(const VariantReport& variant) {
     std::string list;
-    for (int c : variant.chords) list += (list.empty() ? "" : ",") + chordtypename(c);
+    for (int c : variant.chords) {
+        if (!list.empty()) list += ',';
+        list += chordtypename(c);
+    }
     return list;
 }
 
@@ -124,7 +127,10 @@ template <class Has, class Value>
 std::string pertrack(Has has, Value value) {
     std::string out;
     for (int t = 0; t < styletracks; ++t)
-        if (has(t)) out += (out.empty() ? "{" : ", ") + quoted(trackname(t)) + ": " + value(t);
+        if (has(t)) {
+            out += out.empty() ? "{" : ", ";
+            out += quoted(trackname(t)) + ": " + value(t);
+        }
     return out.empty() ? "{}" : out + "}";
 }
 

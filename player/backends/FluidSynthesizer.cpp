@@ -76,6 +76,19 @@ public:
             messages.add("the synthesizer knows no audio driver " + wanted.audiodriver);
             return false;
         }
+        if (!wanted.audiodevice.empty()) {
+            std::string driver = wanted.audiodriver;
+            char* chosen = nullptr;
+            if (driver.empty() && fluid_settings_dupstr(settings_, "audio.driver", &chosen) == FLUID_OK && chosen) {
+                driver = chosen;
+                fluid_free(chosen);
+            }
+            const std::string key = "audio." + driver + ".device";
+            if (fluid_settings_setstr(settings_, key.c_str(), wanted.audiodevice.c_str()) != FLUID_OK) {
+                messages.add("the audio driver " + driver + " takes no device");
+                return false;
+            }
+        }
         synth_ = new_fluid_synth(settings_);
         if (synth_ == nullptr) {
             messages.add("the synthesizer cannot be set up: " + log.summary("out of memory"));

@@ -2,12 +2,18 @@
 // A machine without either (CI, a server) gets a message at once, never a hang; with them, they work.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "player/LoopPlayer.h"
 #include "player/PortOutput.h"
 #include "player/Synthesizer.h"
+#include "player/VariantSequence.h"
+#include "support/PlayerFiles.h"
+#include "support/ProgramRun.h"
 
 TEST(PortOutput, ChoosesByWholeNameOrByTheOnlyNameThatHoldsIt) {
     const std::vector<std::string> names = {"Midi Through:Midi Through Port-0 14:0", "i3:i3 MIDI 1 20:0",
@@ -84,4 +90,37 @@ TEST(Synthesizer, TheAudioDeviceStartsOrItsAbsenceIsAMessage) {
         EXPECT_FALSE(other->startaudio(refused));
     }
     EXPECT_EQ(refused.count(), 1);
+}
+
+TEST(Synthesizer, PlaysInRealTimeOnADeviceThatDiscardsTheSound) {
+    // ALSA's "null" device takes the sound without any hardware: the synthesizer plays in real time as it
+    // would on a sound card, and stopping it from another thread ends it.
+    SynthSettings settings;
+    settings.audiodriver = "alsa";
+    settings.audiodevice = "null";
+    MessageList messages;
+    std::unique_ptr<Synthesizer> synth = Synthesizer::create(settings, messages);
+    ASSERT_TRUE(synth) << messages.item(0);
+    if (!synth->startaudio(messages)) GTEST_SKIP() << "no ALSA null device here: " << messages.item(0);
+    SmallMidi f;
+    f.meter(0, 4, 4).tempo(0, 50000).note(1, 10, 0, 96, 38, 100).note(2, 11, 300, 700, 40, 90);
+    const std::string path = scratchdir("null") + "/v.mid";
+    ASSERT_TRUE(f.write(path));
+    VariantSequence sequence;
+    ASSERT_TRUE(sequence.load(path, messages));
+    LoopPlayer player;
+    ASSERT_TRUE(player.start(sequence, *synth, 0, messages));
+    while (player.loopsplayed() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::thread([&player] { player.stop(); }).join();
+    EXPECT_FALSE(player.playing());
+    synth->stopaudio();
+    EXPECT_FALSE(synth->audioplaying());
+
+    SynthSettings nodevice;
+    nodevice.audiodriver = "no-such-driver";
+    nodevice.audiodevice = "null";
+    MessageList refused;
+    EXPECT_FALSE(Synthesizer::create(nodevice, refused));
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(std::string(refused.item(0)), "the audio driver no-such-driver takes no device");
 }

@@ -1,6 +1,11 @@
 // playwove as a user runs it: usage, rendering a variant into a WAV file, and the failures it reports.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -11,11 +16,13 @@ namespace {
 
 const std::string usagetext =
     "usage: playwove filename.mid [-loop N] [-port name] [-wav out.wav] [-soundfont file.sf2]\n"
+    "                [-audio driver[:device]]\n"
     "       playwove -list\n"
     "-loop N\tplay N loops (default: until Ctrl+C; one loop into a WAV file)\n"
     "-port name\tplay on this MIDI output port (or the only one whose name holds it)\n"
     "-wav out.wav\trender into a WAV file instead, without any audio device\n"
     "-soundfont file.sf2\tGeneral MIDI SoundFont of the built-in synthesizer (default: the system's)\n"
+    "-audio driver[:device]\taudio output of the built-in synthesizer (default: the library's)\n"
     "-list\tlist the MIDI output ports\n";
 
 }  // namespace
@@ -106,4 +113,36 @@ TEST(Playwove, PlayingWithoutADeviceOrPortEndsWithAMessage) {
     if (list.status != 0) {
         EXPECT_EQ(list.out.rfind("MIDI output ports: ", 0), 0u) << list.out;
     }
+}
+
+TEST(Playwove, CtrlCStopsPlayingUntilStopped) {
+    const std::string dir = scratchdir("interrupt");
+    ASSERT_FALSE(demovariants(dir).empty());
+    // ALSA's "null" device takes the sound without any hardware.
+    const std::string out = dir + "/out.txt";
+    const std::string err = dir + "/err.txt";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0 || chdir(dir.c_str()) != 0) _exit(127);
+        dup2(o, 1);
+        dup2(e, 2);
+        const std::string program = std::string(BIN_DIR) + "/playwove";
+        execl(program.c_str(), program.c_str(), "g_v11.mid", "-audio", "alsa:null", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Once it says it plays, Ctrl+C.
+    for (int i = 0; i < 500 && readfile(err).find("until Ctrl+C") == std::string::npos; ++i) usleep(10000);
+    const bool playing = readfile(err).find("until Ctrl+C") != std::string::npos;
+    kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (!playing && readfile(out).find("no audio device") != std::string::npos) GTEST_SKIP() << readfile(out);
+    ASSERT_TRUE(playing) << readfile(out) << readfile(err);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal instead of stopping";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << readfile(out);
+    EXPECT_EQ(readfile(err),
+              "playing g_v11.mid on built-in synthesizer: 2 measures, 4.615 seconds a loop, until Ctrl+C\n");
 }

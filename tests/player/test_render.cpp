@@ -150,6 +150,13 @@ TEST(RenderWav, PercPlaysDrumsLikeTheDrumChannel) {
 
 TEST(RenderWav, WhatIsMissingIsAMessage) {
     const std::string dir = scratchdir("missing");
+    auto settings = [](const std::string& soundfont, const std::vector<std::string>& folders, int rate) {
+        SynthSettings s;
+        s.soundfont = soundfont;
+        s.soundfontfolders = folders;
+        s.samplerate = rate;
+        return s;
+    };
     writefile(dir + "/fake.sf2", "RIFF and nothing of a SoundFont");
     std::filesystem::create_directories(dir + "/empty");
     struct Case {
@@ -158,12 +165,11 @@ TEST(RenderWav, WhatIsMissingIsAMessage) {
         std::string message;
     };
     const Case cases[] = {
-        {"missing file", SynthSettings{dir + "/none.sf2", {}, "", 44100}, "SoundFont " + dir + "/none.sf2 not found"},
-        {"no SoundFont", SynthSettings{dir + "/fake.sf2", {}, "", 44100},
-         "SoundFont " + dir + "/fake.sf2 is no SoundFont file"},
-        {"none installed", SynthSettings{"", {dir + "/empty"}, "", 44100},
+        {"missing file", settings(dir + "/none.sf2", {}, 44100), "SoundFont " + dir + "/none.sf2 not found"},
+        {"no SoundFont", settings(dir + "/fake.sf2", {}, 44100), "SoundFont " + dir + "/fake.sf2 is no SoundFont file"},
+        {"none installed", settings("", {dir + "/empty"}, 44100),
          "no General MIDI SoundFont found (the package fluid-soundfont-gm installs one), and none is set"},
-        {"sample rate", SynthSettings{"", {}, "", 1000}, "sample rate 1000 is not one of 8000 to 96000"},
+        {"sample rate", settings("", {}, 1000), "sample rate 1000 is not one of 8000 to 96000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,6 +23,9 @@ constexpr int texttext = 1;
 constexpr int textmarker = 6;
 constexpr const char endinitmarker[] = "end-init";
 constexpr int channels = 16;
+// A style's variant has at most 255 measures; a loop far longer is a damaged file (or no variant at all),
+// whose grid is not worth the memory.
+constexpr int maxmeasures = 65535;
 
 bool isstylechannel(int channel) {
     return channeltrack(channel) >= 0;
@@ -208,6 +211,11 @@ bool VariantSequence::load(const std::string& path, MessageList& messages) {
         messages.add("variant holds no measure to play");
         return false;
     }
+    if (measures > maxmeasures) {
+        messages.add("variant is " + std::to_string(measures) + " measures long, more than the " +
+                     std::to_string(maxmeasures) + " a loop may have");
+        return false;
+    }
     grid_.reserve(static_cast<size_t>(measures));
     for (int m = 0; m < measures; ++m) {
         GridMeasure measure;
@@ -242,7 +250,9 @@ bool VariantSequence::load(const std::string& path, MessageList& messages) {
 
     events_.reserve(reader.messages.size());
     for (SequenceReader::Raw& raw : reader.messages) {
-        if (raw.unit > loopunits_) continue;
+        // A note begun on the loop's last barline would belong to a measure that is not played.
+        const bool noteon = raw.bytes.size() == 3 && (raw.bytes[0] & 0xF0) == 0x90 && raw.bytes[2] > 0;
+        if (raw.unit > loopunits_ || (raw.unit == loopunits_ && noteon)) continue;
         events_.push_back(TimedMessage{microsecondof(raw.unit), raw.unit, std::move(raw.bytes)});
     }
     stylename_ = reader.stylename;

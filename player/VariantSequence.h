@@ -10,7 +10,8 @@
 // barline ends the variant there, the set-up events at time 0 before a track's "end-init" marker and
 // the bank selects open nothing, events of other channels are not counted. Measures and their meters
 // come from the time signatures of the first track, the tempo from any track. Events of other
-// channels behind the loop's end are left out.
+// channels behind the loop's end, and notes begun on its last barline, are left out; so are system
+// exclusive messages too large for the reader's window (a variant file's are a few bytes).
 //
 // load() reads through the project's MIDI layer; nothing is printed: failures go to the message list,
 // warnings of the MIDI reader to warnings().

@@ -88,12 +88,17 @@ bool renderwav(const VariantSequence& sequence, Synthesizer& synthesizer, int lo
         return false;
     }
     LoopSchedule schedule(sequence, loops);
-    const uint64_t frames = framesof(schedule.endof(static_cast<uint64_t>(loops)), synthesizer.samplerate());
-    if (frames == 0) {
+    // Measured by one loop first, so that the loops' length cannot overflow.
+    const uint64_t loopframes = framesof(sequence.loopmicroseconds(), synthesizer.samplerate());
+    if (loopframes == 0) {
         messages.add("variant holds no measure to play");
         return false;
     }
-    if (frames > maxdatabytes / framebytes) {
+    const uint64_t maxframes = maxdatabytes / framebytes;
+    const uint64_t frames = static_cast<uint64_t>(loops) <= maxframes / loopframes
+                                ? framesof(schedule.endof(static_cast<uint64_t>(loops)), synthesizer.samplerate())
+                                : maxframes + 1;
+    if (frames > maxframes) {
         messages.add("a WAV file of " + std::to_string(loops) + " loops would be larger than 4 GB");
         return false;
     }

@@ -142,3 +142,36 @@ TEST(VariantSequence, DemoVariantsLoopOverTheirMeasures) {
     EXPECT_EQ(s.variantname(), "Var3 CV1");
     EXPECT_EQ(s.warnings().count(), 0);
 }
+
+TEST(VariantSequence, DamagedFilesGiveAMessageOrALoopThatCanBePlayed) {
+    const std::string dir = scratchdir("damaged");
+    const std::string prefix = demovariants(dir);
+    ASSERT_FALSE(prefix.empty());
+    const std::string clean = readfile(prefix + "i11.mid");
+    ASSERT_GT(clean.size(), 100u);
+    auto judge = [&](const std::string& bytes, const std::string& what) {
+        writefile(dir + "/damaged.mid", bytes);
+        VariantSequence s;
+        MessageList messages;
+        if (!s.load(dir + "/damaged.mid", messages)) {
+            EXPECT_GE(messages.count(), 1) << what << ": refused without a message";
+            return;
+        }
+        EXPECT_GT(s.measures(), 0) << what;
+        EXPECT_GT(s.loopmicroseconds(), 0u) << what;
+        uint64_t previous = 0;
+        for (const TimedMessage& m : s.events()) {
+            EXPECT_GE(m.microsecond, previous) << what << ": out of time order";
+            EXPECT_LE(m.unit, s.loopunits()) << what;
+            ASSERT_FALSE(m.bytes.empty()) << what;
+            previous = m.microsecond;
+        }
+    };
+    for (size_t length = 0; length < clean.size(); ++length)
+        judge(clean.substr(0, length), "prefix " + std::to_string(length));
+    for (size_t at = 0; at < clean.size(); ++at) {
+        std::string changed = clean;
+        changed[at] = static_cast<char>(changed[at] ^ 0xFF);
+        judge(changed, "byte " + std::to_string(at) + " changed");
+    }
+}

@@ -356,3 +356,28 @@ TEST(StyleReport, NamesThatAreNoUtf8BecomeLatin1InJson) {
     EXPECT_EQ(json["file"].text, "caf\xc3\xa9.sty");
     EXPECT_EQ(json["styles"][0]["name"].text, "Gr\xc3\xbc\xc3\x9f \"1\"");
 }
+
+TEST(StyleReport, DamagedHeadersGiveAMessageOrAReport) {
+    // Every byte of the file head and of slot 0's header changed in turn: each read ends with a report of
+    // four slots or with a message, and the JSON of a report parses.
+    const std::string clean = readfile(demostyle());
+    const std::string dir = scratchdir("damaged");
+    for (size_t at = 0; at < 96 + 1168; ++at) {
+        std::string changed = clean;
+        changed[at] = static_cast<char>(changed[at] ^ 0x5A);
+        ASSERT_TRUE(writefile(dir + "/damaged.sty", changed));
+        StyleReport report;
+        MessageList messages;
+        if (!report.read(dir + "/damaged.sty", messages)) {
+            EXPECT_GE(messages.count(), 1) << "byte " << at << ": refused without a message";
+            continue;
+        }
+        EXPECT_EQ(report.slots.size(), 4u) << "byte " << at;
+        // Writing the report costs more than reading it: a sample of the damaged files is written out.
+        if (at % 12 != 0) continue;
+        Json json;
+        std::string error;
+        EXPECT_TRUE(parsejson(reportjson(report), json, error)) << "byte " << at << ": " << error;
+        EXPECT_FALSE(reporttext(report).empty());
+    }
+}

@@ -81,34 +81,34 @@ public:
     }
 
     void noteon(int channel, int note, int velocity) override {
-        put(channel, {uint8_t(0x90 | channel), uint8_t(note), uint8_t(velocity)});
+        put({uint8_t(0x90 | channel), uint8_t(note), uint8_t(velocity)});
         if (isstylechannel(channel)) mark(Extent::opens);
     }
     void noteoff(int channel, int note, int velocity) override {
         // A note-on of velocity 0 is sent as what it means.
-        put(channel, {uint8_t(0x80 | channel), uint8_t(note), uint8_t(velocity)});
+        put({uint8_t(0x80 | channel), uint8_t(note), uint8_t(velocity)});
         if (isstylechannel(channel)) mark(Extent::noteoff);
     }
     void polyaftertouch(int channel, int note, int value) override {
-        put(channel, {uint8_t(0xA0 | channel), uint8_t(note), uint8_t(value)});
+        put({uint8_t(0xA0 | channel), uint8_t(note), uint8_t(value)});
         if (isstylechannel(channel)) mark(Extent::opens);
     }
     void control(int channel, int controller, int value) override {
-        put(channel, {uint8_t(0xB0 | channel), uint8_t(controller), uint8_t(value)});
+        put({uint8_t(0xB0 | channel), uint8_t(controller), uint8_t(value)});
         if (!isstylechannel(channel) || controller == bankmsbcontroller || controller == banklsbcontroller) return;
         if ((controller == volumecontroller || controller == pancontroller) && setup(channel)) return;
         mark(Extent::opens);
     }
     void program(int channel, int number) override {
-        put(channel, {uint8_t(0xC0 | channel), uint8_t(number)});
+        put({uint8_t(0xC0 | channel), uint8_t(number)});
         if (isstylechannel(channel) && !setup(channel)) mark(Extent::opens);
     }
     void channelpressure(int channel, int value) override {
-        put(channel, {uint8_t(0xD0 | channel), uint8_t(value)});
+        put({uint8_t(0xD0 | channel), uint8_t(value)});
         if (isstylechannel(channel)) mark(Extent::opens);
     }
     void pitchbend(int channel, int value) override {
-        put(channel, {uint8_t(0xE0 | channel), uint8_t(value & 0x7F), uint8_t((value >> 7) & 0x7F)});
+        put({uint8_t(0xE0 | channel), uint8_t(value & 0x7F), uint8_t((value >> 7) & 0x7F)});
         if (isstylechannel(channel)) mark(Extent::opens);
     }
     void sysex(int32_t length, const uint8_t* data) override {
@@ -132,7 +132,7 @@ public:
     }
 
 private:
-    void put(int, std::vector<uint8_t> bytes) { messages.push_back(Raw{time, std::move(bytes)}); }
+    void put(std::vector<uint8_t> bytes) { messages.push_back(Raw{time, std::move(bytes)}); }
     void mark(Extent extent) { marks.push_back(ExtentMark{time, extent}); }
     // A program, volume or pan at the very start before the track's "end-init" marker sets the track up.
     bool setup(int channel) const { return time == 0 && !endinit_[static_cast<size_t>(channel)]; }

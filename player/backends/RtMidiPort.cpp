@@ -27,8 +27,10 @@ bool sequencerthere(std::string& reason) {
     return true;
 }
 
-// Errors and warnings of RtMidi once it exists: kept for the caller's message instead of printed or thrown.
-void rtmidierror(RtMidiError::Type, const std::string& text, void* data) {
+// Errors of RtMidi once it exists: kept for the caller's message instead of printed or thrown. Its
+// warnings change nothing of the result and are dropped.
+void rtmidierror(RtMidiError::Type type, const std::string& text, void* data) {
+    if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING) return;
     if (data != nullptr) static_cast<std::string*>(data)->assign(text);
 }
 

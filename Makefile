@@ -30,8 +30,9 @@ data: release
 
 test: deps test-unit test-fuzz
 
+# The player's libraries are installed for the tests, so a build without them is an error here.
 test-unit:
-	$(CMAKE) -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON
+	$(CMAKE) -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_REQUIRE_PLAYER=ON
 	$(CMAKE) --build build/test -j$(JOBS)
 	ctest --test-dir build/test --output-on-failure -j$(JOBS)
 

@@ -1,13 +1,14 @@
 #!/bin/sh
 # Installs the Debian packages a job needs; does nothing when all are present. $1 names the job:
 #   demo   what building the programs and running the demo needs
-#   test   the demo's packages and those of the tests and the fuzz smoke
+#   test   the demo's packages and those of the tests and the fuzz smoke, with the player's libraries, which
+#          the demo builds without
 #   bench  the demo's packages and those of the benchmarks
 # As root it runs apt-get itself, otherwise it prints the exact command to run.
 set -eu
 demo="g++ make cmake pkg-config"
 test="libgtest-dev libgmock-dev clang-14 libclang-rt-14-dev midicsv python3-mido openttd-openmsx fluidsynth
-timgm6mb-soundfont"
+timgm6mb-soundfont libfluidsynth-dev fluid-soundfont-gm librtmidi-dev"
 bench="libbenchmark-dev libsmf-dev"
 
 case "${1:-test}" in

@@ -91,6 +91,3 @@ struct SlotJobResult {
 
     bool ok() const { return failedstep == SlotStep::none && writefailures == 0; }
 };
-
-// Style files larger than this do not load on the keyboard; they are written all the same.
-constexpr long keyboardfilelimit = 65520;

@@ -94,6 +94,8 @@ public:
     int chordvariation() const { return chordvariation_; }
     int kind() const { return kind_; }
     uint64_t styleoffset() const { return styleoffset_; }
+    // Size in bytes of a slot as the size directory gives it, after a successful open(); 0 outside 0 to 3.
+    int slotsize(int slot) const { return slot >= 0 && slot < styleslots ? sizes_[static_cast<size_t>(slot)] : 0; }
 
     // Header values after read(), also after a read() that found the style empty.
     const StyleHeader& header() const { return header_; }

@@ -34,6 +34,8 @@ constexpr int styleoffsetentries = 1 + styletracklists + stylepatterns;
 constexpr int styleheadersize = 1168;
 // File head: magic, directory offsets, name directory and size directory.
 constexpr int stylefileheadsize = 96;
+// Style files larger than this do not load on the keyboard; they are written all the same.
+constexpr long keyboardfilelimit = 65520;
 // A style's size is stored in 16 bits.
 constexpr int stylemaxsize = 65535;
 // Measure positions are stored in one byte.

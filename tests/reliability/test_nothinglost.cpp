@@ -153,7 +153,9 @@ TEST_F(NothingLost, AReplacedStyleFileKeepsItsModeAndOwnerAndAProtectedOneStays)
     chmod((dir + "/s.sty").c_str(), 0640);
     const bool root = geteuid() == 0;
     // Packed by root for a user, the file stays the user's.
-    if (root) ASSERT_EQ(chown((dir + "/s.sty").c_str(), 1234, 1234), 0);
+    if (root) {
+        ASSERT_EQ(chown((dir + "/s.sty").c_str(), 1234, 1234), 0);
+    }
     ASSERT_EQ(runprogram("inwove", {"-i", "d_", "s.sty", "1"}, dir).status, 0);
     struct stat info {};
     ASSERT_EQ(stat((dir + "/s.sty").c_str(), &info), 0);
@@ -291,7 +293,9 @@ TEST_F(NothingLost, DataAreOnTheDiskBeforeTheRename) {
         SlotJobResult failed;
         const bool ok = packslot(dir + "/s.sty", 2, options, failed);
         FileOps::disarm();
-        if (!ok) EXPECT_EQ(readfile(dir + "/s.sty"), before) << "sync " << n;
+        if (!ok) {
+            EXPECT_EQ(readfile(dir + "/s.sty"), before) << "sync " << n;
+        }
     }
 }
 

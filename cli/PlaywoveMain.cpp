@@ -1,0 +1,225 @@
+// playwove: a variant MIDI file played in a loop on the built-in synthesizer or a MIDI output port, or
+// rendered into a WAV file without any audio device.
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/PlaywoveMain.h"
+
+#include "cli/ConsoleArgs.h"
+#include "cli/ConsoleText.h"
+#include "player/LoopPlayer.h"
+#include "player/PortOutput.h"
+#include "player/Synthesizer.h"
+#include "player/VariantSequence.h"
+#include "player/WavRender.h"
+
+namespace {
+
+const char* const synthesizername = "built-in synthesizer";
+// How often the waiting program looks whether Ctrl+C was pressed.
+constexpr std::chrono::milliseconds pollstep(50);
+// The synthesizer's last notes fade out this long before the audio output closes.
+constexpr std::chrono::milliseconds releasetail(600);
+
+std::atomic<bool> interrupted{false};
+
+void oninterrupt(int) {
+    interrupted = true;
+}
+
+void usage() {
+    std::fputs("usage: playwove filename.mid [-loop N] [-port name] [-wav out.wav] [-soundfont file.sf2]\n", stdout);
+    std::fputs("                [-audio driver[:device]]\n", stdout);
+    std::fputs("       playwove -list\n", stdout);
+    std::fputs("-loop N\tplay N loops (default: until Ctrl+C; one loop into a WAV file)\n", stdout);
+    std::fputs("-port name\tplay on this MIDI output port (or the only one whose name holds it)\n", stdout);
+    std::fputs("-wav out.wav\trender into a WAV file instead, without any audio device\n", stdout);
+    std::fputs("-soundfont file.sf2\tGeneral MIDI SoundFont of the built-in synthesizer (default: the system's)\n",
+               stdout);
+    std::fputs("-audio driver[:device]\taudio output of the built-in synthesizer (default: the library's)\n", stdout);
+    std::fputs("-list\tlist the MIDI output ports\n", stdout);
+}
+
+bool parsecount(const std::string& text, int& count) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    count = std::atoi(text.c_str());
+    return count >= 1;
+}
+
+void printwarnings(const std::string& name, const MessageList& warnings) {
+    for (int i = 0; i < warnings.count(); ++i)
+        std::fprintf(stderr, "%s: warning: %s\n", name.c_str(), warnings.item(i));
+}
+
+int listports() {
+    std::vector<std::string> names;
+    MessageList messages;
+    if (!PortOutput::listports(names, messages)) {
+        printmessages("MIDI output ports", messages);
+        return EXIT_FAILURE;
+    }
+    for (const std::string& name : names) std::printf("%s\n", name.c_str());
+    if (names.empty()) std::fputs("no MIDI output ports\n", stderr);
+    return EXIT_SUCCESS;
+}
+
+// While it lives, Ctrl+C (and a termination request) only sets `interrupted`.
+class InterruptCatcher {
+public:
+    InterruptCatcher()
+        : previousint_(std::signal(SIGINT, oninterrupt)), previousterm_(std::signal(SIGTERM, oninterrupt)) {
+        interrupted = false;
+    }
+    ~InterruptCatcher() {
+        std::signal(SIGINT, previousint_);
+        std::signal(SIGTERM, previousterm_);
+    }
+    InterruptCatcher(const InterruptCatcher&) = delete;
+    InterruptCatcher& operator=(const InterruptCatcher&) = delete;
+
+private:
+    void (*previousint_)(int);
+    void (*previousterm_)(int);
+};
+
+// Waits until the loops are done or Ctrl+C stops the player.
+void playtoend(LoopPlayer& player) {
+    while (!player.wait(pollstep))
+        if (interrupted) player.stop();
+    player.stop();
+}
+
+}  // namespace
+
+int playwovemain(int argc, char** argv) {
+    std::string midifile;
+    std::string port;
+    std::string wav;
+    SynthSettings settings;
+    int loops = 0;
+    bool list = false;
+    bool valuemissing = false;
+    ConsoleArgs args(argc, argv);
+    // Options may stand before or after the file name, as the usage line shows them. -loop and -list
+    // share their first two characters and are told apart by the third.
+    while (!args.atend()) {
+        const std::string arg = args.next();
+        if (arg.empty() || arg[0] != '-') {
+            if (midifile.empty()) midifile = arg;
+            continue;
+        }
+        std::string value;
+        if (arg.compare(0, 3, "-lo") == 0) {
+            if (!args.value(value)) {
+                valuemissing = true;
+            } else if (!parsecount(value, loops)) {
+                std::fprintf(stderr, "invalid loop count %s: a number from 1 is expected\n", value.c_str());
+                return EXIT_FAILURE;
+            }
+        } else if (arg.compare(0, 3, "-li") == 0) {
+            list = true;
+        } else if (ConsoleArgs::is(arg, "-p")) {
+            valuemissing |= !args.value(port);
+        } else if (ConsoleArgs::is(arg, "-w")) {
+            valuemissing |= !args.value(wav);
+        } else if (ConsoleArgs::is(arg, "-s")) {
+            valuemissing |= !args.value(settings.soundfont);
+        } else if (ConsoleArgs::is(arg, "-a")) {
+            // The device may hold colons itself (hw:1,0): the driver ends at the first.
+            std::string audio;
+            valuemissing |= !args.value(audio);
+            const size_t colon = audio.find(':');
+            settings.audiodriver = audio.substr(0, colon);
+            settings.audiodevice = colon == std::string::npos ? std::string() : audio.substr(colon + 1);
+        } else if (ConsoleArgs::is(arg, "-h")) {
+            usage();
+            return EXIT_SUCCESS;
+        } else {
+            std::fprintf(stderr, "invalid option %s\n", arg.c_str());
+        }
+    }
+    if (valuemissing) std::fputs("an option at the end of the command line has no value\n", stderr);
+    if (list) return listports();
+    if (midifile.empty()) {
+        usage();
+        return EXIT_FAILURE;
+    }
+    if (!port.empty() && !wav.empty()) {
+        std::fputs("-port and -wav exclude each other: a WAV file is rendered by the built-in synthesizer\n", stderr);
+        return EXIT_FAILURE;
+    }
+
+    VariantSequence sequence;
+    MessageList messages;
+    if (!sequence.load(midifile, messages)) {
+        printmessages(midifile, messages);
+        return EXIT_FAILURE;
+    }
+    printwarnings(midifile, sequence.warnings());
+    const double seconds = static_cast<double>(sequence.loopmicroseconds()) / 1e6;
+
+    if (!wav.empty()) {
+        std::unique_ptr<Synthesizer> synthesizer = Synthesizer::create(settings, messages);
+        if (!synthesizer) {
+            printmessages(synthesizername, messages);
+            return EXIT_FAILURE;
+        }
+        const int count = loops > 0 ? loops : 1;
+        if (!renderwav(sequence, *synthesizer, count, wav, messages)) {
+            printmessages(wav, messages);
+            return EXIT_FAILURE;
+        }
+        std::fprintf(stderr, "wrote %s: %d loop%s of %d measures, %.3f seconds\n", wav.c_str(), count,
+                     count == 1 ? "" : "s", sequence.measures(), seconds * count);
+        return EXIT_SUCCESS;
+    }
+
+    std::unique_ptr<Synthesizer> synthesizer;
+    std::unique_ptr<PortOutput> portoutput;
+    MidiOutput* output = nullptr;
+    std::string outputname;
+    if (!port.empty()) {
+        portoutput = PortOutput::open(port, messages);
+        if (!portoutput) {
+            printmessages(port, messages);
+            return EXIT_FAILURE;
+        }
+        output = portoutput.get();
+        outputname = portoutput->name();
+    } else {
+        synthesizer = Synthesizer::create(settings, messages);
+        if (!synthesizer || !synthesizer->startaudio(messages)) {
+            printmessages(synthesizername, messages);
+            return EXIT_FAILURE;
+        }
+        output = synthesizer.get();
+        outputname = synthesizername;
+    }
+
+    // Caught from here on, so that Ctrl+C at any moment stops the playing instead of the program.
+    InterruptCatcher catcher;
+    std::fprintf(stderr, "playing %s on %s: %d measures, %.3f seconds a loop, %s\n", midifile.c_str(),
+                 outputname.c_str(), sequence.measures(), seconds,
+                 loops > 0 ? (std::to_string(loops) + (loops == 1 ? " loop" : " loops")).c_str() : "until Ctrl+C");
+    LoopPlayer player;
+    if (!player.start(sequence, *output, loops, messages)) {
+        printmessages(outputname, messages);
+        return EXIT_FAILURE;
+    }
+    playtoend(player);
+    if (synthesizer) {
+        std::this_thread::sleep_for(releasetail);
+        synthesizer->stopaudio();
+    }
+    return EXIT_SUCCESS;
+}

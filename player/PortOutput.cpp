@@ -1,0 +1,38 @@
+#include "player/PortOutput.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+}  // namespace
+
+int PortOutput::choose(const std::vector<std::string>& names, const std::string& wanted, MessageList& messages) {
+    if (wanted.empty()) {
+        messages.add("no MIDI output port named");
+        return -1;
+    }
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == wanted) return static_cast<int>(i);
+    std::vector<size_t> matches;
+    const std::string part = lowered(wanted);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (lowered(names[i]).find(part) != std::string::npos) matches.push_back(i);
+    if (matches.size() == 1) return static_cast<int>(matches[0]);
+    if (matches.empty()) {
+        std::string known;
+        for (const std::string& name : names) known += (known.empty() ? "" : ", ") + name;
+        messages.add("no MIDI output port " + wanted + (known.empty() ? " (there is none)" : " among: " + known));
+        return -1;
+    }
+    std::string several;
+    for (size_t i : matches) several += (several.empty() ? "" : ", ") + names[i];
+    messages.add("several MIDI output ports match " + wanted + ": " + several);
+    return -1;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Renders loops of a variant on the built-in synthesizer into a WAV file, without any audio device:
+// 16-bit stereo PCM at the synthesizer's sample rate, exactly the loops' length long (what still
+// sounds at the end is cut there). The file appears under its name only when it was written completely.
+
+#include <cstdint>
+#include <string>
+
+#include "base/MessageList.h"
+#include "player/Synthesizer.h"
+#include "player/VariantSequence.h"
+
+// Frames of the given microseconds at a sample rate, rounded to the nearest.
+uint64_t framesof(uint64_t microseconds, int samplerate);
+
+// `loops` from 1. The synthesizer is reset first and must not be playing on the audio device.
+bool renderwav(const VariantSequence& sequence, Synthesizer& synthesizer, int loops, const std::string& path,
+               MessageList& messages);

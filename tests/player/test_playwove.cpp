@@ -1,0 +1,148 @@
+// playwove as a user runs it: usage, rendering a variant into a WAV file, and the failures it reports.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "support/PlayerFiles.h"
+#include "support/ProgramRun.h"
+
+namespace {
+
+const std::string usagetext =
+    "usage: playwove filename.mid [-loop N] [-port name] [-wav out.wav] [-soundfont file.sf2]\n"
+    "                [-audio driver[:device]]\n"
+    "       playwove -list\n"
+    "-loop N\tplay N loops (default: until Ctrl+C; one loop into a WAV file)\n"
+    "-port name\tplay on this MIDI output port (or the only one whose name holds it)\n"
+    "-wav out.wav\trender into a WAV file instead, without any audio device\n"
+    "-soundfont file.sf2\tGeneral MIDI SoundFont of the built-in synthesizer (default: the system's)\n"
+    "-audio driver[:device]\taudio output of the built-in synthesizer (default: the library's)\n"
+    "-list\tlist the MIDI output ports\n";
+
+}  // namespace
+
+TEST(Playwove, UsageWithoutFileOrWithHelp) {
+    const std::string dir = scratchdir("usage");
+    const ProgramRun none = runprogram("playwove", {}, dir);
+    EXPECT_EQ(none.out, usagetext);
+    EXPECT_NE(none.status, 0);
+    const ProgramRun help = runprogram("playwove", {"x.mid", "-h"}, dir);
+    EXPECT_EQ(help.out, usagetext);
+    EXPECT_EQ(help.status, 0);
+}
+
+TEST(Playwove, RendersLoopsIntoAWavFile) {
+    const std::string dir = scratchdir("wav");
+    ASSERT_FALSE(demovariants(dir).empty());
+    // Fill1 CV1 of the demo: one 4/4 measure at 104 beats per minute.
+    const ProgramRun run = runprogram("playwove", {"g_f11.mid", "-loop", "4", "-wav", "f11.wav"}, dir);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "wrote f11.wav: 4 loops of 1 measures, 9.231 seconds\n");
+    Wav audio;
+    ASSERT_TRUE(readwav(dir + "/f11.wav", audio));
+    EXPECT_NEAR(double(audio.frames()), 4 * 4 * 0.576923 * audio.rate, 1.0);
+
+    const ProgramRun once = runprogram("playwove", {"-w", "one.wav", "g_f11.mid"}, dir);
+    EXPECT_EQ(once.status, 0) << once.out << once.err;
+    Wav one;
+    ASSERT_TRUE(readwav(dir + "/one.wav", one));
+    EXPECT_NEAR(double(one.frames()), 4 * 0.576923 * one.rate, 1.0);
+}
+
+TEST(Playwove, FailuresAreMessagesAndLeaveNoFile) {
+    const std::string dir = scratchdir("failures");
+    ASSERT_FALSE(demovariants(dir).empty());
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"missing file", {"none.mid", "-wav", "x.wav"}, "none.mid: cannot open MIDI file\n", ""},
+        {"missing SoundFont",
+         {"g_v11.mid", "-wav", "x.wav", "-soundfont", "none.sf2"},
+         "built-in synthesizer: SoundFont none.sf2 not found\n",
+         ""},
+        {"no folder to write to",
+         {"g_v11.mid", "-wav", "no/x.wav"},
+         "no/x.wav: cannot create WAV file, probably wrong path\n",
+         ""},
+        {"bad loop count",
+         {"g_v11.mid", "-loop", "0", "-wav", "x.wav"},
+         "",
+         "invalid loop count 0: a number from 1 is expected\n"},
+        {"port and WAV file",
+         {"g_v11.mid", "-port", "x", "-wav", "x.wav"},
+         "",
+         "-port and -wav exclude each other: a WAV file is rendered by the built-in synthesizer\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = runprogram("playwove", c.args, dir);
+        EXPECT_NE(run.status, 0);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_FALSE(std::filesystem::exists(dir + "/x.wav"));
+    }
+}
+
+TEST(Playwove, PlayingWithoutADeviceOrPortEndsWithAMessage) {
+    const std::string dir = scratchdir("devices");
+    ASSERT_FALSE(demovariants(dir).empty());
+    // One loop of a one-measure fill: plays for about two seconds where there is a device.
+    const ProgramRun synth = runprogram("playwove", {"g_f11.mid", "-loop", "1"}, dir);
+    if (synth.status != 0) {
+        EXPECT_EQ(synth.out.rfind("built-in synthesizer: no audio device: ", 0), 0u) << synth.out;
+    } else {
+        EXPECT_NE(synth.err.find("playing g_f11.mid on built-in synthesizer: 1 measures"), std::string::npos);
+    }
+
+    const ProgramRun port = runprogram("playwove", {"g_f11.mid", "-loop", "1", "-port", "no port is called so"}, dir);
+    EXPECT_NE(port.status, 0);
+    EXPECT_EQ(port.out.rfind("no port is called so: ", 0), 0u) << port.out;
+
+    const ProgramRun list = runprogram("playwove", {"-list"}, dir);
+    if (list.status != 0) {
+        EXPECT_EQ(list.out.rfind("MIDI output ports: ", 0), 0u) << list.out;
+    }
+}
+
+TEST(Playwove, CtrlCStopsPlayingUntilStopped) {
+    const std::string dir = scratchdir("interrupt");
+    ASSERT_FALSE(demovariants(dir).empty());
+    // ALSA's "null" device takes the sound without any hardware.
+    const std::string out = dir + "/out.txt";
+    const std::string err = dir + "/err.txt";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0 || chdir(dir.c_str()) != 0) _exit(127);
+        dup2(o, 1);
+        dup2(e, 2);
+        const std::string program = std::string(BIN_DIR) + "/playwove";
+        execl(program.c_str(), program.c_str(), "g_v11.mid", "-audio", "alsa:null", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Once it says it plays, Ctrl+C.
+    for (int i = 0; i < 500 && readfile(err).find("until Ctrl+C") == std::string::npos; ++i) usleep(10000);
+    const bool playing = readfile(err).find("until Ctrl+C") != std::string::npos;
+    kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (!playing && readfile(out).find("no audio device") != std::string::npos) GTEST_SKIP() << readfile(out);
+    ASSERT_TRUE(playing) << readfile(out) << readfile(err);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal instead of stopping";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << readfile(out);
+    EXPECT_EQ(readfile(err),
+              "playing g_v11.mid on built-in synthesizer: 2 measures, 4.615 seconds a loop, until Ctrl+C\n");
+}

@@ -111,9 +111,11 @@ bool ApplyToVariants::run(VariantOperation& operation, bool copyback) {
             }
             file.copy = std::make_unique<ReplacementFile>(path);
             if (file.copy->file() == nullptr) {
-                const int why = errno;
+                // A folder, a device or a write-protected file is not replaced; nor is anything when
+                // no temporary file can be made beside it.
+                const std::string why = file.copy->refused().empty() ? systemerror(errno) : file.copy->refused();
                 operation.close();
-                return fail(path, Texts::format("tools.notemporary", {path, systemerror(why)}));
+                return fail(path, Texts::format("tools.refused", {path, why}));
             }
             MessageList written;
             bool read = false;

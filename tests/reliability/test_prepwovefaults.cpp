@@ -7,10 +7,18 @@
 
 #include "base/FileOps.h"
 #include "cli/PrepwoveMain.h"
+#include "keyboard/ResourcePath.h"
 #include "support/FaultSweep.h"
 #include "support/SmallSet.h"
 
 namespace {
+
+// The small set is made by outwove, which finds the keyboard descriptions beside the programs.
+class PrepwoveFaults : public ::testing::Test {
+protected:
+    void SetUp() override { setresourcepath(std::string(BIN_DIR) + "/outwove"); }
+    void TearDown() override { setresourcepath(""); }
+};
 
 FaultScenario preparation(const std::string& dir, const std::vector<std::string>& args) {
     FaultScenario s;
@@ -30,7 +38,7 @@ std::string alllines(const std::vector<std::string>& lines) {
     return all;
 }
 
-TEST(PrepwoveFaults, AFailedOperationChangesNoVariantFile) {
+TEST_F(PrepwoveFaults, AFailedOperationChangesNoVariantFile) {
     const FaultScenario s = preparation("tempo", {"tempo", "90"});
     const FaultSweepResult r = sweepfaults(s, false);
     RecordProperty("faultpoints", std::to_string(r.points));
@@ -54,7 +62,7 @@ TEST(PrepwoveFaults, AFailedOperationChangesNoVariantFile) {
 
 // The check only reads: whatever fails, the folder stays as it was; a run either gives the clean run's
 // report or fails with status 2 and names the file.
-TEST(PrepwoveFaults, TheCheckAtEveryFailingOperation) {
+TEST_F(PrepwoveFaults, TheCheckAtEveryFailingOperation) {
     const FaultScenario s = preparation("check", {"check"});
     const ProgramRun clean = runinprocess(s.program, s.name, s.args, s.workdir);
     // The small set has the demo's two pans that a style cannot hold: something to report.

@@ -2,10 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
+#include "base/FileKind.h"
 #include "base/ReplacementFile.h"
 #include "midi/MidiWriter.h"
 #include "text/Texts.h"
@@ -35,11 +34,6 @@ struct Pending {
     std::unique_ptr<ReplacementFile> copy;
     std::string original;
 };
-
-bool missing(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found;
-}
 
 std::string systemerror(int number) {
     return std::strerror(number != 0 ? number : EIO);
@@ -83,12 +77,15 @@ bool ApplyToVariants::run(VariantOperation& operation, bool copyback) {
             const std::string path = target_.variantpath(v, c);
             if (progress_) progress_(path, ++place, count);
 
+            // Only regular files are read: a FIFO would block the reading for ever.
+            std::string kind;
+            if (filekind(path) == FileKind::missing) continue;
+            if (!regularorabsent(path, kind)) return fail(path, Texts::format("tools.unreadable", {path, kind}));
             errno = 0;
             if (!operation.open(path.c_str(), nullptr, MidiFile::readmode)) {
                 const int why = errno;
                 MessageList details = operation.errors();
                 operation.close();
-                if (missing(path)) continue;
                 if (details.count() == 0) details.add(Texts::format("tools.unreadable", {path, systemerror(why)}));
                 return fail(path, details);
             }

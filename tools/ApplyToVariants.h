@@ -8,7 +8,8 @@
 // that came out byte for byte like its file replaces nothing. Without copyback (the suitability
 // check) nothing is written at all, so it works on a folder that cannot be written to.
 //
-// A variant file that does not exist is skipped; one that exists but cannot be read is a failure.
+// A variant file that does not exist is skipped; one that exists but cannot be read, or is no regular
+// file, or may not be replaced, is a failure.
 
 #include <functional>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/FileKind.h"
 #include "tools/PreparationTarget.h"
 
 namespace {
@@ -15,7 +16,8 @@ NameProbe::NameProbe() : DirectDecoding<MidiFile>(nullptr, nullptr, readmode) {}
 bool NameProbe::probe(const std::string& path) {
     name_.clear();
     stopped_ = false;
-    if (!open(path.c_str(), nullptr, readmode)) return false;
+    // Only a regular file is read: a FIFO would block the reading for ever.
+    if (filekind(path) != FileKind::regular || !open(path.c_str(), nullptr, readmode)) return false;
     const bool read = MidiFile::read();
     close();
     return read || stopped_;

@@ -1,5 +1,6 @@
 #include "tools/TempoProbe.h"
 
+#include "base/FileKind.h"
 #include "tools/PreparationTarget.h"
 
 namespace {
@@ -13,7 +14,8 @@ TempoProbe::TempoProbe() : DirectDecoding<MidiFile>(nullptr, nullptr, readmode) 
 bool TempoProbe::probe(const std::string& path) {
     bpm_ = defaultbpm;
     stopped_ = false;
-    if (!open(path.c_str(), nullptr, readmode)) return false;
+    // Only a regular file is read: a FIFO would block the reading for ever.
+    if (filekind(path) != FileKind::regular || !open(path.c_str(), nullptr, readmode)) return false;
     const bool read = MidiFile::read();
     close();
     return read || stopped_;

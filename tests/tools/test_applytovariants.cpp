@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -15,7 +16,9 @@
 #include "support/ToolFiles.h"
 #include "text/Texts.h"
 #include "tools/ControllerCleaner.h"
+#include "tools/SuitabilityCheck.h"
 #include "tools/TempoChanger.h"
+#include "tools/TempoProbe.h"
 
 namespace {
 
@@ -156,6 +159,38 @@ TEST_F(Apply, AFileThatCannotBeReadStopsTheRunAndNothingChanges) {
         EXPECT_EQ(std::string(run.messages().item(0)), "MIDI operation failed at file " + path("v34")) << c.name;
         EXPECT_TRUE(run.changed().empty());
         std::filesystem::remove_all(path("v34"));
+    }
+    Texts::choose(Texts::fallback);
+}
+
+// A FIFO under a variant name would block a reader for ever; a write-protected file is the user's to
+// keep. Both fail the run at once, named with the reason, and nothing changes.
+TEST_F(Apply, WhatIsNoRegularFileOrMayNotBeReplacedFailsTheRun) {
+    Texts::choose("en");
+    ASSERT_TRUE(writebytes(path("v11"), variant(40)));
+    ASSERT_EQ(mkfifo(path("v12").c_str(), 0644), 0);
+    for (bool copyback : {true, false}) {
+        TempoChanger changer(90);
+        SuitabilityCheck check;
+        ApplyToVariants run(PreparationTarget{prefix});
+        EXPECT_FALSE(run.run(copyback ? static_cast<VariantOperation&>(changer) : check, copyback));
+        ASSERT_EQ(run.messages().count(), 2);
+        EXPECT_EQ(std::string(run.messages().item(1)), "cannot read " + path("v12") + ": not a regular file (a FIFO)");
+        EXPECT_EQ(filenames(dir), (Lines{"a_v11.mid", "a_v12.mid"}));
+    }
+    EXPECT_EQ(TempoProbe::presettempo(dir + "/a_"), 100) << "the probe passes over the FIFO";
+    std::filesystem::remove(path("v12"));
+
+    if (geteuid() != 0) {
+        ASSERT_TRUE(writebytes(path("v12"), variant(41)));
+        std::filesystem::permissions(path("v12"), std::filesystem::perms::owner_read);
+        const Snapshot files = snapshotof(dir);
+        TempoChanger changer(90);
+        ApplyToVariants run(PreparationTarget{prefix});
+        EXPECT_FALSE(run.run(changer, true));
+        ASSERT_EQ(run.messages().count(), 2);
+        EXPECT_EQ(std::string(run.messages().item(1)), "cannot replace " + path("v12") + ": write protected");
+        EXPECT_EQ(snapshotof(dir), files);
     }
     Texts::choose(Texts::fallback);
 }

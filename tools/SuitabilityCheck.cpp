@@ -31,9 +31,11 @@ constexpr std::array<int, panpositions> stylepans = {0,  4,  8,   13,  17,  21, 
                                                      93, 97, 102, 106, 110, 114, 119, 123, 127};
 
 std::string panlabel(int index) {
-    if (index < centrepan) return "L" + std::to_string(centrepan - index);
+    // Built by appending: "L" + std::to_string(...) trips a false -Wrestrict of GCC 12 in release builds.
+    std::string label;
+    if (index < centrepan) return label.append("L").append(std::to_string(centrepan - index));
     if (index == centrepan) return "CNT";
-    return "R" + std::to_string(index - centrepan);
+    return label.append("R").append(std::to_string(index - centrepan));
 }
 
 bool stylepan(int value) {

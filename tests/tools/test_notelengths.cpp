@@ -108,6 +108,20 @@ TEST(NoteLengthChanger, TheLengthRangeAndTheChannelsLimitTheChange) {
               (Lines{"2@0 noteon 9 36 100", "2@0 noteon 11 48 80", "2@48 noteoff 11 48 80", "2@96 noteoff 9 36 17"}));
 }
 
+// 15,000,000 units times 150 percent is beyond 32 bits; the new length is still one and a half times.
+TEST(NoteLengthChanger, AVeryLongNoteIsScaledWithoutOverflow) {
+    // A note from 0 to 15,000,000 and texts at 10,000,000 and 25,000,000, at a tempo of one
+    // microsecond per beat in the note's own track too, so that no step is a pause long enough to
+    // end a track when it is read on its own.
+    const char* const fast = "00 FF 51 03 00 00 01";
+    const Lines events =
+        changed(percent(150), variantbytes({fast, std::string(fast) + " 00 99 24 64  84 E2 AD 00 FF 01 00"
+                                                                      "  82 B1 96 40 89 24 40"
+                                                                      "  84 E2 AD 00 FF 01 00"}));
+    EXPECT_EQ(events, (Lines{"2@0 tempo 1", "2@0 noteon 9 36 100", "2@10000000 text 1 [0]",
+                             "2@22500000 noteoff 9 36 100", "2@25000000 text 1 [0]"}));
+}
+
 TEST(NoteLengthChanger, NotesOfTracksBeyondTheFirst256KeepTheirNoteOffs) {
     // 300 tracks; the last one holds a note of 96 units on channel 12.
     std::vector<Bytes> tracks;

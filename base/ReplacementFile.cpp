@@ -77,17 +77,24 @@ void ReplacementFile::abandon() {
     file_ = nullptr;
     if (!temporary_.empty()) FileOps::remove(temporary_.c_str());
     temporary_.clear();
+    written_ = false;
+}
+
+bool ReplacementFile::finish() {
+    if (file_ == nullptr) return written_;
+    const bool flushed = FileOps::flush(file_) == 0 && !FileOps::error(file_) && FileOps::sync(file_) == 0;
+    const bool closed = FileOps::close(file_) == 0;
+    file_ = nullptr;
+    written_ = flushed && closed;
+    return written_;
 }
 
 bool ReplacementFile::commit(bool& closeerror) {
     closeerror = false;
     backedup_ = unchanged_ = false;
-    if (file_ == nullptr) return false;
-    const bool flushed = FileOps::flush(file_) == 0 && !FileOps::error(file_) && FileOps::sync(file_) == 0;
-    const bool closed = FileOps::close(file_) == 0;
-    file_ = nullptr;
-    if (!flushed || !closed) {
-        closeerror = true;
+    if (!finish()) {
+        // No temporary file at all is a refused or failed creation, not a failed write.
+        closeerror = !temporary_.empty();
         return false;
     }
     struct stat info {};
@@ -115,6 +122,7 @@ bool ReplacementFile::commit(bool& closeerror) {
         return false;
     }
     temporary_.clear();
+    written_ = false;
     // A failure here costs durability only: the old file or the new one survives a power loss.
     FileOps::syncfolder(folderof(target_).c_str());
     return true;

@@ -38,6 +38,11 @@ public:
     // Closes the file and renames it over the target. False when the data could not be written out
     // (`closeerror` set; the rename is not tried then) or the rename failed (`closeerror` clear).
     bool commit(bool& closeerror);
+    // Writes the file out (flushed, on the disk, closed) without putting it in place yet, so that
+    // several replacements can all be written out before any of them is renamed; commit() then only
+    // renames. False when the data could not be written out (commit() then fails with `closeerror`).
+    // Calling it again gives the same answer.
+    bool finish();
     // After commit(): the earlier target was kept under the backup name; the target was left alone
     // because it already held the new bytes.
     bool backedup() const { return backedup_; }
@@ -53,4 +58,5 @@ private:
     std::FILE* file_ = nullptr;
     bool backedup_ = false;
     bool unchanged_ = false;
+    bool written_ = false;  // finish() wrote the file out completely
 };

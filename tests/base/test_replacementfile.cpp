@@ -35,8 +35,8 @@ bool byreplacement(const std::string& path, const std::string& bytes) {
 // A MIDI file has bytes of its own; the writer's bytes are what it leaves, the argument is ignored.
 bool bymidiwriter(const std::string& path, const std::string&) {
     MidiWriter writer(path.c_str());
-    return writer.writeheader(1, 1, 192) && writer.newtrack() && writer.noteon(0, 60, 100) &&
-           writer.addtime(192) && writer.noteoff(0, 60, 0) && writer.endtrack() && writer.finish();
+    return writer.writeheader(1, 1, 192) && writer.newtrack() && writer.noteon(0, 60, 100) && writer.addtime(192) &&
+           writer.noteoff(0, 60, 0) && writer.endtrack() && writer.finish();
 }
 
 struct Case {
@@ -114,6 +114,56 @@ TEST(ReplacementFile, AbandonedOrDestroyedUncommittedChangesNothing) {
     }
     EXPECT_EQ(readfile(dir + "/file"), "old");
     EXPECT_EQ(entries(dir), 1u);
+}
+
+// Several files written out first and renamed only afterwards: finishing puts nothing in place, a
+// finished file that is destroyed uncommitted leaves no temporary, and commit() after finish() renames.
+TEST(ReplacementFile, FinishedFilesAreRenamedOnlyByCommit) {
+    const std::string dir = scratchdir("finish");
+    ASSERT_TRUE(writefile(dir + "/a", "old a"));
+    ASSERT_TRUE(writefile(dir + "/b", "old b"));
+    {
+        ReplacementFile a(dir + "/a");
+        ReplacementFile b(dir + "/b");
+        ASSERT_NE(a.file(), nullptr);
+        ASSERT_NE(b.file(), nullptr);
+        std::fputs("new a", a.file());
+        std::fputs("new b", b.file());
+        EXPECT_TRUE(a.finish());
+        EXPECT_TRUE(b.finish());
+        EXPECT_TRUE(a.finish()) << "asked again, the same answer";
+        EXPECT_EQ(a.file(), nullptr);
+        EXPECT_EQ(readfile(dir + "/a"), "old a");
+        EXPECT_EQ(readfile(a.temporary()), "new a");
+        bool closeerror = true;
+        EXPECT_TRUE(a.commit(closeerror));
+        EXPECT_FALSE(closeerror);
+        // b is destroyed finished but uncommitted.
+    }
+    EXPECT_EQ(readfile(dir + "/a"), "new a");
+    EXPECT_EQ(readfile(dir + "/b"), "old b");
+    EXPECT_EQ(entries(dir), 2u);
+}
+
+TEST(ReplacementFile, AFailedFinishMakesTheCommitFailAsAWriteError) {
+    for (unsigned kind : {FileOps::flushop, FileOps::closeop}) {
+        const std::string dir = scratchdir("finishfails" + std::to_string(kind));
+        ASSERT_TRUE(writefile(dir + "/file", "old"));
+        {
+            ReplacementFile out(dir + "/file");
+            ASSERT_NE(out.file(), nullptr);
+            std::fputs("new", out.file());
+            FileOps::failat(1, kind);
+            EXPECT_FALSE(out.finish());
+            FileOps::disarm();
+            EXPECT_FALSE(out.finish());
+            bool closeerror = false;
+            EXPECT_FALSE(out.commit(closeerror));
+            EXPECT_TRUE(closeerror);
+        }
+        EXPECT_EQ(readfile(dir + "/file"), "old");
+        EXPECT_EQ(entries(dir), 1u);
+    }
 }
 
 }  // namespace

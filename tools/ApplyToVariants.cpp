@@ -1,0 +1,161 @@
+#include "tools/ApplyToVariants.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "base/FileKind.h"
+#include "base/ReplacementFile.h"
+#include "midi/MidiWriter.h"
+#include "text/Texts.h"
+#include "tools/VariantOperation.h"
+#include "tools/WholeFile.h"
+
+namespace {
+
+// "MIDI Operation konnte an Datei %s nicht durchgeführt werden"
+constexpr int operationfailed = 57709;
+
+// Keeps what the writer reports instead of printing it.
+class CollectingWriter : public MidiWriter {
+public:
+    explicit CollectingWriter(MessageList& messages) : MidiWriter(nullptr), messages_(messages) {}
+    ~CollectingWriter() override { finish(); }
+    void error(const char* message) override { messages_.add(message); }
+    void warning(const char* message) override { messages_.add(message); }
+
+private:
+    MessageList& messages_;
+};
+
+// A processed file waiting to be put in place, with the bytes it replaces.
+struct Pending {
+    std::string path;
+    std::unique_ptr<ReplacementFile> copy;
+    std::string original;
+};
+
+std::string systemerror(int number) {
+    return std::strerror(number != 0 ? number : EIO);
+}
+
+}  // namespace
+
+ApplyToVariants::ApplyToVariants(PreparationTarget target) : target_(std::move(target)) {}
+
+bool ApplyToVariants::fail(const std::string& path, const MessageList& details) {
+    failedfile_ = path;
+    messages_.add(Texts::format(operationfailed, {path}));
+    for (int i = 0; i < details.count(); ++i) messages_.add(details.item(i));
+    return false;
+}
+
+bool ApplyToVariants::fail(const std::string& path, const std::string& detail) {
+    MessageList details;
+    details.add(detail);
+    return fail(path, details);
+}
+
+bool ApplyToVariants::run(VariantOperation& operation, bool copyback) {
+    messages_.clear();
+    warnings_.clear();
+    changed_.clear();
+    processed_ = 0;
+    failedfile_.clear();
+
+    int count = 0;
+    for (int v = 0; v < PreparationTarget::variations; ++v)
+        for (int c = 0; c <= PreparationTarget::lastchordvariation(v); ++c)
+            if (target_.selected(v, c)) ++count;
+
+    // Every copy is written out before any file is replaced; the destructors remove what is left.
+    std::vector<Pending> pending;
+    int place = 0;
+    for (int v = 0; v < PreparationTarget::variations; ++v) {
+        for (int c = 0; c <= PreparationTarget::lastchordvariation(v); ++c) {
+            if (!target_.selected(v, c)) continue;
+            const std::string path = target_.variantpath(v, c);
+            if (progress_) progress_(path, ++place, count);
+
+            // Only regular files are read: a FIFO would block the reading for ever.
+            std::string kind;
+            if (filekind(path) == FileKind::missing) continue;
+            if (!regularorabsent(path, kind)) return fail(path, Texts::format("tools.unreadable", {path, kind}));
+            errno = 0;
+            if (!operation.open(path.c_str(), nullptr, MidiFile::readmode)) {
+                const int why = errno;
+                MessageList details = operation.errors();
+                operation.close();
+                if (details.count() == 0) details.add(Texts::format("tools.unreadable", {path, systemerror(why)}));
+                return fail(path, details);
+            }
+            ++processed_;
+
+            if (!copyback) {
+                const bool read = operation.read();
+                operation.close();
+                for (int i = 0; i < operation.warnings().count(); ++i)
+                    warnings_.add(path + ": " + operation.warnings().item(i));
+                if (!read) return fail(path, operation.errors());
+                continue;
+            }
+
+            Pending file{path, nullptr, {}};
+            if (!readwholefile(path, file.original)) {
+                const int why = errno;
+                operation.close();
+                return fail(path, Texts::format("tools.unreadable", {path, systemerror(why)}));
+            }
+            file.copy = std::make_unique<ReplacementFile>(path);
+            if (file.copy->file() == nullptr) {
+                // A folder, a device or a write-protected file is not replaced; nor is anything when
+                // no temporary file can be made beside it.
+                const std::string why = file.copy->refused().empty() ? systemerror(errno) : file.copy->refused();
+                operation.close();
+                return fail(path, Texts::format("tools.refused", {path, why}));
+            }
+            MessageList written;
+            bool read = false;
+            bool wrote = false;
+            {
+                CollectingWriter writer(written);
+                writer.open(path.c_str(), file.copy->file(), BufferedFile::writemode);
+                operation.setwriter(&writer);
+                read = operation.read();
+                operation.clearwriter();
+                operation.close();
+                if (read) {
+                    wrote = writer.finish();
+                } else {
+                    writer.discard();
+                }
+            }
+            for (int i = 0; i < operation.warnings().count(); ++i)
+                warnings_.add(path + ": " + operation.warnings().item(i));
+            if (!read) return fail(path, operation.errors());
+            if (!wrote || !file.copy->finish()) {
+                if (written.count() == 0) written.add(Texts::format("tools.notemporary", {path, systemerror(errno)}));
+                return fail(path, written);
+            }
+            std::string copy;
+            if (!readwholefile(file.copy->temporary(), copy)) {
+                return fail(path, Texts::format("tools.notemporary", {path, systemerror(errno)}));
+            }
+            if (copy != file.original) pending.push_back(std::move(file));
+        }
+    }
+
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        bool closeerror = false;
+        if (pending[i].copy->commit(closeerror)) continue;
+        // Put back what was already replaced, so that the run changes nothing.
+        MessageList details;
+        details.add(Texts::format("tools.notreplaced", {pending[i].path}));
+        for (std::size_t j = 0; j < i; ++j)
+            if (!replacewholefile(pending[j].path, pending[j].original))
+                details.add(Texts::format("tools.notrestored", {pending[j].path}));
+        return fail(pending[i].path, details);
+    }
+    for (const Pending& file : pending) changed_.push_back(file.path);
+    return true;
+}

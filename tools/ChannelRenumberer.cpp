@@ -1,0 +1,16 @@
+#include "tools/ChannelRenumberer.h"
+
+ChannelRenumberer::Targets ChannelRenumberer::identity() {
+    Targets targets{};
+    for (int c = 0; c < midichannels; ++c) targets[static_cast<std::size_t>(c)] = c;
+    return targets;
+}
+
+ChannelRenumberer::ChannelRenumberer(const Targets& targets, int channelfilter) {
+    for (int c = 0; c < midichannels; ++c) {
+        const int target = targets[static_cast<std::size_t>(c)];
+        // A target outside the channels would drop the channel's messages; it keeps its number instead.
+        if ((channelfilter == 0 || channelfilter == c + 1) && target >= 0 && target < midichannels)
+            mapchannel(c, target);
+    }
+}

@@ -20,11 +20,12 @@ constexpr int bpm = 104;
 const char* const stylename = "Pop Groove";
 
 enum Part { drum, perc, bass, acc1, acc2, acc3, partcount };
+// Pans are values a style pan can hold (its pan table), so the demo passes the suitability check.
 // General MIDI programs: standard kit, standard kit (percussion notes), finger bass, piano, strings,
 // clean guitar.
 constexpr std::array<int, partcount> programs = {0, 0, 33, 0, 48, 27};
 constexpr std::array<int, partcount> volumes = {110, 90, 105, 90, 75, 85};
-constexpr std::array<int, partcount> pans = {64, 72, 64, 52, 76, 40};
+constexpr std::array<int, partcount> pans = {64, 72, 64, 51, 76, 38};
 
 // Chord of a chord variation as intervals above C: CV1 major, CV2 minor, CV3 seventh, CV4 minor
 // seventh, CV5 major seventh, CV6 suspended fourth.

@@ -12,8 +12,8 @@ env -i "$scratch/prefix/bin/outwove" -midi gm -output v_ "$data/demo.sty" 2>/dev
 [ "$(ls v_*.mid | wc -l)" -eq 36 ] || { echo "expected 36 variant files"; exit 1; }
 env -i "$scratch/prefix/bin/inwove" -midi gm -input v_ back.sty 2>/dev/null
 cmp back.sty "$data/demo.sty"
-# The check of the demo's files reports its two pans that a style cannot hold: status 1.
+# The check finds nothing in the demo's files: status 0.
 status=0
 env -i "$scratch/prefix/bin/prepwove" -lang en v_ check >/dev/null 2>&1 || status=$?
-[ "$status" -eq 1 ] || { echo "prepwove check ended with status $status, not 1"; exit 1; }
+[ "$status" -eq 0 ] || { echo "prepwove check ended with status $status, not 0"; exit 1; }
 echo "installed programs found their data"

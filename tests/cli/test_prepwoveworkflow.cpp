@@ -120,16 +120,6 @@ void plant(const std::string& prefix, int variation, int cv, VariantOperation& o
     ASSERT_EQ(run.changed().size(), 1u);
 }
 
-// The demo's Acc1 and Acc3 pans (52 and 40) are no style pan values; set them to ones it holds.
-void usestylepans(const std::string& prefix) {
-    PanSetter acc1(12, 51);
-    ApplyToVariants first{PreparationTarget{prefix}};
-    ASSERT_TRUE(first.run(acc1, true));
-    PanSetter acc3(14, 38);
-    ApplyToVariants second{PreparationTarget{prefix}};
-    ASSERT_TRUE(second.run(acc3, true));
-}
-
 std::vector<std::string> linesof(const std::string& text) {
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < text.size();) {
@@ -141,29 +131,20 @@ std::vector<std::string> linesof(const std::string& text) {
     return lines;
 }
 
-TEST(PrepwoveWorkflow, TheCheckOfTheDemoFindsOnlyItsTwoPansThatAStyleCannotHold) {
+TEST(PrepwoveWorkflow, TheCheckOfTheDemoFindsNothing) {
     const std::string dir = scratchdir("demo");
-    const std::string prefix = extract(dir, std::string(RESOURCE_DIR) + "/demo.sty", "d_");
-    ProgramRun run = prepwove({"-lang", "en", "d_", "check"}, dir);
-    EXPECT_EQ(run.status, 1);
-    const std::vector<std::string> lines = linesof(run.out);
-    ASSERT_EQ(lines.size(), 1u + 36 * 4 + 1);
-    EXPECT_EQ(lines.front(), "Check MIDI files for style conversion");
-    EXPECT_EQ(lines.back(), "Errors: 0   Warnings: 72");
-    for (std::size_t i = 1; i + 1 < lines.size(); i += 2) {
-        const bool acc1 = (i / 2) % 2 == 0;
-        EXPECT_NE(lines[i].find(acc1 ? ": channel 13 uses balance (ctrl #10) value 52 that can't be converted"
-                                     : ": channel 15 uses balance (ctrl #10) value 40 that can't be converted"),
-                  std::string::npos)
-            << lines[i];
-        EXPECT_EQ(lines[i + 1].rfind("    (valid balance values for panpot initialization are:  L15=0", 0), 0u);
-    }
+    extract(dir, std::string(RESOURCE_DIR) + "/demo.sty", "d_");
+    ProgramRun german = prepwove({"-lang", "de", "d_", "check"}, dir);
+    EXPECT_EQ(german.status, 0) << german.out;
+    EXPECT_EQ(german.out, "Alle Dateien sehen gut aus, keine Beschwerden.\n");
+    ProgramRun english = prepwove({"-lang", "en", "d_", "check"}, dir);
+    EXPECT_EQ(english.status, 0) << english.out;
+    EXPECT_EQ(english.out, "All files look ok, can't complain.\n");
 }
 
 TEST(PrepwoveWorkflow, TheCheckFindsNothingInCleanFilesAndEachPlantedFault) {
     const std::string dir = scratchdir("planted");
     const std::string prefix = extract(dir, std::string(RESOURCE_DIR) + "/demo.sty", "d_");
-    usestylepans(prefix);
     ProgramRun clean = prepwove({"-lang", "de", "d_", "check"}, dir);
     EXPECT_EQ(clean.status, 0) << clean.out;
     EXPECT_EQ(clean.out, "Alle Dateien sehen gut aus, keine Beschwerden.\n");

@@ -65,8 +65,8 @@ TEST_F(PrepwoveFaults, AFailedOperationChangesNoVariantFile) {
 TEST_F(PrepwoveFaults, TheCheckAtEveryFailingOperation) {
     const FaultScenario s = preparation("check", {"check"});
     const ProgramRun clean = runinprocess(s.program, s.name, s.args, s.workdir);
-    // The small set has the demo's two pans that a style cannot hold: something to report.
-    ASSERT_EQ(clean.status, prepwovereported) << clean.err;
+    // The small set is the demo's, which is well made: nothing to report.
+    ASSERT_EQ(clean.status, 0) << clean.out << clean.err;
     long points = 0, failures = 0;
     for (long n = 1;; ++n) {
         FileOps::failat(n, FileOps::allops);
@@ -77,7 +77,7 @@ TEST_F(PrepwoveFaults, TheCheckAtEveryFailingOperation) {
         if (!fired) break;
         ++points;
         EXPECT_EQ(snapshot(s.workdir), s.before) << "fault " << n;
-        if (run.status == prepwovereported) {
+        if (run.status == clean.status) {
             EXPECT_EQ(run.out, clean.out) << "fault " << n;
             continue;
         }

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "midi/MidiWriter.h"
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 
 namespace fs = std::filesystem;
 

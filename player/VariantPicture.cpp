@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "style/StyleReader.h"
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "midi/DirectDecoding.h"
 #include "midi/MidiMergedReader.h"
 #include "midi/TempoMap.h"
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 
 namespace {
 

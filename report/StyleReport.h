@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/MessageList.h"
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 
 struct TrackReport {
     int program = 0;  // in the style's own (i3) numbering

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "style/StyleHeader.h"
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 
 // Bytes of the file head that precede the directory fields.
 constexpr int filemagicsize = 16;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "style/StyleEvent.h"
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 
 class StyleCursor;
 

@@ -9,7 +9,7 @@
 #include "style/FileUtilities.h"
 #include "style/SlotJobReport.h"
 #include "style/StyleReader.h"
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 
 namespace {
 

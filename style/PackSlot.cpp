@@ -10,7 +10,7 @@
 #include "base/TemporaryFile.h"
 #include "style/FileUtilities.h"
 #include "style/SlotJobReport.h"
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 #include "style/StyleWriter.h"
 
 namespace {

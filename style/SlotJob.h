@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/MessageList.h"
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 
 struct SlotJobOptions {
     // Variant files are prefix + variantcode + ".mid"; the prefix may hold a folder.

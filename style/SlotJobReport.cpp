@@ -4,7 +4,7 @@
 
 #include "base/FileKind.h"
 #include "keyboard/KeyboardCatalog.h"
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 
 void SlotJobReport::message(const MessageList::Message& message) {
     result_.messages.add(message);

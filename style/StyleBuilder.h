@@ -19,7 +19,7 @@
 #include "style/DescriptionCache.h"
 #include "style/MeasureList.h"
 #include "style/StyleHeader.h"
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 
 class StyleBuilder {
 public:

@@ -16,7 +16,7 @@
 #include "events/TempoEvent.h"
 #include "events/TextEvent.h"
 #include "style/StyleBuilder.h"
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 
 class StyleCursor;
 

@@ -22,7 +22,7 @@
 #include "style/DescriptionCache.h"
 #include "style/EventBlock.h"
 #include "style/StyleHeader.h"
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 
 class MidiWriter;
 

@@ -20,7 +20,7 @@
 #include "base/MessageList.h"
 #include "style/StyleBuilder.h"
 #include "style/StyleHeader.h"
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 
 // Told about each variant file while loadvariants runs.
 class VariantLoadListener {

@@ -7,10 +7,12 @@
 
 #include <string>
 
+#include "vocabulary/StyleVocabulary.h"
+
 struct PreparationTarget {
-    static constexpr int variations = 10;
-    static constexpr int mainvariations = 4;  // the ones with six chord variations
-    static constexpr int variants = 36;
+    static constexpr int variations = stylevariations;
+    static constexpr int mainvariations = ::mainvariations;  // the ones with six chord variations
+    static constexpr int variants = stylevariants;
     static constexpr int channels = 16;
 
     // Directory and start of the file names ("styles/pop_").

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/Texts.h"
+#include "vocabulary/StyleVocabulary.h"
 
 namespace {
 
@@ -17,31 +18,15 @@ constexpr int tempomisplaced = 57702;
 constexpr int tempodiffers = 57703;
 constexpr int tempooutofrange = 57704;
 constexpr int ignoredchannel = 57705;
-constexpr int panvalue = 57706;
-constexpr int panvalues = 57707;
-constexpr int panvaluesend = 57708;
+constexpr int panvaluetext = 57706;
+constexpr int panvaluestext = 57707;
+constexpr int panvaluesendtext = 57708;
 
 constexpr uint32_t microsecondsperminute = 60000000;
 
-// The 31 pan controller values a style's pan setting gives, by pan index (L15 ... CNT ... R15).
-constexpr int panpositions = 31;
-constexpr int centrepan = 15;
-constexpr std::array<int, panpositions> stylepans = {0,  4,  8,   13,  17,  21,  25,  30,  34, 38, 42,
-                                                     47, 51, 55,  59,  64,  68,  72,  76,  80, 85, 89,
-                                                     93, 97, 102, 106, 110, 114, 119, 123, 127};
-
-std::string panlabel(int index) {
-    // Built by appending: "L" + std::to_string(...) trips a false -Wrestrict of GCC 12 in release builds.
-    std::string label;
-    if (index < centrepan) return label.append("L").append(std::to_string(centrepan - index));
-    if (index == centrepan) return "CNT";
-    return label.append("R").append(std::to_string(index - centrepan));
-}
-
+// A pan a style holds is one of the pan table's values (a value of -1 means "none" there).
 bool stylepan(int value) {
-    for (int v : stylepans)
-        if (v == value) return true;
-    return false;
+    return value >= 0 && ispantablevalue(value);
 }
 
 // The channels (counted from 0) whose notes the packing ignores: 1 to 9 and 16.
@@ -99,11 +84,10 @@ void SuitabilityCheck::volume(int channel, int value) {
 void SuitabilityCheck::pan(int channel, int value) {
     count(pans_, channel);
     if (time == 0 && !stylepan(value)) {
-        finding(warningin, Texts::format(panvalue, {channel + 1, value}), warningcount_);
-        std::string values = Texts::text(panvalues);
-        for (int i = 0; i < panpositions; ++i)
-            values += "  " + panlabel(i) + "=" + std::to_string(stylepans[static_cast<std::size_t>(i)]);
-        report_ += values + Texts::text(panvaluesend) + "\n";
+        finding(warningin, Texts::format(panvaluetext, {channel + 1, value}), warningcount_);
+        std::string values = Texts::text(panvaluestext);
+        for (int i = 0; i < panprogram; ++i) values += "  " + panlabel(i) + "=" + std::to_string(panvalue(i));
+        report_ += values + Texts::text(panvaluesendtext) + "\n";
     }
     VariantOperation::pan(channel, value);
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "midi/MidiWriter.h"
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 
 namespace {
 

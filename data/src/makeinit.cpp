@@ -8,7 +8,7 @@
 
 #include "style/EmptyStyleFile.h"
 #include "style/StyleHeader.h"
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "player/SoundFont.h"
 #include "player/Synthesizer.h"
 #include "player/backends/LibraryLog.h"
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 
 namespace {
 

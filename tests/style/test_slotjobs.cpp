@@ -9,7 +9,7 @@
 #include "keyboard/ResourcePath.h"
 #include "style/ExtractSlot.h"
 #include "style/PackSlot.h"
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 #include "support/StyleFixture.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 
 #include "style/StyleBuilder.h"
 #include "style/StyleEvent.h"
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 
 namespace {
 

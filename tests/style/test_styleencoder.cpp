@@ -9,7 +9,7 @@
 #include "keyboard/ResourcePath.h"
 #include "style/StyleBuilder.h"
 #include "style/StyleEvent.h"
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 #include "test_styleencoder_files.h"
 
 namespace {

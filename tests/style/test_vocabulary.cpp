@@ -6,7 +6,7 @@
 #include "style/StyleCursor.h"
 #include "style/StyleEvent.h"
 #include "style/StyleHeader.h"
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 #include "support/StyleFixture.h"
 
 TEST(Vocabulary, VariantIndexOrderAndInverse) {

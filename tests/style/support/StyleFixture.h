@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "style/StyleHeader.h"
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 
 // The 4-byte events of one track or pattern, appended in order. Measure events are numbered
 // from 0 automatically; end() closes the track with the number of measures opened so far.

@@ -1,4 +1,4 @@
-#include "style/StyleVocabulary.h"
+#include "vocabulary/StyleVocabulary.h"
 
 #include <array>
 

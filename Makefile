@@ -18,7 +18,7 @@ deps-bench:
 	@sh scripts/deps.sh bench
 
 release: deps-demo
-	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF
+	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_REQUIRE_GUI=ON
 	$(CMAKE) --build build/release -j$(JOBS)
 
 demo: release
@@ -30,9 +30,10 @@ data: release
 
 test: deps test-unit test-fuzz
 
-# The player's libraries are installed for the tests, so a build without them is an error here.
+# The player's libraries and Qt are installed for the tests, so a build without them is an error here.
 test-unit:
-	$(CMAKE) -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_REQUIRE_PLAYER=ON
+	$(CMAKE) -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_REQUIRE_PLAYER=ON \
+	  -DVELMORA_REQUIRE_GUI=ON
 	$(CMAKE) --build build/test -j$(JOBS)
 	ctest --test-dir build/test --output-on-failure -j$(JOBS)
 

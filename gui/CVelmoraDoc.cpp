@@ -325,7 +325,10 @@ void CVelmoraDoc::ConvertMidiToStyle() {
                 ShowEngineErrors(options.workfile, result.messages);
                 return;
             case SlotStep::load:
-                ShowEngineErrors(options.prefix, result.messages);
+                if (result.messages.count() == 0)
+                    host_.showmessage(options.prefix + ": " + Texts::format("doc.novariants", {options.prefix}));
+                else
+                    ShowEngineErrors(options.prefix, result.messages);
                 return;
             default:
                 ShowEngineErrors(headname(result.messages, path), result.messages);

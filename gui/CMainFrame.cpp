@@ -93,8 +93,9 @@ CMainFrame::CMainFrame(CVelmoraApp& app, DocumentHost* host, DialogFactory* dial
     resize(820, 680);
     setAccessibleName(windowtitle());
     document_->addobserver(this);
+    // The view's second line names the keyboard.
     app_.settingschanged = [this] {
-        view_->update();
+        view_->OnUpdate();
         updatecommands();
     };
     pathchanged();

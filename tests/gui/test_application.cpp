@@ -230,12 +230,11 @@ void ApplicationTest::theLanguageComesFromTheSystemOrTheCommandLine() {
         const char* expected;
     };
     const Case cases[] = {
-        {{"de-DE", "en-US"}, "", "de"}, {{"de"}, "", "de"},       {{"de_AT"}, "", "de"},
-        {{"en-US", "de-DE"}, "", "en"}, {{"fr-FR"}, "", "en"},    {{}, "", "en"},
-        {{"de-DE"}, "en", "en"},        {{"en-GB"}, "de", "de"},  {{"de-DE"}, "xx", "de"},
+        {{"de-DE", "en-US"}, "", "de"}, {{"de"}, "", "de"},      {{"de_AT"}, "", "de"},
+        {{"en-US", "de-DE"}, "", "en"}, {{"fr-FR"}, "", "en"},   {{}, "", "en"},
+        {{"de-DE"}, "en", "en"},        {{"en-GB"}, "de", "de"}, {{"de-DE"}, "xx", "de"},
     };
-    for (const Case& c : cases)
-        QCOMPARE(CVelmoraApp::chooselanguage(c.system, c.requested), std::string(c.expected));
+    for (const Case& c : cases) QCOMPARE(CVelmoraApp::chooselanguage(c.system, c.requested), std::string(c.expected));
 }
 
 void ApplicationTest::commandLine() {

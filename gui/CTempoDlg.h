@@ -19,11 +19,11 @@ public:
     int tempo() const;
     QComboBox* list() const { return list_; }
 
+    // Takes the list's choice and ends the dialog with OK.
+    void accept() override;
+
     // The list's index: tempo - 40; 80 (120 beats per minute) at construction.
     int m_nTempoIndex = 80;
-
-protected:
-    void accept() override;
 
 private:
     QComboBox* list_ = nullptr;

@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 CMAKE ?= cmake
 
-.PHONY: all deps deps-demo deps-bench release demo data test test-unit test-fuzz fuzz bench clean
+.PHONY: all deps deps-demo deps-bench release demo data screenshots test test-unit test-fuzz fuzz bench clean
 
 all: release
 
@@ -27,6 +27,12 @@ demo: release
 # Regenerates data/init.sty and data/demo.sty from their generators.
 data: release
 	sh scripts/makedata.sh build/release
+
+# Pictures of the desktop program in both languages, for the README and docs/screenshots/.
+screenshots: deps
+	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_REQUIRE_GUI=ON
+	$(CMAKE) --build build/release -j$(JOBS) --target velmora velmora_screenshots velmora_data
+	sh scripts/screenshots.sh build/release docs/screenshots
 
 test: deps test-unit test-fuzz
 

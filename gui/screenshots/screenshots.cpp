@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
 #include <cstdio>
@@ -169,10 +168,19 @@ int main(int argc, char** argv) {
     outputfolder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(outputfolder);
     QApplication::setWindowIcon(appicon());
-    const QString resources = QFileInfo(QString::fromStdString(executablepath(argv[0]))).absolutePath();
-    QTemporaryDir scratch;
-    if (!scratch.isValid()) return 1;
-    qputenv("TMPDIR", scratch.path().toLocal8Bit());
-    for (const char* language : {"de", "en"}) shoot(language, resources, scratch.path());
+    // The pictures show paths: those of a folder of its own with a copy of the resources, the same on
+    // every machine, rather than of the build.
+    const QString built = QFileInfo(QString::fromStdString(executablepath(argv[0]))).absolutePath();
+    const QString root = QDir::tempPath() + "/velmora-screenshots";
+    QDir(root).removeRecursively();
+    const QString resources = root + "/lib/velmora";
+    const QString styles = root + "/Styles";
+    QDir().mkpath(resources);
+    QDir().mkpath(styles);
+    for (const QString& name : QDir(built).entryList({"*.p", "*.sty", "*.html"}, QDir::Files))
+        QFile::copy(built + "/" + name, resources + "/" + name);
+    qputenv("TMPDIR", root.toLocal8Bit());
+    for (const char* language : {"de", "en"}) shoot(language, resources, styles);
+    QDir(root).removeRecursively();
     return failures == 0 ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "gui/HelpWindow.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -50,7 +51,11 @@ void HelpWindow::closewindow() {
 }
 
 HelpWindow* HelpWindow::showtopic(const QString& topic) {
-    if (!current()) current() = new HelpWindow();
+    // While a dialog is open every other window is blocked: the help then belongs to that dialog, so
+    // that it can be read and scrolled (it closes with the dialog).
+    QWidget* modal = QApplication::activeModalWidget();
+    if (current() && current()->parentWidget() != modal) current()->setParent(modal, Qt::Window);
+    if (!current()) current() = new HelpWindow(modal);
     HelpWindow* window = current().data();
     window->opentopic(topic);
     window->show();
@@ -59,7 +64,7 @@ HelpWindow* HelpWindow::showtopic(const QString& topic) {
     return window;
 }
 
-HelpWindow::HelpWindow() {
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose);
     // The program ends with its main window, whether the help is open or not.
     setAttribute(Qt::WA_QuitOnClose, false);

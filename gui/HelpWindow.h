@@ -27,7 +27,7 @@ public:
     QTextBrowser* browser() const { return browser_; }
 
 private:
-    HelpWindow();
+    explicit HelpWindow(QWidget* parent);
     void opentopic(const QString& topic);
 
     QTextBrowser* browser_ = nullptr;

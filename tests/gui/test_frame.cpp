@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
@@ -92,6 +93,7 @@ private slots:
     void undoIsEnabledWhileTheBackupExists();
     void aDroppedFileIsOpened();
     void helpKeysOpenTheTopic();
+    void helpInADialogIsItsTopicAndCanBeRead();
     void keyboardDialogShowsTheAvailability();
     void tempoDialog();
     void informationDialog();
@@ -338,6 +340,25 @@ void FrameTest::helpKeysOpenTheTopic() {
     const std::string english = readbytes(resourcefile("velmora.html"));
     for (const char* topic : {"mainwindow", "dlg141", "cmd57600", "keyboards", "menus"})
         QVERIFY2(english.find(std::string("name=\"") + topic + "\"") != std::string::npos, topic);
+}
+
+void FrameTest::helpInADialogIsItsTopicAndCanBeRead() {
+    CTempoDlg dialog(frame_.get());
+    QString topic;
+    QWidget* owner = nullptr;
+    QTimer::singleShot(0, &dialog, [&] {
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClick(&dialog, Qt::Key_F1);
+        if (HelpWindow* help = HelpWindow::window()) {
+            topic = help->browser()->source().fragment();
+            owner = help->parentWidget();
+        }
+        dialog.reject();
+    });
+    dialog.exec();
+    QCOMPARE(topic, QString("dlg149"));
+    // Owned by the dialog, the help is not blocked by it.
+    QCOMPARE(owner, static_cast<QWidget*>(&dialog));
 }
 
 void FrameTest::keyboardDialogShowsTheAvailability() {

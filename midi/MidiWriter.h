@@ -44,7 +44,16 @@ public:
     bool writeheader(int format, int ntracks, int unitsperbeat);
     bool newtrack();
     bool endtrack();
-    bool addtime(uint32_t units);
+    bool addtime(uint32_t units) {
+        // The accumulated pause counts: many small steps can exceed what a delta time holds as well.
+        const uint64_t total = uint64_t(pendingdelta) + units;
+        if (total >= largepauseunits) {
+            largepause(uint32_t(total > 0xFFFFFFFFu ? 0xFFFFFFFFu : total));
+        }
+        pendingdelta += units;
+        abstime += units;
+        return writeok();
+    }
 
     bool noteon(int channel, int note, int velocity);
     bool noteoff(int channel, int note, int velocity);
@@ -128,6 +137,8 @@ private:
     bool putdelta();
     // Writes the pending delta time, the status (see putstatus) and count data bytes.
     bool putevent(int status, int32_t count, const uint8_t* data);
+    // The same for the rarer cases: a long delta or event, a window to move, a failure (out of line).
+    [[gnu::noinline]] bool putlongevent(int status, int32_t count, const uint8_t* data);
     // False when status equals laststatus and is a note message, so running status applies.
     bool needsstatus(int status) const;
     bool channelmessage(int status, int data1, int data2, int count);

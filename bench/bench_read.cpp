@@ -16,7 +16,7 @@
 // File sets: real MIDI files from a folder given as --realmidi=DIR (see scripts/fetchmidi.sh), a
 // generated file of about 10 MB with 16 tracks, and for the growth tables generated files of several
 // sizes and track counts. --rounds=N and --seconds=S (the least time of a case in a round) change
-// the defaults.
+// the defaults; --main leaves out the growth tables.
 
 #include <benchmark/benchmark.h>
 
@@ -462,6 +462,7 @@ int main(int argc, char** argv) {
     std::string realdir;
     int rounds = 11;
     double minseconds = 0.1;
+    bool mainonly = false;  // the real files and the 10 MB file only, no growth tables
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--realmidi=", 11) == 0)
             realdir = argv[i] + 11;
@@ -469,6 +470,8 @@ int main(int argc, char** argv) {
             rounds = std::max(1, std::atoi(argv[i] + 9));
         else if (std::strncmp(argv[i], "--seconds=", 10) == 0)
             minseconds = std::atof(argv[i] + 10);
+        else if (std::strcmp(argv[i], "--main") == 0)
+            mainonly = true;
     }
 #ifdef BENCH_HAVE_SMF
     g_log_set_default_handler(quiet, nullptr);
@@ -514,6 +517,7 @@ int main(int argc, char** argv) {
     const int growthrounds = std::max(1, rounds / 2);
     std::printf("\nGrowth, %d rounds each\n", growthrounds);
     for (int events : {1800, 18000, 180000, 1800000}) {
+        if (mainonly) break;
         const std::string name = "size-" + std::to_string(events) + "ev-1track";
         FileSet set = makeset(name, {generate("size" + std::to_string(events), 1, events)});
         const FileSet* s = &set;
@@ -526,6 +530,7 @@ int main(int argc, char** argv) {
         closestreams(set);
     }
     for (int tracks : {1, 4, 64}) {
+        if (mainonly) break;
         const std::string name = "tracks-" + std::to_string(tracks);
         FileSet set = makeset(name, {generate("tracks" + std::to_string(tracks), tracks, 720000 / tracks)});
         const FileSet* s = &set;

@@ -96,6 +96,34 @@ public:
         }
         return refill(offset, count);
     }
+    // The bytes of the current read window from offset on, without moving it: a pointer to them and
+    // their count in left; null (left 0) when offset is not inside it. window() of up to left bytes
+    // at offset would give the same pointer and change nothing.
+    const uint8_t* readspan(int64_t offset, int32_t& left) const {
+        if (offset >= windowoffset && offset < readend) {
+            left = int32_t(readend - offset);
+            return windowdata + (offset - windowoffset);
+        }
+        left = 0;
+        return nullptr;
+    }
+    // The same as window(offset, 1) leaves the window: inside it nothing moves; over a file read into
+    // memory the window moves to offset as window() moves it. Null (left 0) and nothing changed when
+    // only a refill could give the byte.
+    const uint8_t* viewspan(int64_t offset, int32_t& left) {
+        if (offset >= windowoffset && offset < readend) {
+            left = int32_t(readend - offset);
+            return windowdata + (offset - windowoffset);
+        }
+        if (cachedview != nullptr && stream_ != nullptr && offset >= 0 && buffersize_ >= 1 && offset < length) {
+            windowoffset = int32_t(offset);
+            windowlength = int32_t(std::min<int64_t>(buffersize_, length - offset));
+            left = windowlength;
+            return showwindow(cachedview, 0, offset, windowlength);
+        }
+        left = 0;
+        return nullptr;
+    }
     // For writers: count bytes at offset when they extend or rewrite the write-back window without
     // moving it (as window() would give them), else null and nothing changes, so the caller takes the
     // long way through window().

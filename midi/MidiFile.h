@@ -129,9 +129,10 @@ public:
     void advancemstime(uint32_t units) {
         if (units == 0) return;
         // The common case inline: a short delta (never a large pause) at the tempo split last used.
-        if (units - 1 < MillisecondClock::shortdelta && clock.splits(msperbeat, unitsms) &&
-            clock.advanceshort(units, mstime, msremainder))
+        if (units - 1 < MillisecondClock::shortdelta && clock.splits(msperbeat, unitsms)) {
+            clock.advanceshort(units, mstime, msremainder);
             return;
+        }
         advancemstimeslow(units);
     }
 
@@ -203,6 +204,9 @@ private:
     int scanchannel(int32_t count);
     template <bool direct>
     bool channelevent(int status, int32_t trackend);
+    // The callbacks of a channel message whose data bytes were read.
+    template <bool direct>
+    void channelmessage(int status, const uint8_t (&data)[2], int32_t trackend);
     template <bool direct>
     void controlevent(int channel, int status, int controller, int value, int32_t trackend);
     template <bool direct>

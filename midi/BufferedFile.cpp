@@ -60,6 +60,11 @@ bool BufferedFile::open(const char* path, std::FILE* stream, int mode) {
             }
         } else {
             stream_ = FileOps::open(path, "rb");
+            // The file is read in one piece (or by window, seeking each time): the C library's own
+            // buffer would only read it twice over, and read ahead at every seek.
+            if (stream_ != nullptr) {
+                std::setvbuf(stream_, nullptr, _IONBF, 0);
+            }
         }
         ownsstream = stream_ != nullptr;
     }

@@ -717,29 +717,11 @@ bool MidiFile::readevents(int32_t trackend) {
     return true;
 }
 
-int MidiFile::scanchannel(int32_t count) {
-    int64_t pos = position;
-    int64_t end = pos + count;
+// The walk of the channel scan over [pos, end), reading its bytes through at (see scanchannel()).
+template <class ByteAt>
+int MidiFile::scanwith(int64_t pos, int64_t end, ByteAt& at) {
     int status = -1;
     int channel = -1;
-    // Bytes inside the current window are read through one pointer; any other byte goes through
-    // byteat(), which moves the window exactly as before, and the pointer follows it.
-    const uint8_t* span = nullptr;
-    int64_t spanfrom = 0;
-    int64_t spanto = 0;
-    auto at = [&](int64_t offset) {
-        if (offset >= spanfrom && offset < spanto) {
-            return int(span[offset - spanfrom]);
-        }
-        int byte = byteat(offset);
-        if (byte >= 0) {
-            int32_t left = 0;
-            span = readspan(offset, left);
-            spanfrom = offset;
-            spanto = offset + left;
-        }
-        return byte;
-    };
     while (pos < end) {
         // Delta time.
         int byte = 0x80;
@@ -777,7 +759,7 @@ int MidiFile::scanchannel(int32_t count) {
                 int64_t datastart = pos;
                 int32_t lengthprefix = 0;
                 int32_t length = sysexlength(pos, end - pos, datastart, lengthprefix);
-                spanfrom = spanto = 0;  // the window may have moved
+                at.moved();  // the window may have moved
                 if (length == 0) {
                     return channel;
                 }
@@ -816,6 +798,56 @@ int MidiFile::scanchannel(int32_t count) {
         }
     }
     return channel;
+}
+
+namespace {
+
+// The scan's bytes when the window holds all of them: one pointer, no window() call.
+struct HeldBytes {
+    const uint8_t* data;
+    int64_t from;
+    int operator()(int64_t offset) const { return data[offset - from]; }
+    void moved() {}
+};
+
+}  // namespace
+
+// Bytes inside the current window are read through one pointer; any other byte goes through
+// byteat(), which moves the window exactly as before, and the pointer follows it.
+struct MidiFile::WindowBytes {
+    MidiFile& file;
+    const uint8_t* span = nullptr;
+    int64_t spanfrom = 0;
+    int64_t spanto = 0;
+    int operator()(int64_t offset) {
+        if (offset >= spanfrom && offset < spanto) {
+            return span[offset - spanfrom];
+        }
+        const int byte = file.byteat(offset);
+        if (byte >= 0) {
+            int32_t left = 0;
+            span = file.readspan(offset, left);
+            spanfrom = offset;
+            spanto = offset + left;
+        }
+        return byte;
+    }
+    void moved() { spanfrom = spanto = 0; }
+};
+
+int MidiFile::scanchannel(int32_t count) {
+    const int64_t pos = position;
+    const int64_t end = pos + count;
+    // Every byte the walk looks at lies in [pos, end); when the window holds them all, no byte
+    // access can move it (a sysex length is found through window() calls inside it).
+    int32_t left = 0;
+    const uint8_t* held = readspan(pos, left);
+    if (held != nullptr && left >= count) {
+        HeldBytes bytes{held, pos};
+        return scanwith(pos, end, bytes);
+    }
+    WindowBytes bytes{*this};
+    return scanwith(pos, end, bytes);
 }
 
 const uint8_t* MidiFile::readbytes(int32_t count) {

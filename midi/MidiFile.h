@@ -202,6 +202,9 @@ private:
     int64_t findbyte(int64_t start, int64_t count, uint8_t value);
     int32_t sysexlength(int64_t start, int64_t limit, int64_t& datastart, int32_t& lengthprefix);
     int scanchannel(int32_t count);
+    struct WindowBytes;
+    template <class ByteAt>
+    int scanwith(int64_t pos, int64_t end, ByteAt& at);
     template <bool direct>
     bool channelevent(int status, int32_t trackend);
     // The callbacks of a channel message whose data bytes were read.

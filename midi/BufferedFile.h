@@ -124,15 +124,15 @@ public:
         left = 0;
         return nullptr;
     }
-    // For writers: count bytes at offset when they extend or rewrite the write-back window without
+    // For writers: count bytes at offset when they extend the write-back window at its end without
     // moving it (as window() would give them), else null and nothing changes, so the caller takes the
-    // long way through window().
+    // long way through window() (which also serves rewrites inside the window).
     uint8_t* appendwindow(int64_t offset, int32_t count) {
-        if (windowlength > 0 && count >= 0 && count <= buffersize_ && offset >= windowoffset &&
-            offset <= int64_t(windowoffset) + windowlength && offset + count <= writeend) {
-            windowlength = std::max<int32_t>(windowlength, int32_t(offset + count - windowoffset));
-            length = std::max<int32_t>(length, int32_t(offset + count));
-            return buffer + (offset - windowoffset);
+        const int64_t end = int64_t(windowoffset) + windowlength;
+        if (offset == end && windowlength > 0 && uint32_t(count) <= uint32_t(buffersize_) && end + count <= writeend) {
+            windowlength += count;
+            length = std::max<int32_t>(length, int32_t(end + count));
+            return buffer + windowlength - count;
         }
         return nullptr;
     }

@@ -473,7 +473,7 @@ bool MidiWriter::xgon() {
     return fixedsysex(xgonmessage, int32_t(sizeof xgonmessage));
 }
 
-bool MidiWriter::rawevent(int status, int32_t length, const void* data) {
+bool MidiWriter::rawlongevent(int status, int32_t length, const void* data) {
     if (length < 0 || (length > 0 && data == nullptr)) {
         return false;
     }

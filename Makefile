@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 CMAKE ?= cmake
 
-.PHONY: all deps deps-demo deps-bench release demo data screenshots test test-unit test-fuzz fuzz bench clean
+.PHONY: all deps deps-demo deps-bench deps-package release demo data package screenshots test test-unit test-fuzz fuzz bench clean
 
 all: release
 
@@ -17,12 +17,24 @@ deps-demo:
 deps-bench:
 	@sh scripts/deps.sh bench
 
+deps-package:
+	@sh scripts/deps.sh package
+
 release: deps-demo
 	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_REQUIRE_GUI=ON
 	$(CMAKE) --build build/release -j$(JOBS)
 
 demo: release
 	sh scripts/demo.sh build/release
+
+# The Debian package of every program, in build/package (velmora_<version>_<arch>.deb); everything it
+# ships must be built, so missing libraries are an error here.
+package: deps-package
+	$(CMAKE) -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_REQUIRE_PLAYER=ON \
+	  -DVELMORA_REQUIRE_GUI=ON
+	$(CMAKE) --build build/package -j$(JOBS)
+	cd build/package && cpack
+	@ls build/package/velmora_*.deb
 
 # Regenerates data/init.sty and data/demo.sty from their generators.
 data: release
@@ -44,7 +56,7 @@ test-unit:
 	ctest --test-dir build/test --output-on-failure -j$(JOBS)
 
 build-fuzz:
-	$(CMAKE) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DVELMORA_FUZZ=ON -DVELMORA_ONLY_LAYERS="base;midi;events;keyboard;vocabulary;style;data"
+	$(CMAKE) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DVELMORA_FUZZ=ON -DVELMORA_ONLY_LAYERS="base;midi;events;keyboard;vocabulary;style;player;data"
 	$(CMAKE) --build build/fuzz -j$(JOBS)
 
 # Short smoke runs of every fuzz target.

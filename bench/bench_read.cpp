@@ -1,33 +1,45 @@
 // Reading speed of the MIDI layer beside its peers, on the same files in the same process:
-// - the walker (Walker.h), the least a reader can do, as the yardstick;
-// - the sequential reader through its 1024-byte window (readmode) and with the whole file in memory;
-// - the time-ordered reader (readmode), and the event collection on top of it;
+// - the walker (Walker.h), the least a reader can do, as the yardstick: reading its files inside the
+//   timed loop (file) and over files loaded before timing (memory);
+// - the walker that also makes the two callbacks per event into a reader the compiler cannot see
+//   (WalkCalling.cpp), for the price of the callback interface itself;
+// - the sequential reader through its 1024-byte window (readmode) and with the whole file in memory
+//   (readwhole), the time-ordered reader, and the event collection on top of it; the readers read their
+//   files by name (file) or, for the memory rows, from streams over files loaded before timing;
 // - libsmf, when it was found at build time; the midi-file package run by node, when bench/js has it.
 // Every reader of ours overrides every callback, so each event costs its full dispatch.
 //
+// Cases run in interleaved rounds (Rounds.h): each round runs every case of a file set once, node's
+// parser included, and every ratio is taken within its round; the tables give the median over the
+// rounds with the middle half and the range.
+//
 // File sets: real MIDI files from a folder given as --realmidi=DIR (see scripts/fetchmidi.sh), a
-// generated file of about 10 MB with 16 tracks, and for the growth table generated files of several
-// sizes and track counts. Each case is repeated and its median taken; the program ends with a table
-// of MB/s, events/s and the ratios the targets are stated in.
+// generated file of about 10 MB with 16 tracks, and for the growth tables generated files of several
+// sizes and track counts. --rounds=N and --seconds=S (the least time of a case in a round) change
+// the defaults; --main leaves out the growth tables.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/Rounds.h"
+#include "bench/WalkCalling.h"
 #include "bench/Walker.h"
 #include "events/EventList.h"
 #include "events/NoteEvent.h"
+#include "midi/DirectDecoding.h"
 #include "midi/MidiFile.h"
 #include "midi/MidiMergedReader.h"
-#include "midi/DirectDecoding.h"
 #include "midi/MidiWriter.h"
 
 #ifdef BENCH_HAVE_SMF
@@ -130,14 +142,12 @@ public:
 };
 
 struct FileSet {
+    std::string name;
     std::vector<std::string> paths;
+    std::vector<std::vector<uint8_t>> contents;  // the files, loaded before timing
+    std::vector<std::FILE*> streams;             // memory streams over contents
     int64_t bytes = 0;
 };
-
-std::map<std::string, FileSet>& filesets() {
-    static std::map<std::string, FileSet> sets;
-    return sets;
-}
 
 // A format 1 file of `tracks` tracks with about `eventspertrack` events each: mostly notes, some
 // controllers, program changes, pitch bends, pressure and lyrics, as in an arranged song.
@@ -182,288 +192,293 @@ std::string generate(const std::string& name, int tracks, int eventspertrack) {
     return path;
 }
 
-void addset(const std::string& name, std::vector<std::string> paths) {
+FileSet makeset(const std::string& name, std::vector<std::string> paths) {
     FileSet set;
-    for (const std::string& p : paths) set.bytes += int64_t(std::filesystem::file_size(p));
-    set.paths = std::move(paths);
-    filesets()[name] = std::move(set);
+    set.name = name;
+    for (const std::string& p : paths) {
+        std::vector<uint8_t> bytes;
+        if (!readfile(p.c_str(), bytes)) continue;
+        set.bytes += int64_t(bytes.size());
+        set.paths.push_back(p);
+        set.contents.push_back(std::move(bytes));
+    }
+    for (std::vector<uint8_t>& c : set.contents) set.streams.push_back(fmemopen(c.data(), c.size(), "rb"));
+    return set;
 }
 
-void finish(benchmark::State& state, const FileSet& set, uint64_t events) {
-    state.SetBytesProcessed(int64_t(state.iterations()) * set.bytes);
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(events));
+void closestreams(FileSet& set) {
+    for (std::FILE*& f : set.streams) {
+        if (f != nullptr) std::fclose(f);
+        f = nullptr;
+    }
 }
 
-void walker(benchmark::State& state, const FileSet* set) {
-    std::vector<uint8_t> buffer;
-    uint64_t events = 0;
-    for (auto _ : state) {
-        WalkResult r;
-        for (const std::string& p : set->paths) walkfile(p.c_str(), buffer, r);
-        events = r.events;
+// One case: what it reads, and a run over the whole set that returns the events it counted.
+struct Case {
+    std::string name;
+    std::function<uint64_t()> run;
+    bool node = false;  // node's parser: timed by the script itself, in its own process
+};
+
+template <class Reader>
+uint64_t readbyname(const FileSet& set, int mode) {
+    uint64_t count = 0;
+    for (const std::string& p : set.paths) {
+        Reader r(p.c_str(), nullptr, mode);
+        r.read();
+        count += r.events;
         benchmark::DoNotOptimize(r.sum);
     }
-    finish(state, *set, events);
-}
-
-// The walker again, now also making the two callbacks per event that every reader of ours makes: the
-// delta time and the event, into the same counting reader. What this costs beyond the walker is the
-// interface's own price, which no reader can go below. It repeats the walk of Walker.h by hand: walking
-// through a shared visitor template made this loop about 40 % slower, which would overstate that price.
-void walkcalling(const uint8_t* p, size_t n, MidiFile& reader, uint64_t& events) {
-    size_t at = 0;
-    while (at + 4 <= n && std::memcmp(p + at, "MThd", 4) != 0) ++at;
-    if (at + 14 > n) return;
-    at += 8 + ((size_t(p[at + 4]) << 24) | (size_t(p[at + 5]) << 16) | (size_t(p[at + 6]) << 8) | p[at + 7]);
-    while (at + 8 <= n) {
-        const uint8_t* chunk = p + at;
-        size_t len = (size_t(chunk[4]) << 24) | (size_t(chunk[5]) << 16) | (size_t(chunk[6]) << 8) | chunk[7];
-        size_t i = at + 8;
-        size_t end = len < n - i ? i + len : n;
-        at = end;
-        if (std::memcmp(chunk, "MTrk", 4) != 0) continue;
-        int running = 0;
-        while (i < end) {
-            uint32_t delta = 0;
-            for (int k = 0; k < 4 && i < end; ++k) {
-                uint8_t b = p[i++];
-                delta = (delta << 7) | (b & 0x7F);
-                if (b < 0x80) break;
-            }
-            if (i >= end) break;
-            int status = p[i];
-            if (status < 0x80)
-                status = running;
-            else
-                ++i;
-            ++events;
-            reader.deltatime(delta);
-            if (status < 0xF0) {
-                running = status;
-                int kind = status & 0xF0;
-                int channel = status & 0x0F;
-                int first = i < end ? p[i] : 0;
-                int second = i + 1 < end ? p[i + 1] : 0;
-                i += (status & 0xE0) == 0xC0 ? 1 : 2;
-                switch (kind) {
-                    case 0x80:
-                        reader.noteoff(channel, first, second);
-                        break;
-                    case 0x90:
-                        second > 0 ? reader.noteon(channel, first, second) : reader.noteoff(channel, first, second);
-                        break;
-                    case 0xA0:
-                        reader.polyaftertouch(channel, first, second);
-                        break;
-                    case 0xB0:
-                        reader.control(channel, first, second);
-                        break;
-                    case 0xC0:
-                        reader.program(channel, first);
-                        break;
-                    case 0xD0:
-                        reader.channelpressure(channel, first);
-                        break;
-                    default:
-                        reader.pitchbend(channel, first + 128 * second);
-                        break;
-                }
-            } else if (status == 0xFF || status == 0xF0 || status == 0xF7) {
-                int type = status;
-                if (status == 0xFF) type = i < end ? p[i++] : 0;
-                uint32_t length = 0;
-                for (int k = 0; k < 4 && i < end; ++k) {
-                    uint8_t b = p[i++];
-                    length = (length << 7) | (b & 0x7F);
-                    if (b < 0x80) break;
-                }
-                reader.meta(type, int32_t(length), p + i);
-                i += length;
-            } else if (status == 0xF2) {
-                i += 2;
-            } else if (status == 0xF3) {
-                i += 1;
-            }
-        }
-    }
+    return count;
 }
 
 template <class Reader>
-void ours(benchmark::State& state, const FileSet* set, int mode) {
-    uint64_t events = 0;
-    for (auto _ : state) {
-        uint64_t count = 0;
-        for (const std::string& p : set->paths) {
-            Reader r(p.c_str(), nullptr, mode);
-            r.read();
-            count += r.events;
-            benchmark::DoNotOptimize(r.sum);
-        }
-        events = count;
+uint64_t readfrommemory(const FileSet& set, int mode) {
+    uint64_t count = 0;
+    for (std::FILE* s : set.streams) {
+        Reader r(nullptr, s, mode);
+        r.read();
+        count += r.events;
+        benchmark::DoNotOptimize(r.sum);
     }
-    finish(state, *set, events);
+    return count;
 }
 
-void walkercallbacks(benchmark::State& state, const FileSet* set) {
+uint64_t walkfiles(const FileSet& set) {
     std::vector<uint8_t> buffer;
-    uint64_t events = 0;
-    Counting<MidiFile> reader(nullptr, nullptr, BufferedFile::readmode);
-    for (auto _ : state) {
-        uint64_t count = 0;
-        for (const std::string& p : set->paths) {
-            if (readfile(p.c_str(), buffer)) walkcalling(buffer.data(), buffer.size(), reader, count);
-        }
-        events = count;
-        benchmark::DoNotOptimize(reader.sum);
-    }
-    finish(state, *set, events);
+    WalkResult r;
+    for (const std::string& p : set.paths) walkfile(p.c_str(), buffer, r);
+    benchmark::DoNotOptimize(r.sum);
+    return r.events;
 }
 
-void eventlist(benchmark::State& state, const FileSet* set) {
-    uint64_t events = 0;
-    for (auto _ : state) {
-        uint64_t count = 0;
-        for (const std::string& p : set->paths) {
-            CountingList list(p.c_str());
-            list.read();
-            count += list.events;
-            benchmark::DoNotOptimize(list.sum);
-        }
-        events = count;
+uint64_t walkloaded(const FileSet& set) {
+    WalkResult r;
+    for (const std::vector<uint8_t>& c : set.contents) walkmemory(c.data(), c.size(), r);
+    benchmark::DoNotOptimize(r.sum);
+    return r.events;
+}
+
+uint64_t walkcallingfiles(const FileSet& set) {
+    std::vector<uint8_t> buffer;
+    Counting<MidiFile> reader(nullptr, nullptr, BufferedFile::readmode);
+    uint64_t count = 0;
+    for (const std::string& p : set.paths)
+        if (readfile(p.c_str(), buffer)) walkcalling(buffer.data(), buffer.size(), reader, count);
+    benchmark::DoNotOptimize(reader.sum);
+    return count;
+}
+
+uint64_t walkcallingloaded(const FileSet& set) {
+    Counting<MidiFile> reader(nullptr, nullptr, BufferedFile::readmode);
+    uint64_t count = 0;
+    for (const std::vector<uint8_t>& c : set.contents) walkcalling(c.data(), c.size(), reader, count);
+    benchmark::DoNotOptimize(reader.sum);
+    return count;
+}
+
+uint64_t eventlist(const FileSet& set) {
+    uint64_t count = 0;
+    for (const std::string& p : set.paths) {
+        CountingList list(p.c_str());
+        list.read();
+        count += list.events;
+        benchmark::DoNotOptimize(list.sum);
     }
-    finish(state, *set, events);
+    return count;
 }
 
 #ifdef BENCH_HAVE_SMF
 void quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
-void libsmf(benchmark::State& state, const FileSet* set) {
-    uint64_t events = 0;
-    for (auto _ : state) {
-        uint64_t count = 0;
-        for (const std::string& p : set->paths) {
-            smf_t* smf = smf_load(p.c_str());
-            if (smf == nullptr) continue;
-            while (smf_event_t* e = smf_get_next_event(smf)) {
-                ++count;
-                benchmark::DoNotOptimize(e->midi_buffer_length);
-            }
-            smf_delete(smf);
+uint64_t libsmf(const FileSet& set) {
+    uint64_t count = 0;
+    for (const std::string& p : set.paths) {
+        smf_t* smf = smf_load(p.c_str());
+        if (smf == nullptr) continue;
+        while (smf_event_t* e = smf_get_next_event(smf)) {
+            ++count;
+            benchmark::DoNotOptimize(e->midi_buffer_length);
         }
-        events = count;
+        smf_delete(smf);
     }
-    finish(state, *set, events);
+    return count;
 }
 #endif
 
-// The midi-file package run by node on the set's files; false when node or the package is missing.
-bool runnode(const FileSet& set, double& bytespersecond, double& eventspersecond) {
-    const std::string script = std::string(BENCH_SOURCE_DIR) + "/js/midifile.js";
-    if (!std::filesystem::exists(std::string(BENCH_SOURCE_DIR) + "/js/node_modules/midi-file")) return false;
-    const std::string list = std::string(BENCH_TMP_DIR) + "/nodefiles.txt";
-    if (std::FILE* f = std::fopen(list.c_str(), "w")) {
-        for (const std::string& p : set.paths) std::fprintf(f, "%s\n", p.c_str());
-        std::fclose(f);
-    } else {
-        return false;
-    }
-    std::vector<double> bps;
-    std::vector<double> eps;
-    for (int run = 0; run < 3; ++run) {
-        std::string command = "node '" + script + "' '" + list + "' 1 2>/dev/null";
-        std::FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return false;
-        double bytes = 0;
-        double events = 0;
-        double seconds = 0;
-        int got = std::fscanf(pipe, "%lf %lf %lf", &bytes, &events, &seconds);
-        if (pclose(pipe) != 0 || got != 3 || seconds <= 0) return false;
-        bps.push_back(bytes / seconds);
-        eps.push_back(events / seconds);
-    }
-    std::sort(bps.begin(), bps.end());
-    std::sort(eps.begin(), eps.end());
-    bytespersecond = bps[1];
-    eventspersecond = eps[1];
+std::string nodescript() {
+    return std::string(BENCH_SOURCE_DIR) + "/js/midifile.js";
+}
+
+bool havenode() {
+    return std::filesystem::exists(std::string(BENCH_SOURCE_DIR) + "/js/node_modules/midi-file") &&
+           std::filesystem::exists("/usr/bin/node");
+}
+
+// One run of node's parser over the set's files (listed in a file) for at least minseconds, started
+// directly; false when it failed. Its own loop times it, so its start-up is not counted.
+bool runnode(const std::string& list, double minseconds, double& bytespersecond, double& eventspersecond) {
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%.3f", minseconds);
+    SpawnResult r = spawnprogram("/usr/bin/node", {nodescript(), list, limit}, "", true);
+    double bytes = 0, events = 0, secs = 0;
+    if (!r.ok || std::sscanf(r.output.c_str(), "%lf %lf %lf", &bytes, &events, &secs) != 3 || secs <= 0) return false;
+    bytespersecond = bytes / secs;
+    eventspersecond = events / secs;
     return true;
 }
 
-struct Figure {
+struct Sample {
     double bytespersecond = 0;
     double eventspersecond = 0;
 };
 
-// Keeps the medians of every case, and shows the usual console output.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, Figure> figures;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-            Figure f;
-            auto b = run.counters.find("bytes_per_second");
-            auto e = run.counters.find("items_per_second");
-            if (b != run.counters.end()) f.bytespersecond = b->second.value;
-            if (e != run.counters.end()) f.eventspersecond = e->second.value;
-            figures[run.run_name.function_name] = f;
+// The samples of every case, one per round, in the order of the rounds.
+using Samples = std::map<std::string, std::vector<Sample>>;
+
+Samples runrounds(const FileSet& set, const std::vector<Case>& cases, int rounds, double minseconds) {
+    Samples samples;
+    std::string list;
+    bool withnode = false;
+    for (const Case& c : cases) withnode = withnode || c.node;
+    if (withnode) {
+        list = std::string(BENCH_TMP_DIR) + "/nodefiles-" + set.name + ".txt";
+        if (std::FILE* f = std::fopen(list.c_str(), "w")) {
+            for (const std::string& p : set.paths) std::fprintf(f, "%s\n", p.c_str());
+            std::fclose(f);
         }
-        ConsoleReporter::ReportRuns(runs);
     }
+    // A warm-up round, not counted: the files are in the page cache and the code has run once.
+    for (const Case& c : cases)
+        if (!c.node) c.run();
+    for (int round = 0; round < rounds; ++round) {
+        for (const Case& c : cases) {
+            Sample s;
+            if (c.node) {
+                if (!runnode(list, std::max(minseconds, 0.3), s.bytespersecond, s.eventspersecond)) continue;
+            } else {
+                uint64_t events = 0;
+                const double per = secondsperrun([&] { events = c.run(); }, minseconds);
+                s.bytespersecond = double(set.bytes) / per;
+                s.eventspersecond = double(events) / per;
+            }
+            samples[c.name].push_back(s);
+        }
+    }
+    return samples;
+}
+
+// Per-round ratios of case a to case b (by bytes per second), over the rounds both have.
+std::vector<double> ratios(const Samples& samples, const std::string& a, const std::string& b) {
+    std::vector<double> r;
+    auto ia = samples.find(a);
+    auto ib = samples.find(b);
+    if (ia == samples.end() || ib == samples.end() || ia->second.size() != ib->second.size()) return r;
+    for (size_t i = 0; i < ia->second.size(); ++i)
+        if (ib->second[i].bytespersecond > 0) r.push_back(ia->second[i].bytespersecond / ib->second[i].bytespersecond);
+    return r;
+}
+
+Spread bytesof(const Samples& samples, const std::string& name) {
+    std::vector<double> v;
+    auto i = samples.find(name);
+    if (i != samples.end())
+        for (const Sample& s : i->second) v.push_back(s.bytespersecond / 1e6);
+    return spreadof(v);
+}
+
+Spread eventsof(const Samples& samples, const std::string& name) {
+    std::vector<double> v;
+    auto i = samples.find(name);
+    if (i != samples.end())
+        for (const Sample& s : i->second) v.push_back(s.eventspersecond / 1e6);
+    return spreadof(v);
+}
+
+void printtable(const FileSet& set, const std::vector<Case>& cases, const Samples& samples, bool withmemory) {
+    std::printf("\n%s: %zu files, %.2f MB, %zu rounds\n", set.name.c_str(), set.paths.size(), double(set.bytes) / 1e6,
+                samples.empty() ? size_t(0) : samples.begin()->second.size());
+    std::printf("| %-34s | %-22s | %-8s | %-22s | %s\n", "reader", "MB/s", "Mev/s", "x walker (file)",
+                withmemory ? "x walker (memory)" : "");
+    for (const Case& c : cases) {
+        if (samples.count(c.name) == 0) continue;
+        const std::string bytes = spreadtext(bytesof(samples, c.name), "%.1f");
+        char events[32];
+        std::snprintf(events, sizeof events, "%.2f", eventsof(samples, c.name).median);
+        const std::string file = spreadtext(spreadof(ratios(samples, c.name, "walker (file)")), "%.3f");
+        const std::string memory =
+            withmemory ? spreadtext(spreadof(ratios(samples, c.name, "walker (memory)")), "%.3f") : "";
+        std::printf("| %-34s | %-22s | %-8s | %-22s | %s\n", c.name.c_str(), bytes.c_str(), events, file.c_str(),
+                    memory.c_str());
+    }
+}
+
+struct Target {
+    std::string what;
+    Spread value;
+    double bound;
+    bool atleast;
 };
 
-void printrow(const std::string& name, const Figure& f, const char* ratio) {
-    std::printf("| %-34s | %10.1f | %12.3f | %s\n", name.c_str(), f.bytespersecond / 1e6, f.eventspersecond / 1e6,
-                ratio);
+std::vector<Target>& targets() {
+    static std::vector<Target> all;
+    return all;
 }
 
-std::string ratiotext(double value, double target, bool atleast = true) {
-    char text[64];
-    bool met = atleast ? value >= target : value <= target;
-    std::snprintf(text, sizeof text, "%.2f (target %s %.1f: %s)", value, atleast ? ">=" : "<=", target,
-                  met ? "met" : "NOT met");
-    return text;
+void addtarget(const std::string& what, const Samples& samples, const std::string& a, const std::string& b,
+               double bound, bool atleast = true) {
+    Spread s = spreadof(ratios(samples, a, b));
+    if (s.valid) targets().push_back({what, s, bound, atleast});
 }
 
-void register_set(const std::string& set, bool full) {
-    const FileSet* s = &filesets()[set];
-    auto reg = [](const std::string& name, auto fn, auto... args) {
-        benchmark::RegisterBenchmark(name.c_str(), fn, args...)
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.2)
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true);
+std::vector<Case> fullcases(const FileSet& set, bool withnode, bool withsmf) {
+    const FileSet* s = &set;
+    std::vector<Case> cases = {
+        {"walker (file)", [s] { return walkfiles(*s); }},
+        {"walker (memory)", [s] { return walkloaded(*s); }},
+        {"walker+callbacks (file)", [s] { return walkcallingfiles(*s); }},
+        {"walker+callbacks (memory)", [s] { return walkcallingloaded(*s); }},
+        {"MidiFile readmode (file)", [s] { return readbyname<Counting<MidiFile>>(*s, BufferedFile::readmode); }},
+        {"MidiFile readmode (memory)", [s] { return readfrommemory<Counting<MidiFile>>(*s, BufferedFile::readmode); }},
+        {"MidiFile readwhole (file)", [s] { return readbyname<Counting<MidiFile>>(*s, BufferedFile::readwhole); }},
+        {"MidiMergedReader readmode (file)",
+         [s] { return readbyname<Counting<MidiMergedReader>>(*s, BufferedFile::readmode); }},
+        {"MidiMergedReader readmode (memory)",
+         [s] { return readfrommemory<Counting<MidiMergedReader>>(*s, BufferedFile::readmode); }},
+        {"EventList (file)", [s] { return eventlist(*s); }},
     };
-    reg(set + "/walker", walker, s);
-    reg(set + "/walker+callbacks", walkercallbacks, s);
-    reg(set + "/MidiFile-readmode", ours<Counting<MidiFile>>, s, BufferedFile::readmode);
-    if (!full) return;
-    reg(set + "/MidiFile-readwhole", ours<Counting<MidiFile>>, s, BufferedFile::readwhole);
-    reg(set + "/MidiMergedReader-readmode", ours<Counting<MidiMergedReader>>, s, BufferedFile::readmode);
-    reg(set + "/EventList", eventlist, s);
 #ifdef BENCH_HAVE_SMF
-    // libsmf takes minutes on the large generated file (its cost grows faster than the file), so it
-    // is measured on the real files only.
-    if (set == "real") reg(set + "/libsmf", libsmf, s);
+    if (withsmf) cases.push_back({"libsmf (file)", [s] { return libsmf(*s); }});
+#else
+    (void)withsmf;
 #endif
+    if (withnode) cases.push_back({"midi-file, node (file)", [] { return uint64_t(0); }, true});
+    return cases;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Our own option first, then Google Benchmark's.
     std::string realdir;
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
+    int rounds = 11;
+    double minseconds = 0.1;
+    bool mainonly = false;  // the real files and the 10 MB file only, no growth tables
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--realmidi=", 11) == 0)
             realdir = argv[i] + 11;
-        else
-            rest.push_back(argv[i]);
+        else if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            rounds = std::max(1, std::atoi(argv[i] + 9));
+        else if (std::strncmp(argv[i], "--seconds=", 10) == 0)
+            minseconds = std::atof(argv[i] + 10);
+        else if (std::strcmp(argv[i], "--main") == 0)
+            mainonly = true;
     }
-    int restc = int(rest.size());
-    benchmark::Initialize(&restc, rest.data());
 #ifdef BENCH_HAVE_SMF
     g_log_set_default_handler(quiet, nullptr);
 #endif
+    const bool node = havenode();
+    if (!node)
+        std::fprintf(stderr, "bench_read: node or bench/js/node_modules/midi-file missing; midi-file left out\n");
 
     std::vector<std::string> real;
     if (!realdir.empty() && std::filesystem::is_directory(realdir)) {
@@ -471,74 +486,69 @@ int main(int argc, char** argv) {
             if (entry.is_regular_file()) real.push_back(entry.path().string());
         std::sort(real.begin(), real.end());
     }
-    if (!real.empty()) addset("real", real);
+
+    std::printf("Reading: medians of %d interleaved rounds [middle half]; MB = 10^6 bytes of file; events as each "
+                "reader counts them\n",
+                rounds);
+    // The real files and the 10 MB file: every reader. libsmf takes minutes on the large generated
+    // file (its cost grows faster than the file), so it reads the real files only.
+    std::vector<FileSet> main;
+    if (!real.empty()) main.push_back(makeset("real", real));
     // 16 tracks of 180000 events: about 10 MB.
-    addset("gen10MB-16tracks", {generate("gen10", 16, 180000)});
+    main.push_back(makeset("gen10MB-16tracks", {generate("gen10", 16, 180000)}));
+    for (const FileSet& set : main) {
+        const std::vector<Case> cases = fullcases(set, node, set.name == "real");
+        const Samples samples = runrounds(set, cases, rounds, minseconds);
+        printtable(set, cases, samples, true);
+        const std::string on = " (" + set.name + ")";
+        addtarget("sequential reader vs midi-file, same files" + on, samples, "MidiFile readmode (file)",
+                  "midi-file, node (file)", 3.0);
+        addtarget("sequential reader (memory) vs walker (memory)" + on, samples, "MidiFile readmode (memory)",
+                  "walker (memory)", 0.18);
+        addtarget("sequential reader (file) vs walker (memory)" + on, samples, "MidiFile readmode (file)",
+                  "walker (memory)", 0.18);
+        addtarget("time-ordered vs sequential reader (file)" + on, samples, "MidiMergedReader readmode (file)",
+                  "MidiFile readmode (file)", 0.8);
+        addtarget("time-ordered vs sequential reader (memory)" + on, samples, "MidiMergedReader readmode (memory)",
+                  "MidiFile readmode (memory)", 0.8);
+    }
+
     // Growth with size (one track each) and with the number of tracks (same total size).
-    const int sizes[] = {1800, 18000, 180000, 1800000};
-    for (int events : sizes)
-        addset("size-" + std::to_string(events) + "ev-1track", {generate("size" + std::to_string(events), 1, events)});
-    const int trackcounts[] = {1, 4, 64};
-    for (int tracks : trackcounts)
-        addset("tracks-" + std::to_string(tracks),
-               {generate("tracks" + std::to_string(tracks), tracks, 720000 / tracks)});
-
-    if (!real.empty()) register_set("real", true);
-    register_set("gen10MB-16tracks", true);
-    for (int events : sizes) register_set("size-" + std::to_string(events) + "ev-1track", false);
-    for (int tracks : trackcounts) {
+    const int growthrounds = std::max(1, rounds / 2);
+    std::printf("\nGrowth, %d rounds each\n", growthrounds);
+    for (int events : {1800, 18000, 180000, 1800000}) {
+        if (mainonly) break;
+        const std::string name = "size-" + std::to_string(events) + "ev-1track";
+        FileSet set = makeset(name, {generate("size" + std::to_string(events), 1, events)});
+        const FileSet* s = &set;
+        std::vector<Case> cases = {
+            {"walker (file)", [s] { return walkfiles(*s); }},
+            {"walker (memory)", [s] { return walkloaded(*s); }},
+            {"MidiFile readmode (file)", [s] { return readbyname<Counting<MidiFile>>(*s, BufferedFile::readmode); }},
+        };
+        printtable(set, cases, runrounds(set, cases, growthrounds, minseconds), true);
+        closestreams(set);
+    }
+    for (int tracks : {1, 4, 64}) {
+        if (mainonly) break;
         const std::string name = "tracks-" + std::to_string(tracks);
-        const FileSet* s = &filesets()[name];
-        benchmark::RegisterBenchmark((name + "/walker").c_str(), walker, s)
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.2)
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark((name + "/MidiMergedReader-readmode").c_str(), ours<Counting<MidiMergedReader>>, s,
-                                     BufferedFile::readmode)
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.2)
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true);
+        FileSet set = makeset(name, {generate("tracks" + std::to_string(tracks), tracks, 720000 / tracks)});
+        const FileSet* s = &set;
+        std::vector<Case> cases = {
+            {"walker (file)", [s] { return walkfiles(*s); }},
+            {"MidiMergedReader readmode (file)",
+             [s] { return readbyname<Counting<MidiMergedReader>>(*s, BufferedFile::readmode); }},
+        };
+        printtable(set, cases, runrounds(set, cases, growthrounds, minseconds), false);
+        closestreams(set);
     }
 
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-
-    std::map<std::string, Figure> node;
-    for (const char* set : {"real", "gen10MB-16tracks"}) {
-        Figure f;
-        if (filesets().count(set) != 0 && runnode(filesets()[set], f.bytespersecond, f.eventspersecond)) node[set] = f;
+    std::printf("\nTargets: per-round ratios, median [middle half] (range)\n");
+    for (const Target& t : targets()) {
+        const bool met = t.atleast ? t.value.median >= t.bound : t.value.median <= t.bound;
+        std::printf("| %-62s | %-20s | %-12s | %s %.2f: %s\n", t.what.c_str(), spreadtext(t.value).c_str(),
+                    rangetext(t.value).c_str(), t.atleast ? ">=" : "<=", t.bound, met ? "met" : "NOT met");
     }
-
-    auto& fig = collector.figures;
-    std::printf("\nReading, medians of 3 runs (MB = 10^6 bytes of file; events as each reader counts them)\n");
-    for (const auto& [setname, set] : filesets()) {
-        const std::string walk = setname + "/walker";
-        if (fig.count(walk) == 0) continue;
-        std::printf("\n%s: %zu files, %.2f MB\n", setname.c_str(), set.paths.size(), double(set.bytes) / 1e6);
-        std::printf("| %-34s | %10s | %12s | %s\n", "reader", "MB/s", "M events/s", "ratio");
-        const double w = fig[walk].bytespersecond;
-        for (const auto& [name, f] : fig) {
-            if (name.rfind(setname + "/", 0) != 0) continue;
-            std::string reader = name.substr(setname.size() + 1);
-            std::string ratio;
-            char text[32];
-            std::snprintf(text, sizeof text, "%.3f x walker", w > 0 ? f.bytespersecond / w : 0.0);
-            ratio = text;
-            if (reader == "MidiFile-readmode") ratio += "  " + ratiotext(f.bytespersecond / w, 0.5);
-            if (reader == "MidiMergedReader-readmode" && setname == "gen10MB-16tracks")
-                ratio += "  " + ratiotext(f.bytespersecond / w, 0.3);
-            if (reader == "EventList" && node.count(setname) != 0)
-                ratio += "  vs midi-file: " + ratiotext(f.bytespersecond / node[setname].bytespersecond, 5.0);
-            printrow(reader, f, ratio.c_str());
-        }
-        if (node.count(setname) != 0) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%.3f x walker", node[setname].bytespersecond / w);
-            printrow("midi-file (node, separate process)", node[setname], text);
-        }
-    }
-    benchmark::Shutdown();
+    for (FileSet& set : main) closestreams(set);
     return 0;
 }

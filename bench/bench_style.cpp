@@ -1,4 +1,5 @@
-// Speed of the console programs on a maximal style, each run as a whole process as a user runs it:
+// Speed of the console programs on a maximal style, each run as a whole process as a user runs it,
+// started directly (posix_spawn, no shell) and timed from the spawn to its exit:
 // - outwove of the style's 36 variants beside a minimal program (writefiles) that creates and writes
 //   36 files of the same sizes, the least any program that writes those files can do;
 // - inwove of the 36 variant files beside that outwove time;
@@ -6,20 +7,23 @@
 //   search with the work.
 // The maximal style is generated here: 36 variants of 6 parts each (216 lists) built from a few
 // distinct measures that repeat in changing orders, so the pattern search has many repeats to find
-// and the packed style comes near the format's 64 KB. Figures are medians of repeated runs.
-
-#include <benchmark/benchmark.h>
+// and the packed style comes near the format's 64 KB. The programs run in interleaved rounds (Rounds.h):
+// each round runs every case once, in an order that alternates between rounds, and the ratios are
+// taken within each round; figures are medians over the rounds with their spread. --rounds=N changes
+// the number of rounds.
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/Rounds.h"
 #include "midi/MidiWriter.h"
 #include "vocabulary/StyleVocabulary.h"
 
@@ -130,10 +134,6 @@ std::string bin(const char* program) {
     return std::string(BENCH_BIN_DIR) + "/" + program;
 }
 
-int run(const std::string& command) {
-    return std::system((command + " >/dev/null 2>&1").c_str());
-}
-
 struct Style {
     std::string dir;
     std::string sty;       // the packed style
@@ -156,68 +156,41 @@ Style makestyle(int scale) {
         for (int cv = 0; cv <= lastchordvariation(v); ++cv)
             if (!writevariant(s.variants + variantcode(v, cv) + ".mid", v, cv, scale)) return s;
     // inwove leaves its work file in the current folder: run it inside the style's own.
-    s.ok = run("cd '" + s.dir + "' && " + bin("inwove") + " -input '" + s.variants + "' '" + s.sty + "'") == 0 &&
-           fs::exists(s.sty);
+    s.ok = spawnprogram(bin("inwove"), {"-input", s.variants, s.sty}, s.dir).ok && fs::exists(s.sty);
     if (s.ok) s.bytes = int64_t(fs::file_size(s.sty));
     return s;
 }
 
-std::map<int, Style>& styles() {
-    static std::map<int, Style> all;
-    return all;
-}
+// One program run of a case: the program, its arguments and its folder.
+struct Run {
+    std::string name;
+    std::string program;
+    std::vector<std::string> args;
+    std::string dir;
+};
 
 // outwove of the style into a fresh folder.
-void outwove(benchmark::State& state, int scale) {
-    const Style& s = styles()[scale];
-    const std::string out = s.dir + "/out/max";
-    for (auto _ : state) {
-        if (run(bin("outwove") + " -output '" + out + "' '" + s.sty + "'") != 0) state.SkipWithError("outwove failed");
-    }
+Run outwove(const Style& s, const std::string& name) {
+    return {name, bin("outwove"), {"-output", s.dir + "/out/max", s.sty}, s.dir};
 }
 
 // The least a program can do to leave the same 36 files of the same sizes.
-void writefiles(benchmark::State& state, int scale) {
-    const Style& s = styles()[scale];
-    std::string command = bin("writefiles");
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(s.dir + "/out", error))
-        command += " '" + s.dir + "/plain/" + entry.path().filename().string() + "' " +
-                   std::to_string(fs::file_size(entry.path(), error));
-    for (auto _ : state) {
-        if (run(command) != 0) state.SkipWithError("writefiles failed");
+Run writefiles(const Style& s, const std::string& name) {
+    Run r{name, bin("writefiles"), {}, s.dir};
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(s.dir + "/out")) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+        r.args.push_back(s.dir + "/plain/" + f.filename().string());
+        r.args.push_back(std::to_string(fs::file_size(f)));
     }
+    return r;
 }
 
-// inwove of the 36 files outwove wrote into a new style file.
-void inwove(benchmark::State& state, int scale) {
-    const Style& s = styles()[scale];
-    const std::string packed = s.dir + "/repacked.sty";
-    for (auto _ : state) {
-        fs::remove(packed);
-        if (run("cd '" + s.dir + "' && " + bin("inwove") + " -input '" + s.dir + "/out/max' '" + packed + "'") != 0)
-            state.SkipWithError("inwove failed");
-    }
-}
-
-class Collector : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;  // median real time per run
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                seconds[run.run_name.function_name] = run.GetAdjustedRealTime() / 1e3;  // reported in ms
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-void reg(const std::string& name, void (*fn)(benchmark::State&, int), int scale) {
-    benchmark::RegisterBenchmark(name.c_str(), fn, scale)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->MinTime(0.3)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true);
+// inwove of the 36 files outwove wrote into a new style file; the file is removed before each run
+// (outside its timing).
+Run inwove(const Style& s, const std::string& name) {
+    return {name, bin("inwove"), {"-input", s.dir + "/out/max", s.dir + "/repacked.sty"}, s.dir};
 }
 
 const char* verdict(bool met) {
@@ -227,57 +200,87 @@ const char* verdict(bool met) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    int rounds = 41;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
+
     // Scale 4 is the maximal style; 1 and 2 give the growth of the packing with the measures.
     const int scales[] = {1, 2, 4};
+    std::map<int, Style> styles;
+    std::vector<Run> runs;
     for (int scale : scales) {
-        styles()[scale] = makestyle(scale);
-        const Style& s = styles()[scale];
+        Style& s = styles[scale] = makestyle(scale);
         if (!s.ok) {
             std::fprintf(stderr, "bench_style: the style of scale %d could not be packed\n", scale);
             continue;
         }
         // One outwove run leaves the files the other cases need.
-        run(bin("outwove") + " -output '" + s.dir + "/out/max' '" + s.sty + "'");
-        const std::string x = std::string("x").append(std::to_string(scale));
+        spawnprogram(bin("outwove"), {"-output", s.dir + "/out/max", s.sty}, s.dir);
+        const std::string x = "x" + std::to_string(scale);
         if (scale == 4) {
-            reg("outwove-" + x, outwove, scale);
-            reg("writefiles-" + x, writefiles, scale);
+            runs.push_back(outwove(s, "outwove-" + x));
+            runs.push_back(writefiles(s, "writefiles-" + x));
         }
-        reg("inwove-" + x, inwove, scale);
+        runs.push_back(inwove(s, "inwove-" + x));
     }
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
 
-    auto& t = collector.seconds;
-    std::printf("\nConsole programs as whole processes, medians of 5 runs\n");
+    // Every run once as a warm-up, then the rounds; odd rounds go through the cases backwards.
+    std::map<std::string, std::vector<double>> times;
+    for (int round = -1; round < rounds; ++round) {
+        for (size_t k = 0; k < runs.size(); ++k) {
+            const Run& r = runs[round % 2 != 0 ? runs.size() - 1 - k : k];
+            if (r.name.rfind("inwove", 0) == 0) fs::remove(r.args.back());
+            SpawnResult result = spawnprogram(r.program, r.args, r.dir);
+            if (!result.ok) {
+                std::fprintf(stderr, "bench_style: %s failed\n", r.name.c_str());
+                continue;
+            }
+            if (round >= 0) times[r.name].push_back(result.seconds * 1e3);
+        }
+    }
+    auto ratio = [&times](const std::string& a, const std::string& b) {
+        std::vector<double> r;
+        if (times[a].size() != times[b].size()) return spreadof(r);
+        for (size_t i = 0; i < times[a].size(); ++i) r.push_back(times[a][i] / times[b][i]);
+        return spreadof(r);
+    };
+
+    std::printf("\nConsole programs as whole processes, spawned directly: medians of %d interleaved rounds "
+                "[middle half] (range)\n",
+                rounds);
     for (int scale : scales) {
-        const Style& s = styles()[scale];
+        const Style& s = styles[scale];
         if (s.ok)
             std::printf("style x%d: %lld bytes, %d measures per main variant\n", scale, (long long)s.bytes,
                         measuresof(0, scale));
     }
-    std::printf("| %-28s | %10s | %s\n", "case", "ms", "ratio");
-    if (t.count("outwove-x4") != 0 && t.count("writefiles-x4") != 0 && t.count("inwove-x4") != 0) {
-        const double out = t["outwove-x4"];
-        const double plain = t["writefiles-x4"];
-        const double in = t["inwove-x4"];
-        std::printf("| %-28s | %10.2f | %.2f x writefiles (target <= 3: %s)\n", "outwove, maximal style", out * 1e3,
-                    out / plain, verdict(out / plain <= 3));
-        std::printf("| %-28s | %10.2f |\n", "writefiles, same 36 sizes", plain * 1e3);
-        std::printf("| %-28s | %10.2f | %.2f x outwove (target <= 2: %s)\n", "inwove, maximal style", in * 1e3,
-                    in / out, verdict(in / out <= 2));
+    std::printf("| %-30s | %-24s | %-12s | %-30s | %s\n", "case", "ms", "range", "ratio", "ratio range");
+    auto row = [&](const std::string& label, const std::string& name, const Spread& r, const std::string& against,
+                   const std::string& target) {
+        const Spread t = spreadof(times[name]);
+        std::printf("| %-30s | %-24s | %-12s | %-30s | %s%s\n", label.c_str(), spreadtext(t).c_str(),
+                    rangetext(t).c_str(), r.valid ? (spreadtext(r) + " x " + against).c_str() : "",
+                    r.valid ? rangetext(r).c_str() : "", target.c_str());
+    };
+    if (!times["outwove-x4"].empty() && !times["writefiles-x4"].empty() && !times["inwove-x4"].empty()) {
+        const Spread out = ratio("outwove-x4", "writefiles-x4");
+        const Spread in = ratio("inwove-x4", "outwove-x4");
+        row("outwove, maximal style", "outwove-x4", out, "writefiles",
+            std::string("  (target <= 2: ") + verdict(out.median <= 2) + ")");
+        row("writefiles, same 36 sizes", "writefiles-x4", Spread{}, "", "");
+        row("inwove, maximal style", "inwove-x4", in, "outwove",
+            std::string("  (target <= 1: ") + verdict(in.median <= 1) + ")");
     }
-    if (t.count("inwove-x1") != 0) {
+    if (!times["inwove-x1"].empty()) {
         for (int scale : scales) {
-            const std::string name = std::string("inwove-x").append(std::to_string(scale));
-            if (t.count(name) == 0) continue;
-            const double ratio = t[name] / t["inwove-x1"];
+            const std::string name = "inwove-x" + std::to_string(scale);
+            if (times[name].empty()) continue;
+            const Spread r = ratio(name, "inwove-x1");
             const double bound = double(scale) * scale;
-            std::printf("| inwove, x%d measures per list | %10.2f | %.2f x the x1 packing (quadratic bound %.0f: %s)\n",
-                        scale, t[name] * 1e3, ratio, bound, verdict(ratio <= bound));
+            char target[96];
+            std::snprintf(target, sizeof target, "  (quadratic bound %.0f: %s)", bound, verdict(r.median <= bound));
+            row("inwove, x" + std::to_string(scale) + " measures per list", name, r, "x1", target);
         }
     }
-    benchmark::Shutdown();
     return 0;
 }

@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the MIDI file reader in both read modes and with several routings. Every
 // callback touches the data it is given, events reported by place must lie inside the file, and a
 // read ends either with true and no error or with false and exactly one error. Each read is made
-// through peek() and again straight from the window; both must see the same callbacks.
+// through peek() and again straight from the window; both must see the same callbacks with the same
+// arguments and the same reader state at each (position, event start, window, times, milliseconds,
+// remainder, progress, running status).
 
 #include "midi/DirectDecoding.h"
 #include "midi/MidiFile.h"
@@ -24,6 +26,27 @@ public:
     int errors = 0;
     unsigned sum = 0;
 
+    // Folds a callback's values and the state a callback may look at into the sum.
+    void fold(int64_t a = 0, int64_t b = 0, int64_t c = 0) {
+        const int64_t values[] = {a,
+                                  b,
+                                  c,
+                                  this->position,
+                                  this->eventstart,
+                                  this->windowoffset,
+                                  this->windowlength,
+                                  this->time,
+                                  this->mstime,
+                                  this->msremainder,
+                                  this->percent,
+                                  this->runningstatus,
+                                  this->varlenbytes,
+                                  this->track,
+                                  this->trackdone};
+        for (int64_t v : values) {
+            sum = sum * 31 + unsigned(v);
+        }
+    }
     void touch(int32_t length, const uint8_t* data) {
         if (length < 0 || (length > 0 && data == nullptr)) {
             std::abort();
@@ -42,95 +65,137 @@ public:
             std::abort();
         }
     }
+    void controller(int kind, int c, int v) {
+        channel(c);
+        fold(kind, c, v);
+    }
 
     void error(const char* message) override {
         ++errors;
+        fold(1);
         touch(1, reinterpret_cast<const uint8_t*>(message));
     }
-    void warning(const char* message) override { touch(1, reinterpret_cast<const uint8_t*>(message)); }
-    void header(int, int, int) override {}
-    void starttrack(int, int32_t, int c) override {
+    void warning(const char* message) override {
+        fold(2);
+        touch(1, reinterpret_cast<const uint8_t*>(message));
+    }
+    void header(int f, int n, int u) override { fold(f, n, u); }
+    void starttrack(int t, int32_t l, int c) override {
         if (c < -2 || c > 15) {
             std::abort();
         }
+        fold(t, l, c);
     }
-    void endtrack(int) override {}
-    void deltatime(uint32_t units) override { sum = sum * 31 + units + this->mstime; }
-    void rawlargeevent(int, std::FILE* s, int32_t o, int32_t l) override { inside(s, o, l); }
-    void rawevent(int, int32_t l, const uint8_t* d) override { touch(l, d); }
-    void largemeta(int, std::FILE* s, int32_t o, int32_t l) override { inside(s, o, l); }
-    void meta(int, int32_t l, const uint8_t* d) override { touch(l, d); }
-    void text(int, int32_t l, const char*, const uint8_t* d) override { touch(l, d); }
-    void endoftrack() override {}
-    void channelprefix(int) override {}
-    void port(int) override {}
-    void sequencenumber(int) override {}
-    void smpteoffset(int, int, int, int, int, int) override {}
-    void timesignature(int, int d, int, int) override {
+    void endtrack(int t) override { fold(3, t); }
+    void deltatime(uint32_t units) override { fold(4, units); }
+    void rawlargeevent(int t, std::FILE* s, int32_t o, int32_t l) override {
+        inside(s, o, l);
+        fold(t, o, l);
+    }
+    void rawevent(int t, int32_t l, const uint8_t* d) override {
+        fold(5, t);
+        touch(l, d);
+    }
+    void largemeta(int t, std::FILE* s, int32_t o, int32_t l) override {
+        inside(s, o, l);
+        fold(t, o, l);
+    }
+    void meta(int t, int32_t l, const uint8_t* d) override {
+        fold(6, t);
+        touch(l, d);
+    }
+    void text(int t, int32_t l, const char*, const uint8_t* d) override {
+        fold(7, t);
+        touch(l, d);
+    }
+    void endoftrack() override { fold(8); }
+    void channelprefix(int c) override { fold(9, c); }
+    void port(int p) override { fold(10, p); }
+    void sequencenumber(int n) override { fold(11, n); }
+    void smpteoffset(int r, int h, int m, int s, int f, int sf) override { fold(r * 32 + h, m * 64 + s, f * 256 + sf); }
+    void timesignature(int n, int d, int c, int t) override {
         if (d <= 0) {
             std::abort();
         }
+        fold(n, d, c * 256 + t);
     }
-    void tempo(uint32_t) override {}
-    void keysignature(int, int) override {}
-    void program(int c, int) override { channel(c); }
-    void control(int c, int, int) override { channel(c); }
-    void bankselect(int c, int) override { channel(c); }
-    void modulation(int c, int) override { channel(c); }
-    void breath(int c, int) override { channel(c); }
-    void foot(int c, int) override { channel(c); }
-    void portamentotime(int c, int) override { channel(c); }
-    void dataentry(int c, int) override { channel(c); }
-    void volume(int c, int) override { channel(c); }
-    void pan(int c, int) override { channel(c); }
-    void expression(int c, int) override { channel(c); }
-    void bankselectlsb(int c, int) override { channel(c); }
-    void sustain(int c, int) override { channel(c); }
-    void reverb(int c, int) override { channel(c); }
-    void chorus(int c, int) override { channel(c); }
-    void dataincrement(int c, int) override { channel(c); }
-    void datadecrement(int c, int) override { channel(c); }
-    void rpnlsb(int c, int) override { channel(c); }
-    void rpnmsb(int c, int) override { channel(c); }
-    void pitchbendrange(int c, int s) override {
+    void tempo(uint32_t t) override { fold(12, t); }
+    void keysignature(int s, int m) override { fold(13, s, m); }
+    void program(int c, int p) override { controller(14, c, p); }
+    void control(int c, int n, int v) override {
         channel(c);
+        fold(15 + 256 * n, c, v);
+    }
+    void bankselect(int c, int v) override { controller(16, c, v); }
+    void modulation(int c, int v) override { controller(17, c, v); }
+    void breath(int c, int v) override { controller(18, c, v); }
+    void foot(int c, int v) override { controller(19, c, v); }
+    void portamentotime(int c, int v) override { controller(20, c, v); }
+    void dataentry(int c, int v) override { controller(21, c, v); }
+    void volume(int c, int v) override { controller(22, c, v); }
+    void pan(int c, int v) override { controller(23, c, v); }
+    void expression(int c, int v) override { controller(24, c, v); }
+    void bankselectlsb(int c, int v) override { controller(25, c, v); }
+    void sustain(int c, int v) override { controller(26, c, v); }
+    void reverb(int c, int v) override { controller(27, c, v); }
+    void chorus(int c, int v) override { controller(28, c, v); }
+    void dataincrement(int c, int v) override { controller(29, c, v); }
+    void datadecrement(int c, int v) override { controller(30, c, v); }
+    void rpnlsb(int c, int v) override { controller(31, c, v); }
+    void rpnmsb(int c, int v) override { controller(32, c, v); }
+    void pitchbendrange(int c, int s) override {
+        controller(33, c, s);
         Base::pitchbendrange(c, s);  // the default sequence reaches the controller callbacks
     }
-    void noteon(int c, int, int) override { channel(c); }
-    void noteoff(int c, int, int) override { channel(c); }
-    void pitchbend(int c, int v) override {
+    void noteon(int c, int n, int v) override {
         channel(c);
+        fold(34 + 256 * n, c, v);
+    }
+    void noteoff(int c, int n, int v) override {
+        channel(c);
+        fold(35 + 256 * n, c, v);
+    }
+    void pitchbend(int c, int v) override {
         if (v < 0 || v > 255 * 129) {
             std::abort();
         }
+        controller(36, c, v);
     }
-    void polyaftertouch(int c, int, int) override { channel(c); }
-    void channelpressure(int c, int) override { channel(c); }
-    void songposition(int) override {}
-    void songselect(int) override {}
-    void tunerequest() override {}
-    void timingclock() override {}
-    void start() override {}
-    void continueplay() override {}
-    void stop() override {}
-    void activesensing() override {}
-    void largesysex(std::FILE* s, int32_t o, int32_t l) override { inside(s, o, l); }
+    void polyaftertouch(int c, int n, int v) override {
+        channel(c);
+        fold(37 + 256 * n, c, v);
+    }
+    void channelpressure(int c, int v) override { controller(38, c, v); }
+    void songposition(int v) override { fold(39, v); }
+    void songselect(int v) override { fold(40, v); }
+    void tunerequest() override { fold(41); }
+    void timingclock() override { fold(42); }
+    void start() override { fold(43); }
+    void continueplay() override { fold(44); }
+    void stop() override { fold(45); }
+    void activesensing() override { fold(46); }
+    void largesysex(std::FILE* s, int32_t o, int32_t l) override {
+        inside(s, o, l);
+        fold(47, o, l);
+    }
     void sysex(int32_t l, const uint8_t* d) override {
+        fold(48);
         touch(l, d);
         if (l < 1 || d[l - 1] != 0xF7) {
             std::abort();  // sysex data always end with their 0xF7
         }
     }
-    void xgon() override {}
-    void gmon() override {}
-    void gsreset() override {}
-    void gsoff() override {}
-    void endoffile() override {}
-    void largepause(uint32_t) override {}
+    void xgon() override { fold(49); }
+    void gmon() override { fold(50); }
+    void gsreset() override { fold(51); }
+    void gsoff() override { fold(52); }
+    void endoffile() override { fold(53); }
+    void largepause(uint32_t u) override { fold(54, u); }
     void progress(int p) override {
         if (p < 0 || p > 100) {
             std::abort();
         }
+        fold(55, p);
     }
 };
 
@@ -190,7 +255,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ok ? errors != 0 : errors != 1) {
             std::abort();
         }
-        if (readsum<Checking<DirectDecoding<MidiFile>>>(data, size, run.mode, run.flags, directok, directerrors) != sum ||
+        if (readsum<Checking<DirectDecoding<MidiFile>>>(data, size, run.mode, run.flags, directok, directerrors) !=
+                sum ||
             directok != ok || directerrors != errors) {
             std::abort();
         }
@@ -206,8 +272,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int directerrors = 0;
     unsigned sum = readsum<Checking<MidiMergedReader>>(data, size, BufferedFile::readmode, 0, ok, errors);
     if (readsum<Checking<DirectDecoding<MidiMergedReader>>>(data, size, BufferedFile::readmode, 0, directok,
-                                                             directerrors) !=
-            sum ||
+                                                            directerrors) != sum ||
         directok != ok || directerrors != errors) {
         std::abort();
     }

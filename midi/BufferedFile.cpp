@@ -56,8 +56,18 @@ bool BufferedFile::open(const char* path, std::FILE* stream, int mode) {
             replacement = std::make_unique<ReplacementFile>(this->path);
             stream_ = replacement->file();
             refused_ = replacement->refused();
+            // The file is handed over in one piece (see hold()): the C library's buffer would only
+            // copy it and split it into two writes.
+            if (stream_ != nullptr) {
+                std::setvbuf(stream_, nullptr, _IONBF, 0);
+            }
         } else {
             stream_ = FileOps::open(path, "rb");
+            // The file is read in one piece (or by window, seeking each time): the C library's own
+            // buffer would only read it twice over, and read ahead at every seek.
+            if (stream_ != nullptr) {
+                std::setvbuf(stream_, nullptr, _IONBF, 0);
+            }
         }
         ownsstream = stream_ != nullptr;
     }
@@ -95,6 +105,7 @@ bool BufferedFile::open(const char* path, std::FILE* stream, int mode) {
         showwindow(buffer, 0, 0, windowlength);
     }
     writeend = -1;
+    held = 0;
     // A file we created is empty and its stream stands at its start.
     streamat = writemode_ && ownsstream ? 0 : -1;
     return stream_ != nullptr;
@@ -133,6 +144,7 @@ bool BufferedFile::close() {
     windowlength = 0;
     hidewindow();
     writeend = -1;
+    held = 0;
     streamat = -1;
     if (!writemode_) {
         return true;
@@ -176,19 +188,6 @@ void BufferedFile::error(const char* message) {
 
 void BufferedFile::warning(const char* message) {
     std::fprintf(stderr, "warning: %s\n", message);
-}
-
-int32_t BufferedFile::available(int64_t offset) const {
-    if (offset < 0) {
-        return 0;
-    }
-    if (writemode_) {
-        return offset <= length ? buffersize_ : 0;
-    }
-    if (offset >= length) {
-        return 0;
-    }
-    return int32_t(std::min<int64_t>(buffersize_, length - offset));
 }
 
 void BufferedFile::hidewindow() {
@@ -257,16 +256,50 @@ uint8_t* BufferedFile::refill(int64_t offset, int32_t count) {
         return nullptr;
     }
     bool contiguous = windowlength > 0 && offset >= windowoffset && offset <= int64_t(windowoffset) + windowlength;
-    if (contiguous && offset + count <= int64_t(windowoffset) + buffersize_) {
+    // The whole file written so far is in the window: it grows rather than going to the file piecewise.
+    bool whole = contiguous && windowoffset == 0 && windowlength == length;
+    if (contiguous && offset + count <= writeroom()) {
         windowlength = std::max<int32_t>(windowlength, int32_t(offset + count - windowoffset));
+    } else if (whole && hold(offset + count)) {
+        windowlength = std::max<int32_t>(windowlength, int32_t(offset + count));
     } else {
         flush();
         windowoffset = int32_t(offset);
         windowlength = count;
-        writeend = std::min<int64_t>(int64_t(windowoffset) + buffersize_, maxfileoffset);
     }
+    writeend = writeroom();
     length = std::max<int32_t>(length, int32_t(offset + count));
     return buffer + (offset - windowoffset);
+}
+
+int64_t BufferedFile::writeroom() const {
+    // The grown buffer serves a window at offset 0 only: a window elsewhere has the window size.
+    if (windowoffset == 0 && held > 0) {
+        return held;
+    }
+    return std::min<int64_t>(int64_t(windowoffset) + buffersize_, maxfileoffset);
+}
+
+bool BufferedFile::hold(int64_t size) {
+    // Only a file of our own: a borrowed stream is written window by window as before, so that a
+    // failure of its writes shows while writing.
+    if (size > maxheldfile || !replacement || stream_ == nullptr || !ownsbuffer) {
+        return false;
+    }
+    int64_t capacity = std::max<int64_t>(held, buffersize_);
+    while (capacity < size) {
+        capacity *= 2;
+    }
+    capacity = std::min<int64_t>(capacity, maxheldfile);
+    std::unique_ptr<uint8_t[]> grown(new (std::nothrow) uint8_t[size_t(capacity)]);
+    if (!grown) {
+        return false;
+    }
+    std::copy(buffer, buffer + windowlength, grown.get());
+    ownedbuffer = std::move(grown);
+    buffer = ownedbuffer.get();
+    held = capacity;
+    return true;
 }
 
 bool BufferedFile::flush() {

@@ -6,7 +6,9 @@
 // file (readwhole). In readmode the file's bytes are read into memory with the first refill, so a
 // refill only moves the window; where it starts and how long it is stay as described. The write mode keeps a 1024-byte
 // write-back window that only grows contiguously, so a patch of a few earlier bytes flushes the window and rewrites
-// only those bytes.
+// only those bytes. A file written by path is held instead while everything written is one piece from offset 0 still
+// in the window: the window's memory grows (up to maxheldfile bytes), patches land in memory and the file is written
+// once, with the same bytes. One request still asks for at most the window size either way.
 //
 // A file opened by path for writing is written under a temporary name beside it and renamed over the
 // target only when close() finds every write succeeded; a failed write never leaves a half-written
@@ -33,6 +35,8 @@ public:
     static constexpr int32_t smallbuffersize = 16;
     // Files larger than this are read through the window even in readwhole mode, so memory stays bounded.
     static constexpr int32_t maxwholefile = 64 * 1024 * 1024;
+    // A file being written is held in memory, and written once, up to this size.
+    static constexpr int32_t maxheldfile = 64 * 1024 * 1024;
 
     explicit BufferedFile(const char* path = nullptr, std::FILE* stream = nullptr, int mode = readmode);
     virtual ~BufferedFile();
@@ -55,8 +59,21 @@ public:
     int32_t midilength() const { return length; }
     int32_t buffersize() const { return buffersize_; }
     std::FILE* stream() const { return stream_; }
-    // Bytes that may be requested from window() at offset (see the mode rules in the .cpp).
-    int32_t available(int64_t offset) const;
+    // Bytes that may be requested from window() at offset: 0 for a negative offset; in write mode the
+    // window size up to the end of what was written, else 0; in read modes what is left of the file
+    // from offset, at most the window size.
+    int32_t available(int64_t offset) const {
+        if (offset < 0) {
+            return 0;
+        }
+        if (writemode_) {
+            return offset <= length ? buffersize_ : 0;
+        }
+        if (offset >= length) {
+            return 0;
+        }
+        return int32_t(std::min<int64_t>(buffersize_, length - offset));
+    }
     // Pointer to count bytes of the file at offset inside the window, or null.
     uint8_t* window(int64_t offset, int32_t count) {
         // Inside the current read window; anything else (writing, refills, faults) takes the long way.
@@ -64,7 +81,7 @@ public:
             return windowdata + (offset - windowoffset);
         }
         // Appending to or rewriting inside the write-back window without moving it.
-        if (writemode_ && windowlength > 0 && count >= 0 && offset >= windowoffset &&
+        if (writemode_ && windowlength > 0 && count >= 0 && count <= buffersize_ && offset >= windowoffset &&
             offset <= int64_t(windowoffset) + windowlength && offset + count <= writeend) {
             windowlength = std::max<int32_t>(windowlength, int32_t(offset + count - windowoffset));
             length = std::max<int32_t>(length, int32_t(offset + count));
@@ -88,6 +105,46 @@ public:
     // After close(): whether the earlier file was kept as backup, or left alone as it held these bytes.
     bool backedup() const { return backedup_; }
     bool unchanged() const { return unchanged_; }
+    // The bytes of the current read window from offset on, without moving it: a pointer to them and
+    // their count in left; null (left 0) when offset is not inside it. window() of up to left bytes
+    // at offset would give the same pointer and change nothing.
+    const uint8_t* readspan(int64_t offset, int32_t& left) const {
+        if (offset >= windowoffset && offset < readend) {
+            left = int32_t(readend - offset);
+            return windowdata + (offset - windowoffset);
+        }
+        left = 0;
+        return nullptr;
+    }
+    // The same as window(offset, 1) leaves the window: inside it nothing moves; over a file read into
+    // memory the window moves to offset as window() moves it. Null (left 0) and nothing changed when
+    // only a refill could give the byte.
+    const uint8_t* viewspan(int64_t offset, int32_t& left) {
+        if (offset >= windowoffset && offset < readend) {
+            left = int32_t(readend - offset);
+            return windowdata + (offset - windowoffset);
+        }
+        if (cachedview != nullptr && stream_ != nullptr && offset >= 0 && buffersize_ >= 1 && offset < length) {
+            windowoffset = int32_t(offset);
+            windowlength = int32_t(std::min<int64_t>(buffersize_, length - offset));
+            left = windowlength;
+            return showwindow(cachedview, 0, offset, windowlength);
+        }
+        left = 0;
+        return nullptr;
+    }
+    // For writers: count bytes at offset when they extend the write-back window at its end without
+    // moving it (as window() would give them), else null and nothing changes, so the caller takes the
+    // long way through window() (which also serves rewrites inside the window).
+    uint8_t* appendwindow(int64_t offset, int32_t count) {
+        const int64_t end = int64_t(windowoffset) + windowlength;
+        if (offset == end && windowlength > 0 && uint32_t(count) <= uint32_t(buffersize_) && end + count <= writeend) {
+            windowlength += count;
+            length = std::max<int32_t>(length, int32_t(end + count));
+            return buffer + windowlength - count;
+        }
+        return nullptr;
+    }
     // Writes the dirty window back (write mode only); false when the write failed.
     bool flush();
     // True while nothing written through this object has failed and a stream is open.
@@ -97,7 +154,7 @@ public:
     std::FILE* stream_ = nullptr;  // the open file, or none
     bool ownsstream = false;       // opened by open(), closed by close()
     uint8_t* buffer = nullptr;     // the window buffer
-    int32_t buffersize_ = 0;       // capacity of buffer in bytes
+    int32_t buffersize_ = 0;       // capacity of the window in bytes (write mode: buffer may hold more, see held)
     bool ownsbuffer = false;       // buffer was allocated by open()
     uint8_t smallbuffer[smallbuffersize] = {};
     int32_t windowoffset = 0;  // file offset of the first byte held in the window
@@ -109,6 +166,11 @@ public:
 private:
     bool commit();
     uint8_t* refill(int64_t offset, int32_t count);
+    // Write mode: makes the buffer hold at least size bytes from offset 0, keeping what it holds; false
+    // (nothing changed) beyond maxheldfile or without memory.
+    bool hold(int64_t size);
+    // Write mode: the end of the room the window at windowoffset has.
+    int64_t writeroom() const;
     // Points the read window at [offset, offset + fill) of data (whose first byte is at file offset base).
     uint8_t* showwindow(uint8_t* data, int64_t base, int64_t offset, int32_t fill) {
         windowdata = data + (offset - base);
@@ -124,6 +186,8 @@ private:
     int64_t readend = -1;
     // Write mode: the end of the room the current write-back window has, or -1.
     int64_t writeend = -1;
+    // Write mode: bytes the buffer holds when it grew beyond the window size to keep the whole file, else 0.
+    int64_t held = 0;
     // Write mode, owned stream: the stream's position when known (after our own writes), else -1.
     int64_t streamat = -1;
     // Readmode: the file's bytes once a refill has read them, or none.

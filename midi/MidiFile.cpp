@@ -674,7 +674,9 @@ template bool MidiFile::metaevent<true>(int32_t);
 template <bool direct>
 bool MidiFile::readevents(int32_t trackend) {
     while (!trackdone && position < trackend) {
-        if (midilength() > 0 && (position < progressfrom || position >= progressto || percent != progressat)) {
+        // Outside [progressfrom, progressto) in one unsigned comparison.
+        if ((uint64_t(position - progressfrom) >= uint64_t(progressto - progressfrom) || percent != progressat) &&
+            midilength() > 0) {
             int32_t now = int32_t(int64_t(position) * 100 / midilength());
             if (now != percent) {
                 percent = now;
@@ -699,35 +701,37 @@ bool MidiFile::readevents(int32_t trackend) {
             return false;
         }
         // Saturates rather than wraps, so times never run backwards within a track.
-        time = uint32_t(std::min<uint64_t>(uint64_t(time) + delta, std::numeric_limits<uint32_t>::max()));
+        const uint32_t sum = time + delta;
+        time = sum < delta ? std::numeric_limits<uint32_t>::max() : sum;
         advancemstime(delta);
         int32_t used = direct ? decodeevent<true>(trackend) : readevent(trackend);
         if (used <= 0) {
             trackdone = false;
             return false;
         }
-        if (failed) {
+        // The decoding returns 0 once failed is set; a readevent() of a subclass may not.
+        if (!direct && failed) {
             return false;
         }
     }
     return true;
 }
 
-int MidiFile::scanchannel(int32_t count) {
-    int64_t pos = position;
-    int64_t end = pos + count;
+// The walk of the channel scan over [pos, end), reading its bytes through at (see scanchannel()).
+template <class ByteAt>
+int MidiFile::scanwith(int64_t pos, int64_t end, ByteAt& at) {
     int status = -1;
     int channel = -1;
     while (pos < end) {
         // Delta time.
         int byte = 0x80;
         for (int32_t i = 0; i < maxvarlenbytes && (byte & 0x80) != 0; ++i) {
-            if (pos >= end || (byte = byteat(pos)) < 0) {
+            if (pos >= end || (byte = at(pos)) < 0) {
                 return channel;
             }
             ++pos;
         }
-        if (pos >= end || (byte = byteat(pos)) < 0) {
+        if (pos >= end || (byte = at(pos)) < 0) {
             break;
         }
         int current;
@@ -755,6 +759,7 @@ int MidiFile::scanchannel(int32_t count) {
                 int64_t datastart = pos;
                 int32_t lengthprefix = 0;
                 int32_t length = sysexlength(pos, end - pos, datastart, lengthprefix);
+                at.moved();  // the window may have moved
                 if (length == 0) {
                     return channel;
                 }
@@ -779,7 +784,7 @@ int MidiFile::scanchannel(int32_t count) {
                 uint32_t length = 0;
                 byte = 0x80;
                 for (int32_t i = 0; i < maxvarlenbytes && (byte & 0x80) != 0; ++i) {
-                    if (pos >= end || (byte = byteat(pos)) < 0) {
+                    if (pos >= end || (byte = at(pos)) < 0) {
                         return channel;
                     }
                     length = (length << 7) | uint32_t(byte & 0x7F);
@@ -793,6 +798,56 @@ int MidiFile::scanchannel(int32_t count) {
         }
     }
     return channel;
+}
+
+namespace {
+
+// The scan's bytes when the window holds all of them: one pointer, no window() call.
+struct HeldBytes {
+    const uint8_t* data;
+    int64_t from;
+    int operator()(int64_t offset) const { return data[offset - from]; }
+    void moved() {}
+};
+
+}  // namespace
+
+// Bytes inside the current window are read through one pointer; any other byte goes through
+// byteat(), which moves the window exactly as before, and the pointer follows it.
+struct MidiFile::WindowBytes {
+    MidiFile& file;
+    const uint8_t* span = nullptr;
+    int64_t spanfrom = 0;
+    int64_t spanto = 0;
+    int operator()(int64_t offset) {
+        if (offset >= spanfrom && offset < spanto) {
+            return span[offset - spanfrom];
+        }
+        const int byte = file.byteat(offset);
+        if (byte >= 0) {
+            int32_t left = 0;
+            span = file.readspan(offset, left);
+            spanfrom = offset;
+            spanto = offset + left;
+        }
+        return byte;
+    }
+    void moved() { spanfrom = spanto = 0; }
+};
+
+int MidiFile::scanchannel(int32_t count) {
+    const int64_t pos = position;
+    const int64_t end = pos + count;
+    // Every byte the walk looks at lies in [pos, end); when the window holds them all, no byte
+    // access can move it (a sysex length is found through window() calls inside it).
+    int32_t left = 0;
+    const uint8_t* held = readspan(pos, left);
+    if (held != nullptr && left >= count) {
+        HeldBytes bytes{held, pos};
+        return scanwith(pos, end, bytes);
+    }
+    WindowBytes bytes{*this};
+    return scanwith(pos, end, bytes);
 }
 
 const uint8_t* MidiFile::readbytes(int32_t count) {

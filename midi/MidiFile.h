@@ -129,9 +129,10 @@ public:
     void advancemstime(uint32_t units) {
         if (units == 0) return;
         // The common case inline: a short delta (never a large pause) at the tempo split last used.
-        if (units - 1 < MillisecondClock::shortdelta && clock.splits(msperbeat, unitsms) &&
-            clock.advanceshort(units, mstime, msremainder))
+        if (units - 1 < MillisecondClock::shortdelta && clock.splits(msperbeat, unitsms)) {
+            clock.advanceshort(units, mstime, msremainder);
             return;
+        }
         advancemstimeslow(units);
     }
 
@@ -201,8 +202,14 @@ private:
     int64_t findbyte(int64_t start, int64_t count, uint8_t value);
     int32_t sysexlength(int64_t start, int64_t limit, int64_t& datastart, int32_t& lengthprefix);
     int scanchannel(int32_t count);
+    struct WindowBytes;
+    template <class ByteAt>
+    int scanwith(int64_t pos, int64_t end, ByteAt& at);
     template <bool direct>
     bool channelevent(int status, int32_t trackend);
+    // The callbacks of a channel message whose data bytes were read.
+    template <bool direct>
+    void channelmessage(int status, const uint8_t (&data)[2], int32_t trackend);
     template <bool direct>
     void controlevent(int channel, int status, int controller, int value, int32_t trackend);
     template <bool direct>

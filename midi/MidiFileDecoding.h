@@ -43,6 +43,32 @@ int MidiFile::takebyte() {
 
 template <bool direct>
 MIDIFILE_HOT_INLINE uint32_t MidiFile::takevarlen() {
+    if constexpr (direct) {
+        // With all of its bytes inside the window (placed as for its first byte), the quantity is
+        // taken through one pointer: no window() call for a byte inside the window moves it or fails,
+        // so nothing else changes.
+        int32_t left = 0;
+        const uint8_t* p = viewspan(position, left);
+        if (left >= maxvarlenbytes) {
+            uint32_t value = p[0] & 0x7Fu;
+            uint8_t used = 1;
+            if ((p[0] & 0x80) != 0) {
+                value = (value << 7) | (p[1] & 0x7Fu);
+                used = 2;
+                if ((p[1] & 0x80) != 0) {
+                    value = (value << 7) | (p[2] & 0x7Fu);
+                    used = 3;
+                    if ((p[2] & 0x80) != 0) {
+                        value = (value << 7) | (p[3] & 0x7Fu);
+                        used = 4;
+                    }
+                }
+            }
+            position += used;
+            varlenbytes = used;
+            return value;
+        }
+    }
     uint32_t value = 0;
     varlenbytes = 0;
     // The 4th byte ends the quantity whatever its bit 7.
@@ -67,6 +93,34 @@ template <bool direct>
 MIDIFILE_HOT_INLINE int32_t MidiFile::decodeevent(int32_t trackend) {
     if (failed) {
         return 0;
+    }
+    if constexpr (direct) {
+        // A channel message with its status and data inside the window (placed as for its first
+        // byte), through one pointer: the same steps as below, none of whose window() calls would
+        // move the window.
+        int32_t left = 0;
+        const uint8_t* p = viewspan(position, left);
+        if (left >= 3) {
+            int status = p[0];
+            int32_t at = 1;
+            if (status < 0x80 && runningstatus >= 0) {
+                status = runningstatus;
+                at = 0;
+            }
+            if (status >= 0x80 && status < 0xF0) {
+                eventstart = position;
+                runningstatus = status;
+                const int kind = status & 0xF0;
+                const int32_t count = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+                const uint8_t data[2] = {p[at], count > 1 ? p[at + 1] : uint8_t(0)};
+                position += at + count;
+                channelmessage<true>(status, data, trackend);
+                if (failed) {
+                    return 0;
+                }
+                return int32_t(position - eventstart);
+            }
+        }
     }
     eventstart = position;
     const uint8_t* next = peekat<direct>(1);
@@ -103,26 +157,35 @@ MIDIFILE_HOT_INLINE int32_t MidiFile::decodeevent(int32_t trackend) {
 template <bool direct>
 MIDIFILE_HOT_INLINE bool MidiFile::channelevent(int status, int32_t trackend) {
     runningstatus = status;
-    int channel = status & 0x0F;
-    int kind = status & 0xF0;
-    int32_t count = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+    const int kind = status & 0xF0;
+    const int32_t count = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
     const uint8_t* read = takebytes<direct>(count);
     if (read == nullptr) {
         return false;
     }
     // Copied, so that nothing a warning does can move the window under the callback's data.
-    uint8_t data[2] = {read[0], count > 1 ? read[1] : uint8_t(0)};
-    int first = data[0];
-    int second = data[1];
+    const uint8_t data[2] = {read[0], count > 1 ? read[1] : uint8_t(0)};
+    channelmessage<direct>(status, data, trackend);
+    return true;
+}
+
+template <bool direct>
+MIDIFILE_HOT_INLINE void MidiFile::channelmessage(int status, const uint8_t (&data)[2], int32_t trackend) {
+    const int channel = status & 0x0F;
+    const int kind = status & 0xF0;
+    const int first = data[0];
+    const int second = data[1];
 
     switch (kind) {
         case 0x80:
         case 0x90:
-            if (first >= 128) {
-                warning("invalid note value used");
-            }
-            if (second >= 128) {
-                warning("invalid note velocity used");
+            if ((first | second) >= 128) {
+                if (first >= 128) {
+                    warning("invalid note value used");
+                }
+                if (second >= 128) {
+                    warning("invalid note velocity used");
+                }
             }
             if ((flags & rawnotes) != 0) {
                 rawevent(status, 2, data);
@@ -176,7 +239,6 @@ MIDIFILE_HOT_INLINE bool MidiFile::channelevent(int status, int32_t trackend) {
             }
             break;
     }
-    return true;
 }
 
 #undef MIDIFILE_HOT_INLINE

@@ -16,8 +16,8 @@ int32_t clampoffset(int64_t offset) {
 
 // Absolute times stop at the largest unit instead of wrapping, so events never go back in time.
 uint32_t saturatedtime(uint32_t time, uint32_t delta) {
-    uint64_t sum = uint64_t(time) + delta;
-    return sum > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max() : uint32_t(sum);
+    const uint32_t sum = time + delta;
+    return sum < delta ? std::numeric_limits<uint32_t>::max() : sum;
 }
 
 }  // namespace

@@ -76,6 +76,11 @@ int32_t encodevarlen(uint32_t value, uint8_t* bytes) {
     return count;
 }
 
+// Bytes encodevarlen() uses for value.
+int32_t varlensize(uint32_t value) {
+    return value < 0x80 ? 1 : value < 0x4000 ? 2 : value < 0x200000 ? 3 : 4;
+}
+
 // Size of a stream, or -1; the position is kept.
 int64_t streamsize(std::FILE* stream) {
     long saved = FileOps::tell(stream);
@@ -174,17 +179,6 @@ bool MidiWriter::endtrack() {
     return writeok();
 }
 
-bool MidiWriter::addtime(uint32_t units) {
-    // The accumulated pause counts: many small steps can exceed what a delta time holds as well.
-    uint64_t total = uint64_t(pendingdelta) + units;
-    if (total >= largepauseunits) {
-        largepause(uint32_t(std::min<uint64_t>(total, std::numeric_limits<uint32_t>::max())));
-    }
-    pendingdelta += units;
-    abstime += units;
-    return writeok();
-}
-
 void MidiWriter::largepause(uint32_t units) {
     warning("generating unrealistic large pause");
 }
@@ -204,20 +198,52 @@ bool MidiWriter::putdelta() {
 }
 
 bool MidiWriter::putevent(int status, int32_t count, const uint8_t* data) {
-    // While all is well the delta time, status and data go to the window in one piece; otherwise
-    // they go one by one, so a failure stops the event where it always did.
+    // The common case: a short delta and a short event appended to the window, in one piece.
+    const uint32_t delta = pendingdelta & maxvarlen;
+    if (delta < 0x80 && count <= shortdatabytes && trackstart >= 0 && writeok()) {
+        const int32_t value = status & 0xFF;
+        const bool withstatus = value != laststatus || value > 0x9F;
+        const int32_t used = 1 + (withstatus ? 1 : 0) + count;
+        if (uint8_t* at = appendwindow(writeposition, used)) {
+            pendingdelta = 0;
+            laststatus = value;
+            writeposition += used;
+            *at++ = uint8_t(delta);
+            if (withstatus) {
+                *at++ = uint8_t(value);
+            }
+            for (int32_t i = 0; i < count; ++i) {
+                at[i] = data[i];
+            }
+            return true;  // nothing failed: writeok() still holds
+        }
+    }
+    return putlongevent(status, count, data);
+}
+
+bool MidiWriter::putlongevent(int status, int32_t count, const uint8_t* data) {
+    // While all is well the delta time, status and data go to the window in one piece, encoded in
+    // place; otherwise they go one by one, so a failure stops the event where it always did.
     if (trackstart >= 0 && writeok() && count <= shortdatabytes) {
-        uint8_t bytes[maxdeltabytes + 1 + shortdatabytes];
-        int32_t used = encodevarlen(pendingdelta & maxvarlen, bytes);
+        const uint32_t delta = pendingdelta & maxvarlen;
+        const int32_t value = status & 0xFF;
+        const bool withstatus = needsstatus(value);
         pendingdelta = 0;
-        if (needsstatus(status)) {
-            bytes[used++] = uint8_t(status);
+        laststatus = value;
+        const int32_t used = varlensize(delta) + (withstatus ? 1 : 0) + count;
+        // As putbytes() of the whole event: nothing is written beyond the end of the file.
+        uint8_t* at = used <= available(writeposition) ? window(writeposition, used) : nullptr;
+        if (at == nullptr) {
+            return false;
         }
-        laststatus = status & 0xFF;
+        writeposition += used;
+        at += encodevarlen(delta, at);
+        if (withstatus) {
+            *at++ = uint8_t(value);
+        }
         for (int32_t i = 0; i < count; ++i) {
-            bytes[used++] = data[i];
+            at[i] = data[i];
         }
-        putbytes(used, bytes);
         return writeok();
     }
     if (!putdelta()) {
@@ -447,7 +473,7 @@ bool MidiWriter::xgon() {
     return fixedsysex(xgonmessage, int32_t(sizeof xgonmessage));
 }
 
-bool MidiWriter::rawevent(int status, int32_t length, const void* data) {
+bool MidiWriter::rawlongevent(int status, int32_t length, const void* data) {
     if (length < 0 || (length > 0 && data == nullptr)) {
         return false;
     }

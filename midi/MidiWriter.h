@@ -44,7 +44,16 @@ public:
     bool writeheader(int format, int ntracks, int unitsperbeat);
     bool newtrack();
     bool endtrack();
-    bool addtime(uint32_t units);
+    bool addtime(uint32_t units) {
+        // The accumulated pause counts: many small steps can exceed what a delta time holds as well.
+        const uint64_t total = uint64_t(pendingdelta) + units;
+        if (total >= largepauseunits) {
+            largepause(uint32_t(total > 0xFFFFFFFFu ? 0xFFFFFFFFu : total));
+        }
+        pendingdelta += units;
+        abstime += units;
+        return writeok();
+    }
 
     bool noteon(int channel, int note, int velocity);
     bool noteoff(int channel, int note, int velocity);
@@ -95,7 +104,32 @@ public:
 
     // An event whose bytes are already encoded (status 0xF0 goes to sysex; an end-of-track event
     // FF 2F 00 is dropped because the writer adds its own).
-    bool rawevent(int status, int32_t length, const void* data);
+    bool rawevent(int status, int32_t length, const void* data) {
+        // Inline for the common case, a short channel message appended to the window as putevent()
+        // appends it; everything else goes the long way.
+        const int32_t value = status & 0xFF;
+        if (value >= 0x80 && value < 0xF0 && length > 0 && length <= 2 && data != nullptr &&
+            (pendingdelta & maxvarlen) < 0x80 && trackstart >= 0 && writeok()) {
+            const bool withstatus = value != laststatus || value > 0x9F;
+            const int32_t used = 1 + (withstatus ? 1 : 0) + length;
+            if (uint8_t* at = appendwindow(writeposition, used)) {
+                const uint8_t* bytes = static_cast<const uint8_t*>(data);
+                *at++ = uint8_t(pendingdelta & maxvarlen);
+                pendingdelta = 0;
+                laststatus = value;
+                writeposition += used;
+                if (withstatus) {
+                    *at++ = uint8_t(value);
+                }
+                at[0] = bytes[0];
+                if (length > 1) {
+                    at[1] = bytes[1];
+                }
+                return true;  // nothing failed: writeok() still holds
+            }
+        }
+        return rawlongevent(status, length, data);
+    }
     // As rawevent, meta and sysex, with the data copied from another open stream at offset. Nothing is
     // written (and error() is called) when the stream does not hold the bytes.
     bool rawfileevent(int status, std::FILE* source, int32_t offset, int32_t length);
@@ -128,6 +162,10 @@ private:
     bool putdelta();
     // Writes the pending delta time, the status (see putstatus) and count data bytes.
     bool putevent(int status, int32_t count, const uint8_t* data);
+    // The same for the rarer cases: a long delta or event, a window to move, a failure (out of line).
+    [[gnu::noinline]] bool putlongevent(int status, int32_t count, const uint8_t* data);
+    // rawevent() for everything but the inline case.
+    bool rawlongevent(int status, int32_t length, const void* data);
     // False when status equals laststatus and is a note message, so running status applies.
     bool needsstatus(int status) const;
     bool channelmessage(int status, int data1, int data2, int count);

@@ -4,18 +4,21 @@
 #   test   the demo's packages and those of the tests and the fuzz smoke, with the player's libraries, which
 #          the demo builds without, and the virtual display the screenshots of the desktop program use
 #   bench  the demo's packages and those of the benchmarks
+#   package the demo's packages and what the Debian package of all programs is built with
 # As root it runs apt-get itself, otherwise it prints the exact command to run.
 set -eu
 demo="g++ make cmake pkg-config qt6-base-dev"
 test="libgtest-dev libgmock-dev clang-14 libclang-rt-14-dev midicsv python3-mido openttd-openmsx fluidsynth
-timgm6mb-soundfont libfluidsynth-dev fluid-soundfont-gm librtmidi-dev xvfb xauth"
+timgm6mb-soundfont libfluidsynth-dev fluid-soundfont-gm librtmidi-dev dpkg-dev file xvfb xauth"
 bench="libbenchmark-dev libsmf-dev"
+package="libfluidsynth-dev librtmidi-dev dpkg-dev file"
 
 case "${1:-test}" in
   demo) packages="$demo" ;;
   test) packages="$demo $test" ;;
   bench) packages="$demo $bench" ;;
-  *) echo "deps: unknown job ${1}; use demo, test or bench" >&2; exit 2 ;;
+  package) packages="$demo $package" ;;
+  *) echo "deps: unknown job ${1}; use demo, test, bench or package" >&2; exit 2 ;;
 esac
 
 missing=""

@@ -2,6 +2,7 @@
 // The 4-byte track events of one measure of a track or pattern while a style is built, in the
 // order they were stored, with what the pattern search needs to know about them. Owns its bytes.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,7 +11,12 @@
 
 class MeasureBlock {
 public:
-    void append(const StyleEvent& event);
+    void append(const StyleEvent& event) {
+        // Inline, as it runs once per stored event; a block starts with room for a few events
+        // rather than growing four bytes at a time.
+        if (data_.capacity() - data_.size() < event.bytes().size()) grow();
+        data_.insert(data_.end(), event.bytes().begin(), event.bytes().end());
+    }
     // Takes over another block's data, meter, hash and length (not its pattern reference).
     void copyfrom(const MeasureBlock& other);
 
@@ -34,5 +40,9 @@ public:
     uint8_t patternpos_ = 0;  // position of this measure inside that pattern
 
 private:
+    // Bytes a block has room for once its first event arrives.
+    static constexpr size_t initialroom = 64;
+    void grow();
+
     std::vector<uint8_t> data_;
 };

@@ -1,18 +1,12 @@
 #include "style/MeasureList.h"
 
-void MeasureList::ensuremeasures(uint32_t n) {
-    if (n > blocks_.size()) blocks_.resize(n);
+void MeasureList::growto(uint32_t n) {
+    blocks_.resize(n);
 }
 
 void MeasureList::reset(uint32_t n) {
     blocks_.clear();
     blocks_.resize(n);
-}
-
-bool MeasureList::addevent(uint32_t m, const StyleEvent& event) {
-    if (m >= blocks_.size()) return false;
-    blocks_[m].append(event);
-    return true;
 }
 
 uint32_t MeasureList::serialsize() const {

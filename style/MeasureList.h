@@ -11,7 +11,9 @@ class MeasureList {
 public:
     uint32_t count() const { return static_cast<uint32_t>(blocks_.size()); }
     // Grows the list to at least n measures, every new one empty; never shrinks.
-    void ensuremeasures(uint32_t n);
+    void ensuremeasures(uint32_t n) {
+        if (n > blocks_.size()) growto(n);
+    }
     // Drops every measure and creates n empty ones (how a pattern list is refilled).
     void reset(uint32_t n);
 
@@ -19,7 +21,11 @@ public:
     const MeasureBlock* block(uint32_t m) const { return m < blocks_.size() ? &blocks_[m] : nullptr; }
 
     // Appends one event to measure m; false when the list has no measure m.
-    bool addevent(uint32_t m, const StyleEvent& event);
+    bool addevent(uint32_t m, const StyleEvent& event) {
+        if (m >= blocks_.size()) return false;
+        blocks_[m].append(event);
+        return true;
+    }
 
     // Bytes the list takes in a style: a measure event per measure, the events of every measure
     // that holds its own, and the end event; 0 for a list without measures.
@@ -30,5 +36,7 @@ public:
     uint32_t byteswritten_ = 0;
 
 private:
+    void growto(uint32_t n);
+
     std::vector<MeasureBlock> blocks_;
 };

@@ -108,14 +108,14 @@ uint32_t StyleEncoder::unitoffset(uint32_t time, uint32_t measure) const {
     return offset > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(offset);
 }
 
-void StyleEncoder::addnote(const NoteEvent& note, int track) {
+void StyleEncoder::addnote(const NoteEvent& note, int track, uint32_t startmeasure, uint32_t startoffset) {
     const bool started = note.hasstart();
     const bool stopped = note.hasstop();
     uint32_t sm = 0, so = notecontinued, em = 0, eo = notecontinued;
     const uint32_t units = tempomap_->unitsperbeat_ > 0 ? static_cast<uint32_t>(tempomap_->unitsperbeat_) : 0;
     if (started) {
-        sm = measureof(note.time_);
-        so = unitoffset(note.time_, sm);
+        sm = startmeasure;
+        so = startoffset;
         if (stopped && note.stoptime_ >= note.time_ && note.stoptime_ - note.time_ >= longnotebeats * units)
             builder_.setlongnotes(track);
     }
@@ -159,8 +159,9 @@ void StyleEncoder::output(MidiEvent* event) {
     const uint32_t offset = unitoffset(event->time_, m);
     switch (event->typeletter()) {
         case NoteEvent::letter:
+            // The note starts at the event's time: its measure and offset are those just found.
             if (track >= 0)
-                addnote(*static_cast<NoteEvent*>(event), track);
+                addnote(*static_cast<NoteEvent*>(event), track, m, offset);
             else if (channel >= 1 && channel <= 16)
                 ++droppednotes_[static_cast<size_t>(channel - 1)];
             break;

@@ -40,7 +40,8 @@ public:
     void endoutput() override;
 
 private:
-    void addnote(const NoteEvent& note, int track);
+    // startmeasure and startoffset: measureof() and unitoffset() of the note's start time.
+    void addnote(const NoteEvent& note, int track, uint32_t startmeasure, uint32_t startoffset);
     void addtext(int texttype, int track, const std::string& text);
 
     std::string filename_;

@@ -10,7 +10,7 @@ data=$(ls -d "$scratch"/prefix/lib*/velmora)
 cd "$scratch/work"
 env -i "$scratch/prefix/bin/styleinfo" "$data/demo.sty" 0 -json >report.json
 grep -q '"name": "Pop Groove"' report.json || { echo "styleinfo did not report the demo style"; exit 1; }
-programs="outwove inwove styleinfo"
+programs="outwove inwove prepwove styleinfo"
 if [ -e "$build/bin/playwove" ]; then
   programs="$programs playwove"
   env -i "$scratch/prefix/bin/outwove" -midi gm -output v_ "$data/demo.sty" 2>/dev/null

@@ -1,5 +1,6 @@
 #include "HexSmf.h"
 
+#include "base/FileOps.h"
 #include "midi/BufferedFile.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,40 @@ TEST(BufferedFile, WriteModeWindowAndPatches) {
         others += entry.path().string().rfind(path + ".", 0) == 0 ? 1 : 0;
     }
     EXPECT_EQ(others, 0);
+}
+
+// A file written by path stays in memory while it is one piece from offset 0, so that patches of
+// earlier bytes cost no seek and the file is handed to the file layer in a single write.
+TEST(BufferedFile, FileWrittenByPathGoesOutInOneWrite) {
+    std::string path = scratchpath();
+    std::filesystem::remove(path);
+    Bytes data = pattern(5000);
+    FileOps::failat(0, FileOps::writeop | FileOps::seekop);  // counts writes and seeks, fails none
+    {
+        RecordingFile writer(path.c_str(), nullptr, BufferedFile::writemode);
+        for (size_t offset = 0; offset < data.size(); offset += 250) {
+            ASSERT_TRUE(
+                put(writer, int64_t(offset), Bytes(data.begin() + long(offset), data.begin() + long(offset) + 250)));
+        }
+        // Patches far behind the end, as chunk lengths and the track count are.
+        ASSERT_TRUE(put(writer, 10, hex("01 02")));
+        ASSERT_TRUE(put(writer, 3004, hex("AA BB CC DD")));
+        // One request is still limited to the window size.
+        EXPECT_EQ(writer.available(100), 1024);
+        EXPECT_EQ(writer.window(0, 1025), nullptr);
+        EXPECT_EQ(FileOps::operations(), 0);
+        EXPECT_TRUE(writer.close());
+        EXPECT_TRUE(writer.messages.empty());
+    }
+    EXPECT_EQ(FileOps::operations(), 1);
+    FileOps::failat(0, FileOps::allops);
+    data[10] = 0x01;
+    data[11] = 0x02;
+    data[3004] = 0xAA;
+    data[3005] = 0xBB;
+    data[3006] = 0xCC;
+    data[3007] = 0xDD;
+    EXPECT_EQ(readfile(path), data);
 }
 
 TEST(BufferedFile, FailedWriteKeepsTheOldFile) {

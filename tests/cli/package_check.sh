@@ -1,0 +1,54 @@
+#!/bin/sh
+# The Debian package of this build: made with cpack, installed with dpkg into a root of its own (the
+# system's packages stay as they are), used there, and purged again without a trace. It depends on the
+# libraries its programs use. $1: cpack, $2: build tree, $3: scratch folder.
+set -eu
+cpack=$1 build=$2 scratch=$3
+rm -rf "$scratch"
+mkdir -p "$scratch/pkg" "$scratch/work"
+"$cpack" --config "$build/CPackConfig.cmake" -B "$scratch/pkg" >"$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log"; echo "cpack failed"; exit 1; }
+deb=$(ls "$scratch"/pkg/velmora_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+if [ -e "$build/bin/playwove" ]; then
+  case "$depends" in *libfluidsynth*) ;; *) echo "no FluidSynth among the dependencies: $depends"; exit 1 ;; esac
+fi
+if [ -e "$build/bin/velmora" ]; then
+  case "$depends" in *libqt6widgets*) ;; *) echo "no Qt among the dependencies: $depends"; exit 1 ;; esac
+fi
+
+root="$scratch/root"
+admin="$root/var/lib/dpkg"
+mkdir -p "$admin/updates" "$admin/info" "$root/var/log"
+: >"$admin/status"
+: >"$admin/available"
+dpkg_root() {
+  dpkg --root="$root" --admindir="$admin" --log="$root/var/log/dpkg.log" --force-not-root --force-depends \
+    --force-script-chrootless "$@" >>"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; echo "dpkg $* failed"; exit 1; }
+}
+dpkg_root -i "$deb"
+
+for program in outwove inwove prepwove styleinfo; do
+  [ -x "$root/usr/bin/$program" ] || { echo "$program is not installed"; exit 1; }
+  [ -f "$root/usr/share/man/man1/$program.1" ] || { echo "no manual page for $program"; exit 1; }
+done
+for file in init.sty demo.sty krgi3.p krggm.p; do
+  [ -f "$root/usr/lib/velmora/$file" ] || { echo "$file is not installed"; exit 1; }
+done
+if [ -e "$build/bin/velmora" ]; then
+  for file in usr/bin/velmora usr/share/applications/velmora.desktop usr/share/mime/packages/velmora.xml; do
+    [ -e "$root/$file" ] || { echo "$file is not installed"; exit 1; }
+  done
+  ls "$root"/usr/share/icons/hicolor/*/apps/velmora.* >/dev/null 2>&1 || { echo "no icon is installed"; exit 1; }
+fi
+# The installed programs find their data through their links and do the main job.
+cd "$scratch/work"
+env -i "$root/usr/bin/outwove" -output v_ "$root/usr/lib/velmora/demo.sty" 2>/dev/null
+env -i "$root/usr/bin/inwove" -input v_ back.sty 2>/dev/null
+cmp -s back.sty "$root/usr/lib/velmora/demo.sty" || { echo "the installed programs did not round-trip the demo"; exit 1; }
+cd "$scratch"
+
+dpkg_root --purge velmora
+left=$(find "$root" -path "$admin" -prune -o -path "$root/var/log" -prune -o ! -type d -print)
+[ -z "$left" ] || { echo "left after purging: $left"; exit 1; }
+echo "the package installs, works and purges cleanly"

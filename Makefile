@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 CMAKE ?= cmake
 
-.PHONY: all deps deps-demo deps-bench deps-package release demo data package test test-unit test-fuzz fuzz bench clean
+.PHONY: all deps deps-demo deps-bench deps-package release demo data package screenshots test test-unit test-fuzz fuzz bench clean
 
 all: release
 
@@ -21,7 +21,7 @@ deps-package:
 	@sh scripts/deps.sh package
 
 release: deps-demo
-	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF
+	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_REQUIRE_GUI=ON
 	$(CMAKE) --build build/release -j$(JOBS)
 
 demo: release
@@ -30,7 +30,8 @@ demo: release
 # The Debian package of every program, in build/package (velmora_<version>_<arch>.deb); everything it
 # ships must be built, so missing libraries are an error here.
 package: deps-package
-	$(CMAKE) -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_REQUIRE_PLAYER=ON
+	$(CMAKE) -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_REQUIRE_PLAYER=ON \
+	  -DVELMORA_REQUIRE_GUI=ON
 	$(CMAKE) --build build/package -j$(JOBS)
 	cd build/package && cpack
 	@ls build/package/velmora_*.deb
@@ -39,11 +40,18 @@ package: deps-package
 data: release
 	sh scripts/makedata.sh build/release
 
+# Pictures of the desktop program in both languages, for the README and docs/screenshots/.
+screenshots: deps
+	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_REQUIRE_GUI=ON
+	$(CMAKE) --build build/release -j$(JOBS) --target velmora velmora_screenshots velmora_data
+	sh scripts/screenshots.sh build/release docs/screenshots
+
 test: deps test-unit test-fuzz
 
-# The player's libraries are installed for the tests, so a build without them is an error here.
+# The player's libraries and Qt are installed for the tests, so a build without them is an error here.
 test-unit:
-	$(CMAKE) -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_REQUIRE_PLAYER=ON
+	$(CMAKE) -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_REQUIRE_PLAYER=ON \
+	  -DVELMORA_REQUIRE_GUI=ON
 	$(CMAKE) --build build/test -j$(JOBS)
 	ctest --test-dir build/test --output-on-failure -j$(JOBS)
 

@@ -1,15 +1,15 @@
 #!/bin/sh
 # Installs the Debian packages a job needs; does nothing when all are present. $1 names the job:
-#   demo   what building the programs and running the demo needs
+#   demo   what building the programs (the desktop program with Qt 6) and running the demo needs
 #   test   the demo's packages and those of the tests and the fuzz smoke, with the player's libraries, which
-#          the demo builds without
+#          the demo builds without, and the virtual display the screenshots of the desktop program use
 #   bench  the demo's packages and those of the benchmarks
 #   package the demo's packages and what the Debian package of all programs is built with
 # As root it runs apt-get itself, otherwise it prints the exact command to run.
 set -eu
-demo="g++ make cmake pkg-config"
+demo="g++ make cmake pkg-config qt6-base-dev"
 test="libgtest-dev libgmock-dev clang-14 libclang-rt-14-dev midicsv python3-mido openttd-openmsx fluidsynth
-timgm6mb-soundfont libfluidsynth-dev fluid-soundfont-gm librtmidi-dev dpkg-dev file"
+timgm6mb-soundfont libfluidsynth-dev fluid-soundfont-gm librtmidi-dev dpkg-dev file xvfb xauth"
 bench="libbenchmark-dev libsmf-dev"
 package="libfluidsynth-dev librtmidi-dev dpkg-dev file"
 

@@ -1,9 +1,9 @@
 #pragma once
-// The two jobs a style slot is there for, shared by the console programs and the desktop program:
-// extractslot (a slot becomes its 36 variant MIDI files) and packslot (the variant MIDI files become a
-// slot). Each is one function: it opens what it needs, does the work, and reports. It never prints:
-// every message lands in the result's list and, as it arises, goes to the listener; progress goes to
-// the listener too. Callers choose how to show each kind of message (base/MessageList.h).
+// The jobs a style slot is there for, shared by the console programs and the desktop program:
+// extractslot (a slot becomes its 36 variant MIDI files), packslot (the variant MIDI files become a
+// slot) and clearslot (a slot becomes an empty style). Each is one function: it opens what it needs, does the work, and
+// reports. It never prints: every message lands in the result's list and, as it arises, goes to the listener; progress
+// goes to the listener too. Callers choose how to show each kind of message (base/MessageList.h).
 
 #include <string>
 
@@ -21,9 +21,10 @@ struct SlotJobOptions {
     // variant file that cannot be written ends the job.
     bool stoponinvalid = false;
     bool stoponwritefailure = false;
-    // Packing: the work copy of the style file.
+    // Packing and emptying: the work copy of the style file.
     std::string workfile = "worktemp.sty";
-    // Packing: the initialisation style new style files are made from; empty: the resource folder's.
+    // Packing and emptying: the initialisation style new style files are made from; empty: the
+    // resource folder's.
     std::string initstyle;
     // Packing: automatic note retrigger for the tracks that play long notes.
     bool retrigger = false;
@@ -38,17 +39,17 @@ enum class SlotStep {
     notregular,  // a file of the job is a folder, FIFO, device or socket: nothing was touched
     output,      // extraction: the folder of the variant files is not there: nothing was touched
     locked,      // another run kept the style file busy longer than the job waited
-    protect,     // packing: the style file is write protected: nothing was changed
+    protect,     // packing, emptying: the style file is write protected: nothing was changed
     open,        // the style file or slot could not be opened or read: nothing was touched
     read,        // extraction: a variant could not be read (variant files before it were written)
     write,       // a variant file could not be written (only when that ends the job)
-    probe,       // packing: an existing style file could not be read at all
-    backup,      // packing: the backup of the style file failed
-    copy,        // packing: the work copy could not be made
-    create,      // packing: no style file could be made from the initialisation style
-    openwork,    // packing: the work copy could not be opened
+    probe,       // packing, emptying: an existing style file could not be read at all
+    backup,      // packing, emptying: the backup of the style file failed
+    copy,        // packing, emptying: the work copy could not be made
+    create,      // packing, emptying: no style file could be made from the initialisation style
+    openwork,    // packing, emptying: the work copy could not be opened
     load,        // packing: no variant file could be loaded, or one that is there could not be read
-    save,        // packing: the style file could not be written
+    save,        // packing, emptying: the style file could not be written
 };
 
 struct SlotProgress {
@@ -56,11 +57,11 @@ struct SlotProgress {
         readvariant,   // extraction: a variant is read from the slot
         writevariant,  // extraction: a variant file is being written
         wrotevariant,  // extraction: a variant is done
-        createstyle,   // packing: a new style file is made from the initialisation style
-        openstyle,     // packing: the work copy is opened
+        createstyle,   // packing, emptying: a new style file is made from the initialisation style
+        openstyle,     // packing, emptying: the work copy is opened
         loadvariants,  // packing: the variant files are loaded
         loadvariant,   // packing: one variant file is looked for and loaded
-        savestyle,     // packing: the style file is written
+        savestyle,     // packing, emptying: the style file is written
     };
     Step step = Step::readvariant;
     int variant = -1;  // 0 to 35 where one variant is concerned, else -1
@@ -83,8 +84,8 @@ struct SlotJobResult {
     int converted = 0;
     bool foundempty = false;
     int writefailures = 0;
-    // Packing: the style file was made anew (none or no valid one was there), the size of the file
-    // written, and whether that is too large for the keyboard.
+    // Packing and emptying: the style file was made anew (none or no valid one was there), the size of
+    // the file written, and whether that is too large for the keyboard.
     bool created = false;
     long filesize = -1;
     bool toolarge = false;

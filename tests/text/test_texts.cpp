@@ -292,6 +292,79 @@ TEST_F(TextsTest, EveryTranslatedTextIsInEnglishWithTheSameConversions) {
     }
 }
 
+// Keyed texts (menus, dialogs, the desktop program's messages) are in every set: a language without
+// one of them would show the English text in the middle of its own.
+TEST_F(TextsTest, EveryKeyOfOneSetIsInTheOther) {
+    const TextSet* en = Texts::set("en");
+    const TextSet* de = Texts::set("de");
+    ASSERT_NE(en, nullptr);
+    ASSERT_NE(de, nullptr);
+    for (const std::string& key : en->keys()) EXPECT_NE(de->find(key), nullptr) << "de lacks " << key;
+    for (const std::string& key : de->keys()) EXPECT_NE(en->find(key), nullptr) << "en lacks " << key;
+}
+
+struct KeyedText {
+    const char* key;
+    const char* german;
+    const char* english;
+};
+
+// The desktop program's menu texts as its menus show them, with their mnemonics and shortcut columns,
+// and the captions and labels of its dialogs.
+TEST_F(TextsTest, MenuAndDialogTextsOfBothSets) {
+    const KeyedText texts[] = {
+        {"menu.file", "&Datei", "&File"},
+        {"menu.file.new", "&Neuer Style\tCtrl+N", "&New Style\tCtrl+N"},
+        {"menu.file.open", "&Öffne Style...\tCtrl+O", "&Open Style...\tCtrl+O"},
+        {"menu.file.saveas", "Speichere Style &unter...\tCtrl+U", "Save Style &As..."},
+        {"menu.file.recent", "Letzte Datei", "Recent File"},
+        {"menu.file.exit", "B&eenden", "E&xit"},
+        {"menu.edit", "&Bearbeiten", "&Edit"},
+        {"menu.edit.undo", "&Zurücknehmen\tCtrl+Z", "&Undo\tCtrl+Z"},
+        {"menu.edit.clear", "Style &initialisieren", "&Clear style"},
+        {"menu.options", "&Optionen", "&Options"},
+        {"menu.options.keyboard", "MIDI Dateien optimieren für &Keyboard", "MIDI files for &keyboard"},
+        {"menu.keyboard.i3", "KORG i3 ", "KORG i3 "},
+        {"menu.keyboard.i5m", "KORG i5M", "KORG i5M"},
+        {"menu.keyboard.other", "andere Geräte ...", "other devices ..."},
+        {"menu.options.generateempty", "Erzeuge &leere Varianten (zum Bearbeiten)", "Generate &empty tracks"},
+        {"menu.options.retrigger", "&Automatisches Notenretrigger", "&Auto Note Retrigger"},
+        {"menu.options.initstyle", "Wähle &Initialisierungsstyle ...", "Choose &Initialization style ..."},
+        {"menu.options.player", "Wähle MIDI &Player ...", "Choose MIDI &Player ..."},
+        {"menu.options.sequencer", "Wähle MIDI &Sequenzer ...", "Choose MIDI &Sequencer ..."},
+        {"menu.options.statusbar", "Statusleiste", "Status Bar"},
+        {"menu.options.toolbar", "&Befehlsleiste", "&Toolbar"},
+        {"menu.help", "&Hilfe", "&Help"},
+        {"menu.help.content", "Hilfe &Inhalt", "Help &Content"},
+        {"menu.help.topics", "&Hilfethemen", "&Help Topics"},
+        {"menu.help.about", "&Über Velmora...", "&About Velmora..."},
+        {"about.caption", "Über Velmora", "About Velmora"},
+        {"about.version", "Velmora Version", "Velmora Version"},
+        {"initstyle.caption", "Initialisierungsstyle auswählen", "Choose Initialization Style"},
+        {"initstyle.filename", "Datei&name:", "&Filename:"},
+        {"initstyle.browse", "&Durchsuchen", "&Browse"},
+        {"keyboard.caption", "Keyboard wählen", "Choose Keyboard"},
+        {"keyboard.name", "Keyboardn&ame: ", "Keyboard &Name: "},
+        {"keyboard.file", "Beschreibungsdatei:", "Definition file:"},
+        {"tempo.caption", "Tempo ändern", "Change Tempo"},
+        {"tempo.label", "Tempo:", "Tempo:"},
+        {"information.caption", "Information", "Information"},
+        {"button.cancel", "Abbrechen", "Cancel"},
+        {"doc.copied", "Style nach %s kopiert und geladen", "Style copied to %s and loaded"},
+        {"doc.copyfailed", "Fehler: Der Style konnte nicht nach %s kopiert werden",
+         "Error: Could not copy style to %s"},
+        {"doc.mustopen", "Zuerst muß ein Style geöffnet werden!", "Must open a style first!"},
+    };
+    const TextSet* en = Texts::set("en");
+    const TextSet* de = Texts::set("de");
+    for (const KeyedText& t : texts) {
+        ASSERT_NE(de->find(t.key), nullptr) << t.key;
+        ASSERT_NE(en->find(t.key), nullptr) << t.key;
+        EXPECT_EQ(*de->find(t.key), t.german) << t.key;
+        EXPECT_EQ(*en->find(t.key), t.english) << t.key;
+    }
+}
+
 TEST_F(TextsTest, TheChosenSetIsUsedAndEnglishFillsItsGaps) {
     EXPECT_TRUE(Texts::choose("de"));
     EXPECT_EQ(Texts::chosen(), "de");

@@ -1,0 +1,33 @@
+#include "gui/CAboutDlg.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "gui/AppIcon.h"
+#include "gui/CVelmoraApp.h"
+#include "gui/UiText.h"
+#include "text/TextFormat.h"
+
+QString CAboutDlg::versiontext() {
+    return qtext(formattext("%d.%02d", {CVelmoraApp::versionmajor, CVelmoraApp::versionminor}));
+}
+
+CAboutDlg::CAboutDlg(QWidget* parent) : CVelmoraDialog(100, uitext("about.caption"), parent) {
+    auto* icon = new QLabel(this);
+    icon->setObjectName("icon");
+    icon->setPixmap(appiconpixmap(64));
+    icon->setAccessibleName(uitext(57344));
+    version_ = new QLabel(uitext("about.version") + " " + versiontext(), this);
+    version_->setObjectName("version");
+    version_->setAccessibleName(version_->text());
+    auto* row = new QHBoxLayout;
+    row->addWidget(icon);
+    row->addSpacing(12);
+    row->addWidget(version_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(makebuttons(false));
+    setMinimumWidth(300);
+}

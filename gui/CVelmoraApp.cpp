@@ -1,0 +1,207 @@
+#include "gui/CVelmoraApp.h"
+
+#include <unistd.h>
+
+#include <QSettings>
+#include <filesystem>
+
+#include "base/FileKind.h"
+#include "keyboard/ResourcePath.h"
+#include "text/Texts.h"
+
+namespace {
+
+constexpr const char* recentsection = "RecentFiles";
+
+QString settingskey(const char* section, const char* key) {
+    return QString::fromLatin1(section) + "/" + QString::fromLatin1(key);
+}
+
+std::string prefixkey(int slot) {
+    return "Prefix" + std::to_string(slot + 1);
+}
+
+bool readable(const std::string& path) {
+    return filekind(path) == FileKind::regular && access(path.c_str(), R_OK) == 0;
+}
+
+}  // namespace
+
+CVelmoraApp::CVelmoraApp(const QString& settingsfile) {
+    if (settingsfile.isEmpty())
+        settings_ = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "velmora", "velmora");
+    else
+        settings_ = std::make_unique<QSettings>(settingsfile, QSettings::IniFormat);
+}
+
+CVelmoraApp::~CVelmoraApp() = default;
+
+bool CVelmoraApp::parsecommandline(const QStringList& arguments, CommandLine& result) {
+    result = CommandLine{};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == "-h" || argument == "--help") {
+            result.help = true;
+        } else if (argument == "--lang" || argument.startsWith("--lang=")) {
+            if (argument == "--lang" && i + 1 >= arguments.size()) {
+                result.error = "--lang needs a language";
+                return false;
+            }
+            result.language = argument == "--lang" ? arguments[++i] : argument.mid(7);
+            if (!Texts::has(result.language.toStdString())) {
+                std::string known;
+                for (const std::string& language : Texts::languages()) known += (known.empty() ? "" : ", ") + language;
+                result.error =
+                    "unknown language " + result.language + "; one of " + QString::fromStdString(known) + " expected";
+                return false;
+            }
+        } else if (argument.startsWith("-") && argument != "-") {
+            result.error = "unknown option " + argument;
+            return false;
+        } else if (result.file.isEmpty()) {
+            result.file = argument;
+        } else {
+            result.error = "only one style file can be opened: " + argument;
+            return false;
+        }
+    }
+    return true;
+}
+
+QString CVelmoraApp::usage() {
+    return "usage: velmora [--lang de|en] [FILE.sty]";
+}
+
+std::string CVelmoraApp::chooselanguage(const QStringList& uilanguages, const QString& requested) {
+    if (!requested.isEmpty() && Texts::has(requested.toStdString())) return requested.toStdString();
+    if (!uilanguages.isEmpty()) {
+        // "de-DE", "de_AT", "de": the language part decides.
+        std::string language = uilanguages.front().toLower().toStdString();
+        language = language.substr(0, language.find_first_of("-_"));
+        if (Texts::has(language)) return language;
+    }
+    return Texts::fallback;
+}
+
+void CVelmoraApp::InitInstance(const std::string& programpath) {
+    m_bGenerateEmpty = GetProfileInt("MIDI", "GenerateEmpty", m_bGenerateEmpty);
+    m_strKeyboard = GetProfileString("MIDI", "KEYBOARD", m_strKeyboard);
+
+    // The help file lies beside the program, and so do the resources: the path of the one names the
+    // folder of the other the first time, and is kept from then on.
+    const std::filesystem::path folder = std::filesystem::path(programpath).parent_path();
+    const std::string defaulthelp = (folder / helpfilename).string();
+    std::string resource = GetProfileString("MIDI", "RESOURCEPATH", "");
+    if (resource.empty()) {
+        resource = defaulthelp;
+        WriteProfileString("MIDI", "RESOURCEPATH", resource);
+    }
+    m_strResourcePath = resource;
+    setresourcepath(m_strResourcePath);
+
+    for (int slot = 0; slot < styleslots; ++slot)
+        m_strMidiPrefix[slot] =
+            GetProfileString("MIDI", prefixkey(slot).c_str(), resourcepath("sty" + std::to_string(slot + 1) + "_"));
+    m_strInitStyle = GetProfileString("STYLE", "InitStyle", resourcepath("init.sty"));
+    m_bAutoNoteRetrigger = GetProfileInt("STYLE", "AutoNoteRetrigger", 1);
+
+    // The German set has a help file of its own; without it the default stays.
+    m_strHelpFile = defaulthelp;
+    const std::string& language = Texts::text(131);
+    if (!language.empty() && language[0] == 'D') {
+        const std::string german = (folder / germanhelpfilename).string();
+        if (readable(german)) m_strHelpFile = german;
+    }
+}
+
+void CVelmoraApp::ExitInstance() {
+    for (int slot = 0; slot < styleslots; ++slot)
+        settings_->setValue(settingskey("MIDI", prefixkey(slot).c_str()),
+                            QString::fromStdString(m_strMidiPrefix[slot]));
+    settings_->setValue(settingskey("STYLE", "AutoNoteRetrigger"), m_bAutoNoteRetrigger);
+    settings_->sync();
+}
+
+void CVelmoraApp::SetKeyboard(const std::string& name) {
+    m_strKeyboard = name;
+    WriteProfileString("MIDI", "KEYBOARD", m_strKeyboard);
+    if (settingschanged) settingschanged();
+}
+
+void CVelmoraApp::OnGenerateEmpty() {
+    m_bGenerateEmpty = m_bGenerateEmpty ? 0 : 1;
+    WriteProfileInt("MIDI", "GenerateEmpty", m_bGenerateEmpty);
+}
+
+void CVelmoraApp::OnAutoNoteRetrigger() {
+    // Kept until exit.
+    m_bAutoNoteRetrigger = m_bAutoNoteRetrigger ? 0 : 1;
+}
+
+void CVelmoraApp::SetInitStyle(const std::string& path) {
+    m_strInitStyle = path;
+    WriteProfileString("STYLE", "InitStyle", m_strInitStyle);
+}
+
+std::string CVelmoraApp::GetProfileString(const char* section, const char* key, const std::string& fallback) const {
+    const QVariant value = settings_->value(settingskey(section, key));
+    return value.isValid() ? value.toString().toStdString() : fallback;
+}
+
+int CVelmoraApp::GetProfileInt(const char* section, const char* key, int fallback) const {
+    bool ok = false;
+    const int value = settings_->value(settingskey(section, key)).toInt(&ok);
+    return ok ? value : fallback;
+}
+
+void CVelmoraApp::WriteProfileString(const char* section, const char* key, const std::string& value) {
+    settings_->setValue(settingskey(section, key), QString::fromStdString(value));
+    settings_->sync();
+}
+
+void CVelmoraApp::WriteProfileInt(const char* section, const char* key, int value) {
+    settings_->setValue(settingskey(section, key), value);
+    settings_->sync();
+}
+
+QString CVelmoraApp::settingsfile() const {
+    return settings_->fileName();
+}
+
+std::vector<std::string> CVelmoraApp::recentfiles() const {
+    std::vector<std::string> files;
+    for (int n = 1; n <= recentfilecount; ++n) {
+        const std::string file = GetProfileString(recentsection, ("File" + std::to_string(n)).c_str(), "");
+        if (!file.empty()) files.push_back(file);
+    }
+    return files;
+}
+
+namespace {
+
+void writerecent(QSettings& settings, const std::vector<std::string>& files) {
+    for (int n = 1; n <= CVelmoraApp::recentfilecount; ++n) {
+        const QString key = settingskey(recentsection, ("File" + std::to_string(n)).c_str());
+        if (n <= static_cast<int>(files.size()))
+            settings.setValue(key, QString::fromStdString(files[static_cast<size_t>(n - 1)]));
+        else
+            settings.remove(key);
+    }
+    settings.sync();
+}
+
+}  // namespace
+
+void CVelmoraApp::AddToRecentFileList(const std::string& path) {
+    std::vector<std::string> files = recentfiles();
+    std::erase(files, path);
+    files.insert(files.begin(), path);
+    if (files.size() > static_cast<size_t>(recentfilecount)) files.resize(recentfilecount);
+    writerecent(*settings_, files);
+}
+
+void CVelmoraApp::RemoveFromRecentFileList(const std::string& path) {
+    std::vector<std::string> files = recentfiles();
+    std::erase(files, path);
+    writerecent(*settings_, files);
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The application object of velmora: it owns the settings file and every setting the program keeps in
+// it, the values the other parts of the program read while it runs (the variant file prefixes of the
+// four slots, the resource path, the initialisation style, the retrigger option), the language set and
+// the help file. The settings are read at start-up (InitInstance) and written at the moments each one
+// names: at once when the user changes it, or at exit (ExitInstance).
+//
+// The settings file is an INI file: the user's velmora.ini in the configuration folder unless a test
+// names another one. Sections "MIDI" and "STYLE", plus the recent-file list.
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vocabulary/StyleVocabulary.h"
+
+class QSettings;
+
+class CVelmoraApp {
+public:
+    // Shown in the about box as "%d.%02d".
+    static constexpr int versionmajor = 1;
+    static constexpr int versionminor = 7;
+    static constexpr int recentfilecount = 16;
+    static constexpr const char* helpfilename = "velmora.html";
+    static constexpr const char* germanhelpfilename = "velmodeu.html";
+
+    // `settingsfile`: the INI file; empty: the user's.
+    explicit CVelmoraApp(const QString& settingsfile = QString());
+    ~CVelmoraApp();
+    CVelmoraApp(const CVelmoraApp&) = delete;
+    CVelmoraApp& operator=(const CVelmoraApp&) = delete;
+
+    // The command line after Qt took its own options: [--lang LANGUAGE] [FILE.sty]. False, with
+    // `error` set, for anything else; `help` for -h or --help.
+    struct CommandLine {
+        QString language;
+        QString file;
+        bool help = false;
+        QString error;
+    };
+    static bool parsecommandline(const QStringList& arguments, CommandLine& result);
+    static QString usage();
+
+    // The language set: `requested` ("de", "en", from --lang) when it is one, else German when the
+    // first of the system's interface languages starts with "de", else English.
+    static std::string chooselanguage(const QStringList& uilanguages, const QString& requested);
+
+    // Reads every setting, settles the resource path (`programpath`: the running program, whose
+    // folder holds the resources and the help files) and chooses the help file. The language set
+    // must be chosen before.
+    void InitInstance(const std::string& programpath);
+    // Writes the four prefixes and the retrigger option.
+    void ExitInstance();
+
+    // The commands of the options menu. Each writes its setting at the moment the program's rules say.
+    void SetKeyboard(const std::string& name);
+    void OnGenerateEmpty();
+    void OnAutoNoteRetrigger();
+    void SetInitStyle(const std::string& path);
+    // Check marks of the keyboard submenu: an entry naming exactly the current keyboard, and the
+    // "other devices" entry for every keyboard but the i3 and the i30.
+    bool iskeyboardchecked(const std::string& name) const { return m_strKeyboard == name; }
+    bool isotherkeyboardchecked() const { return m_strKeyboard != "i3" && m_strKeyboard != "i30"; }
+
+    // The settings file, for the settings of the dialogs (player, sequencer, replacement lists).
+    std::string GetProfileString(const char* section, const char* key, const std::string& fallback) const;
+    int GetProfileInt(const char* section, const char* key, int fallback) const;
+    // Written to the file at once.
+    void WriteProfileString(const char* section, const char* key, const std::string& value);
+    void WriteProfileInt(const char* section, const char* key, int value);
+    QString settingsfile() const;
+
+    // The recent-file list, most recent first.
+    std::vector<std::string> recentfiles() const;
+    void AddToRecentFileList(const std::string& path);
+    void RemoveFromRecentFileList(const std::string& path);
+
+    // Called when a setting the view shows (the keyboard) changed.
+    std::function<void()> settingschanged;
+
+    // Settings of the application.
+    int m_bGenerateEmpty = 0;
+    std::string m_strKeyboard = stylekeyboard;
+
+    // The values the whole program reads (g_strMidiPrefix, g_szResourcePath, g_szInitStyle,
+    // g_bAutoNoteRetrigger, g_nMidiAction). The prefix of slot n is a folder, a '/' and the start of
+    // the variant file names; the resource path is a file path whose folder holds the resources.
+    std::array<std::string, styleslots> m_strMidiPrefix;
+    std::string m_strResourcePath;
+    std::string m_strInitStyle;
+    int m_bAutoNoteRetrigger = 1;
+    // What the variant buttons of the MIDI properties do (0 play, 1 edit); not stored.
+    int m_nMidiAction = 0;
+    // The help file in use.
+    std::string m_strHelpFile;
+    // The start-up's request for an empty document is answered without a dialog; it clears itself.
+    bool m_bFirstNewDocument = true;
+
+private:
+    std::unique_ptr<QSettings> settings_;
+};

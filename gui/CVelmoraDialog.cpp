@@ -1,0 +1,49 @@
+#include "gui/CVelmoraDialog.h"
+
+#include <QDialogButtonBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QWhatsThis>
+
+#include "gui/HelpWindow.h"
+#include "gui/UiText.h"
+
+CVelmoraDialog::CVelmoraDialog(int number, const QString& caption, QWidget* parent) : QDialog(parent), number_(number) {
+    setObjectName(QString("dlg%1").arg(number));
+    setWindowTitle(caption);
+    setAccessibleName(caption);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { HelpWindow::showtopic(helptopic()); });
+    auto* whatsthis = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1), this);
+    connect(whatsthis, &QShortcut::activated, this, [] { QWhatsThis::enterWhatsThisMode(); });
+}
+
+QDialogButtonBox* CVelmoraDialog::makebuttons(bool cancel) {
+    auto* box = new QDialogButtonBox(this);
+    box->setObjectName("buttons");
+    box->setAccessibleName(plaintext(uitext("button.ok")));
+    ok_ = box->addButton(uitext("button.ok"), QDialogButtonBox::AcceptRole);
+    ok_->setObjectName("ok");
+    ok_->setAccessibleName(plaintext(uitext("button.ok")));
+    ok_->setDefault(true);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    if (cancel) {
+        cancel_ = box->addButton(uitext("button.cancel"), QDialogButtonBox::RejectRole);
+        cancel_->setObjectName("cancel");
+        cancel_->setAccessibleName(plaintext(uitext("button.cancel")));
+        connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    }
+    return box;
+}
+
+QLabel* CVelmoraDialog::makelabel(const QString& text, QWidget* buddy) {
+    auto* label = new QLabel(text, this);
+    label->setAccessibleName(plaintext(text));
+    if (buddy != nullptr) {
+        label->setBuddy(buddy);
+        if (buddy->accessibleName().isEmpty()) buddy->setAccessibleName(plaintext(text));
+    }
+    return label;
+}

@@ -1,0 +1,449 @@
+#include "gui/CVelmoraDoc.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "base/FileKind.h"
+#include "base/FileLock.h"
+#include "gui/CVelmoraApp.h"
+#include "style/ClearSlot.h"
+#include "style/ExtractSlot.h"
+#include "style/FileUtilities.h"
+#include "style/PackSlot.h"
+#include "style/RenameSlot.h"
+#include "style/RestoreBackup.h"
+#include "style/StyleReader.h"
+#include "style/StyleWriter.h"
+#include "text/Texts.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A job's progress in the status pane, in the words of the chosen set; what the job says while it
+// runs (that it waits for another run) shows there too until the next step.
+class StatusTexts : public SlotJobListener {
+public:
+    explicit StatusTexts(DocumentHost& host) : host_(host) {}
+    void progress(const SlotProgress& p) override {
+        switch (p.step) {
+            case SlotProgress::Step::readvariant:
+                host_.setstatustext(Texts::text(57657) + " " + p.name + " ...");
+                break;
+            case SlotProgress::Step::writevariant:
+                host_.setstatustext(Texts::text(57658) + " " + p.file);
+                break;
+            case SlotProgress::Step::loadvariants:
+                host_.setstatustext(Texts::text(57663));
+                break;
+            case SlotProgress::Step::savestyle:
+                if (packing_) host_.setstatustext(Texts::text(57672));
+                break;
+            default:
+                break;
+        }
+    }
+    void message(const MessageList::Message& m) override {
+        host_.setstatustext(m.source.empty() ? m.text : m.source + ": " + m.text);
+    }
+    // Only the packing names its last step.
+    void packing() { packing_ = true; }
+
+private:
+    DocumentHost& host_;
+    bool packing_ = false;
+};
+
+// "%d.%m.%Y %H:%M" in local time.
+std::string formattime(fs::file_time_type time) {
+    const auto system =
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(time));
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(system);
+    std::tm local{};
+    if (localtime_r(&seconds, &local) == nullptr) return std::string();
+    char text[32];
+    return std::strftime(text, sizeof text, "%d.%m.%Y %H:%M", &local) > 0 ? text : std::string();
+}
+
+// The file a message list is about: its first message's, else `fallback`.
+std::string headname(const MessageList& messages, const std::string& fallback) {
+    const MessageList::Message* first = messages.at(0);
+    return first != nullptr && !first->source.empty() ? first->source : fallback;
+}
+
+bool regularfile(const std::string& path) {
+    return filekind(path) == FileKind::regular;
+}
+
+bool holdsbytes(const std::string& path) {
+    std::error_code error;
+    return regularfile(path) && fs::file_size(path, error) > 0 && !error;
+}
+
+}  // namespace
+
+CVelmoraDoc::CVelmoraDoc(CVelmoraApp& app, DocumentHost& host, DialogFactory& dialogs)
+    : app_(app), host_(host), dialogs_(dialogs) {
+    m_strStyleName.fill(Texts::text(57652));
+}
+
+void CVelmoraDoc::addobserver(DocumentObserver* observer) {
+    observers_.push_back(observer);
+}
+
+void CVelmoraDoc::removeobserver(DocumentObserver* observer) {
+    std::erase(observers_, observer);
+}
+
+void CVelmoraDoc::UpdateAllViews() {
+    for (DocumentObserver* observer : observers_) observer->OnUpdate();
+}
+
+std::string CVelmoraDoc::GetTitle() const {
+    return m_strPathName.empty() ? Texts::text("title.untitled") : fs::path(m_strPathName).filename().string();
+}
+
+void CVelmoraDoc::SetPathName(const std::string& path) {
+    std::error_code error;
+    const fs::path absolute = path.empty() ? fs::path() : fs::absolute(path, error).lexically_normal();
+    m_strPathName = error ? path : absolute.string();
+    if (!m_strPathName.empty()) app_.AddToRecentFileList(m_strPathName);
+    for (DocumentObserver* observer : observers_) observer->pathchanged();
+}
+
+void CVelmoraDoc::makeempty() {
+    m_strStyleName.fill(Texts::text(57652));
+    SetPathName("");
+    UpdateInfo();
+}
+
+SlotJobOptions CVelmoraDoc::joboptions() const {
+    SlotJobOptions options;
+    options.prefix = currentprefix();
+    options.keyboard = app_.m_strKeyboard;
+    options.generateempty = app_.m_bGenerateEmpty != 0;
+    // As the engine's own rule for this program: a track event that cannot be converted fails its
+    // variant, and a variant file that cannot be written ends the extraction.
+    options.stoponinvalid = true;
+    options.stoponwritefailure = true;
+    options.workfile = (fs::path(QDir::tempPath().toStdString()) / workfilename).string();
+    options.initstyle = app_.m_strInitStyle;
+    options.retrigger = app_.m_bAutoNoteRetrigger != 0;
+    return options;
+}
+
+std::string CVelmoraDoc::currentprefix() const {
+    return app_.m_strMidiPrefix[static_cast<size_t>(std::clamp(m_nCurStyle, 0, styleslots - 1))];
+}
+
+int CVelmoraDoc::ShowEngineErrors(const std::string& name, const MessageList& messages, const std::string& lead) {
+    if (messages.count() == 0) return 0;
+    std::string text = lead.empty() ? std::string() : lead + "\n\n";
+    text += name + ": ";
+    for (int i = 0; i < messages.count(); ++i) {
+        const MessageList::Message& m = *messages.at(i);
+        if (!m.source.empty() && m.source != name) text += m.source + ": ";
+        text += m.text + "\n";
+    }
+    host_.showmessage(text);
+    return messages.count();
+}
+
+void CVelmoraDoc::showfailure(const std::string& lead, const std::string& name, const MessageList& messages) {
+    if (messages.count() == 0)
+        host_.showmessage(lead);
+    else
+        ShowEngineErrors(headname(messages, name), messages, lead);
+}
+
+bool CVelmoraDoc::OnNewDocument() {
+    if (app_.m_bFirstNewDocument) {
+        app_.m_bFirstNewDocument = false;
+        makeempty();
+        return true;
+    }
+    const std::string path = dialogs_.newstylefile();
+    if (path.empty()) return false;
+    m_strStyleName.fill(Texts::text(57652));
+
+    MessageList messages;
+    {
+        WaitCursor wait(host_);
+        std::string why;
+        FileLock lock(path);
+        if (!regularorabsent(path, why)) {
+            messages.add(MessageList::Kind::failure, path, why + ": it is left alone and nothing was changed");
+        } else if (!lock.acquire(FileLock::Mode::exclusive, joboptions().locktimeout)) {
+            messages.add(MessageList::Kind::failure, path,
+                         "another run keeps this style file busy, nothing was changed");
+        } else if (holdsbytes(path) && !makebackup(path)) {
+            // The user agreed to replace the file, not to lose it: it stays as the new file's backup.
+            messages.add(MessageList::Kind::failure, path,
+                         "cannot keep the file there as " + backupname(path) + ", nothing was changed");
+        } else {
+            StyleWriter writer;
+            writer.createfrominit(path, app_.m_strInitStyle);
+            messages.append(writer.messages());
+        }
+    }
+    if (ShowEngineErrors(path, messages) > 0) {
+        makeempty();
+        return true;
+    }
+    return OnOpenDocument(path);
+}
+
+bool CVelmoraDoc::OnOpenDocument(const std::string& path) {
+    if (path.empty()) return false;
+    const std::string refused = path + " " + Texts::text(57654);
+    // A FIFO or device would block the reading or is no style file anyway.
+    if (!regularfile(path)) {
+        host_.showmessage(refused);
+        return false;
+    }
+    std::array<std::string, styleslots> names;
+    for (int slot = 0; slot < styleslots; ++slot) {
+        StyleReader reader;
+        if (!reader.open(path, slot, 0, 0)) {
+            host_.showmessage(refused);
+            return false;
+        }
+        // An empty style has a name as well.
+        reader.read();
+        names[static_cast<size_t>(slot)] = reader.stylename();
+    }
+    m_strStyleName = names;
+    SetPathName(path);
+    UpdateInfo();
+    return true;
+}
+
+bool CVelmoraDoc::OnSaveDocument(const std::string& path) {
+    if (path == m_strPathName) return true;
+    const std::string backup = backupname(path);
+    bool copied = false;
+    {
+        WaitCursor wait(host_);
+        FileLock lock(path);
+        copied = regularfile(m_strPathName) && lock.acquire(FileLock::Mode::exclusive, joboptions().locktimeout) &&
+                 copyfile(backup, m_strPathName) && copyfile(path, backup);
+    }
+    if (!copied) {
+        host_.showmessage(Texts::format("doc.copyfailed", {path}));
+        return false;
+    }
+    host_.setstatustext(Texts::format("doc.copied", {path}));
+    UpdateInfo();
+    return true;
+}
+
+bool CVelmoraDoc::OnFileOpen() {
+    const std::string path = dialogs_.openstylefile();
+    return !path.empty() && OnOpenDocument(path);
+}
+
+bool CVelmoraDoc::DoSaveAs() {
+    const std::string path = dialogs_.savestylefile(m_strPathName);
+    if (path.empty() || !OnSaveDocument(path)) return false;
+    SetPathName(path);
+    UpdateInfo();
+    return true;
+}
+
+bool CVelmoraDoc::DoFileSave() {
+    if (!m_strPathName.empty() && regularfile(m_strPathName) && access(m_strPathName.c_str(), W_OK) == 0)
+        return OnSaveDocument(m_strPathName);
+    return DoSaveAs();
+}
+
+void CVelmoraDoc::ConvertStyleToMidi() {
+    if (m_strPathName.empty()) {
+        host_.showmessage(Texts::text(57655));
+        return;
+    }
+    WaitCursor wait(host_);
+    const SlotJobOptions options = joboptions();
+    StatusTexts status(host_);
+    SlotJobResult result;
+    extractslot(m_strPathName, m_nCurStyle, options, result, &status);
+    switch (result.failedstep) {
+        case SlotStep::none:
+            break;
+        case SlotStep::open:
+            // Nothing was touched: the slot could not be read at all.
+            showfailure(Texts::text(57656), m_strPathName, result.messages);
+            return;
+        case SlotStep::read:
+        case SlotStep::write:
+            // Variant files before the failing one were written.
+            ShowEngineErrors(headname(result.messages, m_strPathName), result.messages);
+            UpdateInfo();
+            return;
+        default:
+            ShowEngineErrors(headname(result.messages, m_strPathName), result.messages);
+            return;
+    }
+    // Notes of a job that went through: earlier variant files kept as backups.
+    ShowEngineErrors(headname(result.messages, options.prefix), result.messages);
+    if (result.converted > 0)
+        host_.setstatustext(Texts::text(57661));
+    else if (!result.foundempty)
+        host_.showmessage(Texts::text(57660));
+    else if (!options.generateempty)
+        host_.showmessage(Texts::text(57659));
+    UpdateInfo();
+}
+
+void CVelmoraDoc::ConvertMidiToStyle() {
+    if (m_strPathName.empty()) {
+        host_.showmessage(Texts::text(57655));
+        return;
+    }
+    const std::string path = m_strPathName;
+    {
+        WaitCursor wait(host_);
+        const SlotJobOptions options = joboptions();
+        StatusTexts status(host_);
+        status.packing();
+        SlotJobResult result;
+        packslot(path, m_nCurStyle, options, result, &status);
+        switch (result.failedstep) {
+            case SlotStep::none:
+                break;
+            case SlotStep::backup:
+            case SlotStep::copy:
+                showfailure(Texts::text(57662), path, result.messages);
+                return;
+            case SlotStep::create:
+            case SlotStep::openwork:
+                ShowEngineErrors(options.workfile, result.messages);
+                return;
+            case SlotStep::load:
+                if (result.messages.count() == 0)
+                    host_.showmessage(options.prefix + ": " + Texts::format("doc.novariants", {options.prefix}));
+                else
+                    ShowEngineErrors(options.prefix, result.messages);
+                return;
+            default:
+                ShowEngineErrors(headname(result.messages, path), result.messages);
+                return;
+        }
+        // What the packing noted: events that could not be stored as they were, a foreign file kept.
+        ShowEngineErrors(path, result.messages);
+        host_.setstatustext(Texts::text(57673));
+    }
+    OnOpenDocument(path);
+    UpdateInfo();
+}
+
+void CVelmoraDoc::OnInitializeStyle() {
+    if (m_strPathName.empty()) {
+        host_.showmessage(Texts::text("doc.mustopen"));
+        return;
+    }
+    const std::string path = m_strPathName;
+    {
+        WaitCursor wait(host_);
+        StatusTexts status(host_);
+        SlotJobResult result;
+        if (!clearslot(path, m_nCurStyle, joboptions(), result, &status)) {
+            showfailure(Texts::text(57662), path, result.messages);
+            return;
+        }
+        ShowEngineErrors(path, result.messages);
+        host_.setstatustext(Texts::text(57676));
+    }
+    OnOpenDocument(path);
+    UpdateInfo();
+}
+
+void CVelmoraDoc::OnEditUndo() {
+    if (m_strPathName.empty()) return;
+    const std::string path = m_strPathName;
+    const std::string backup = backupname(path);
+    if (host_.ask(Texts::format(57678, {path, backup})) == DocumentHost::Answer::yes) {
+        SlotJobResult result;
+        {
+            WaitCursor wait(host_);
+            if (!restorebackup(path, joboptions(), result)) {
+                showfailure(Texts::text(57677), path, result.messages);
+                return;
+            }
+        }
+        // The backup was restored but stays: said, not fatal.
+        ShowEngineErrors(path, result.messages);
+        OnOpenDocument(path);
+        host_.setstatustext(Texts::text(57679));
+    }
+    UpdateInfo();
+}
+
+bool CVelmoraDoc::OnUpdateEditUndo() const {
+    if (m_strPathName.empty()) return false;
+    const std::string backup = backupname(m_strPathName);
+    return regularfile(backup) && access(backup.c_str(), R_OK) == 0;
+}
+
+void CVelmoraDoc::RenameStyle(int nStyle, const std::string& name) {
+    if (nStyle < 0 || nStyle >= styleslots || name == m_strStyleName[static_cast<size_t>(nStyle)]) return;
+    SlotJobResult result;
+    bool renamed = false;
+    {
+        WaitCursor wait(host_);
+        renamed = renameslot(m_strPathName, nStyle, name, joboptions(), result);
+    }
+    if (!renamed) {
+        showfailure(Texts::text(57674), m_strPathName, result.messages);
+        return;
+    }
+    m_strStyleName[static_cast<size_t>(nStyle)] = name;
+    host_.setstatustext(Texts::text(57675));
+    UpdateInfo();
+}
+
+void CVelmoraDoc::EditStyleProperties(int nStyle) {
+    if (m_strPathName.empty()) return;
+    if (dialogs_.styleproperties(*this, nStyle)) UpdateInfo();
+}
+
+void CVelmoraDoc::EditMidiProperties(int nStyle) {
+    if (dialogs_.midiproperties(*this, nStyle)) UpdateInfo();
+}
+
+std::string CVelmoraDoc::GetMidiFileName(int nStyle, int nVariant) const {
+    const int slot = std::clamp(nStyle, 0, styleslots - 1);
+    const int variant = std::clamp(nVariant, 0, stylevariants - 1);
+    return app_.m_strMidiPrefix[static_cast<size_t>(slot)] +
+           variantcode(indexvariation(variant), indexchordvariation(variant)) + ".mid";
+}
+
+void CVelmoraDoc::UpdateInfo() {
+    for (int slot = 0; slot < styleslots; ++slot) {
+        int count = 0;
+        fs::file_time_type latest = fs::file_time_type::min();
+        for (int variant = 0; variant < stylevariants; ++variant) {
+            const std::string file = GetMidiFileName(slot, variant);
+            std::error_code error;
+            if (!fs::is_regular_file(file, error)) continue;
+            ++count;
+            const fs::file_time_type time = fs::last_write_time(file, error);
+            if (!error) latest = std::max(latest, time);
+        }
+        std::string info = Texts::format(57682, {count});
+        if (count > 0) info += ", " + Texts::text(57683) + ": " + formattime(latest);
+        m_strMidiInfo[static_cast<size_t>(slot)] = info;
+    }
+    m_strStyleInfo.clear();
+    std::error_code error;
+    if (!m_strPathName.empty() && fs::exists(m_strPathName, error)) {
+        const fs::file_time_type time = fs::last_write_time(m_strPathName, error);
+        if (!error) m_strStyleInfo = Texts::text(57683) + ": " + formattime(time);
+    }
+    UpdateAllViews();
+}

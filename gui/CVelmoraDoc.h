@@ -1,0 +1,104 @@
+#pragma once
+// The document: one style file on disk, the one the user opened or made. It never holds the file's
+// contents; each operation reads the file or has it rewritten by the style engine's jobs at once, so
+// every change is on disk when the operation ends and there is nothing to save. Besides the file name
+// it keeps what the view shows: the selected slot, the four style names and the information texts.
+//
+// No widget code: it talks to the user through a DocumentHost (messages, the question, status texts,
+// the wait cursor), opens dialogs through a DialogFactory, and tells its observers (the view, the
+// frame) when they have to show something new.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "base/MessageList.h"
+#include "gui/DialogFactory.h"
+#include "gui/DocumentHost.h"
+#include "gui/DocumentObserver.h"
+#include "style/SlotJob.h"
+#include "vocabulary/StyleVocabulary.h"
+
+class CVelmoraApp;
+
+class CVelmoraDoc {
+public:
+    // The work copy of the rewriting operations, in the temporary folder.
+    static constexpr const char* workfilename = "worktemp.sty";
+    static constexpr const char* newstylename = "newstyle.sty";
+
+    CVelmoraDoc(CVelmoraApp& app, DocumentHost& host, DialogFactory& dialogs);
+
+    void addobserver(DocumentObserver* observer);
+    void removeobserver(DocumentObserver* observer);
+    void UpdateAllViews();
+
+    // The style file, absolute; empty while no style file is loaded.
+    const std::string& GetPathName() const { return m_strPathName; }
+    // Its file name, or the text for a document without a file.
+    std::string GetTitle() const;
+
+    // Command 57600: a new style file made from the initialisation style (the start-up's request makes
+    // an empty document). False when the user cancelled; the current document then stays.
+    bool OnNewDocument();
+    // Reads the four style names; false, with a message, when the file is no valid style file (the
+    // current document then stays).
+    bool OnOpenDocument(const std::string& path);
+    // Copies the style file to `path` (through `path`'s backup name); the document's own name writes
+    // nothing. True when the copy is there.
+    bool OnSaveDocument(const std::string& path);
+    // Command 57601: asks for a file and opens it.
+    bool OnFileOpen();
+    // Command 57604: asks for a name and saves under it; the document then stands for that file.
+    bool DoSaveAs();
+    // Ctrl+S: a loaded style file that may be written is saved under its own name, that is not at all;
+    // otherwise as DoSaveAs.
+    bool DoFileSave();
+
+    // The "-->" and "<--" of the selected slot, command 32776 (empty the selected slot), command 57643
+    // (the backup back) and its enable rule.
+    void ConvertStyleToMidi();
+    void ConvertMidiToStyle();
+    void OnInitializeStyle();
+    void OnEditUndo();
+    bool OnUpdateEditUndo() const;
+
+    // The name of slot nStyle written into the file; a name equal to the shown one changes nothing.
+    void RenameStyle(int nStyle, const std::string& name);
+    // The style and MIDI buttons of the view: the property dialogs of a slot.
+    void EditStyleProperties(int nStyle);
+    void EditMidiProperties(int nStyle);
+
+    // The information texts from the files as they are now; then every observer updates.
+    void UpdateInfo();
+    // Prefix of slot nStyle + the variant's code + ".mid"; variants numbered 0 to 35.
+    std::string GetMidiFileName(int nStyle, int nVariant) const;
+    // One message box: `name`, ": ", then each message on a line of its own (headed by its own file
+    // when that is another); `lead`, when given, comes first on a paragraph of its own. Nothing for an
+    // empty list; the result is the number of messages shown.
+    int ShowEngineErrors(const std::string& name, const MessageList& messages, const std::string& lead = "");
+
+    // The selected slot, 0 to 3; only the view changes it.
+    int m_nCurStyle = 0;
+    std::array<std::string, styleslots> m_strStyleName;
+    // The last change of the style file, and of each slot's variant files.
+    std::string m_strStyleInfo;
+    std::array<std::string, styleslots> m_strMidiInfo;
+
+private:
+    // The options every slot job of the document gets from the settings.
+    SlotJobOptions joboptions() const;
+    // The variant file prefix of the selected slot.
+    std::string currentprefix() const;
+    // A failure: `lead` alone, or followed by what the engine said about it.
+    void showfailure(const std::string& lead, const std::string& name, const MessageList& messages);
+    void SetPathName(const std::string& path);
+    // The framework's empty document: no file, no style names.
+    void makeempty();
+
+    CVelmoraApp& app_;
+    DocumentHost& host_;
+    DialogFactory& dialogs_;
+    std::vector<DocumentObserver*> observers_;
+    std::string m_strPathName;
+};

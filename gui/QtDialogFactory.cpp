@@ -1,0 +1,91 @@
+#include "gui/QtDialogFactory.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "gui/CAboutDlg.h"
+#include "gui/CInitStyleDlg.h"
+#include "gui/CKeyboardDlg.h"
+#include "gui/CVelmoraApp.h"
+#include "gui/CVelmoraDoc.h"
+#include "gui/FileFilter.h"
+#include "gui/UiText.h"
+
+namespace {
+
+// The document type's filter: its name and extension in the template string (128), and every file.
+QString templatefilter() {
+    const QStringList fields = uitext(128).split('\n');
+    const QString name = fields.value(3);
+    const QString extension = fields.value(4);
+    return qtfilter(name + "|*" + extension + "|" + uitext("filter.allfiles") + "||");
+}
+
+std::string run(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+    return stdtext(QFileInfo(dialog.selectedFiles().front()).absoluteFilePath());
+}
+
+}  // namespace
+
+std::string QtDialogFactory::newstylefile() {
+    QFileDialog dialog(parent_, plaintext(uitext("menu.file.new")));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(qtfilter(uitext(57651)));
+    dialog.setDefaultSuffix("sty");
+    dialog.selectFile(CVelmoraDoc::newstylename);
+    return run(dialog);
+}
+
+std::string QtDialogFactory::openstylefile() {
+    QFileDialog dialog(parent_, plaintext(uitext("menu.file.open")));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(templatefilter());
+    return run(dialog);
+}
+
+std::string QtDialogFactory::savestylefile(const std::string& current) {
+    QFileDialog dialog(parent_, plaintext(uitext("menu.file.saveas")));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(templatefilter());
+    dialog.setDefaultSuffix("sty");
+    if (!current.empty()) dialog.selectFile(qtext(current));
+    return run(dialog);
+}
+
+bool QtDialogFactory::keyboard(std::string& name) {
+    CKeyboardDlg dialog(name, parent_);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    name = dialog.name();
+    return true;
+}
+
+bool QtDialogFactory::initstyle(std::string& path) {
+    CInitStyleDlg dialog(path, parent_);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    path = dialog.path();
+    return true;
+}
+
+void QtDialogFactory::about() {
+    CAboutDlg dialog(parent_);
+    dialog.exec();
+}
+
+bool QtDialogFactory::styleproperties(CVelmoraDoc&, int) {
+    return false;
+}
+
+bool QtDialogFactory::midiproperties(CVelmoraDoc&, int) {
+    return false;
+}
+
+bool QtDialogFactory::midiplayer() {
+    return false;
+}
+
+bool QtDialogFactory::midisequencer() {
+    return false;
+}

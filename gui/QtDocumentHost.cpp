@@ -1,0 +1,53 @@
+#include "gui/QtDocumentHost.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "gui/CMainFrame.h"
+#include "gui/UiText.h"
+
+namespace {
+
+QPushButton* addbutton(QMessageBox& box, const char* key, QMessageBox::ButtonRole role) {
+    QPushButton* button = box.addButton(uitext(key), role);
+    button->setAccessibleName(plaintext(uitext(key)));
+    return button;
+}
+
+}  // namespace
+
+void QtDocumentHost::showmessage(const std::string& text) {
+    QMessageBox box(QMessageBox::Information, uitext(57344), qtext(text), QMessageBox::NoButton, &frame_);
+    box.setTextFormat(Qt::PlainText);
+    box.setAccessibleName(uitext(57344));
+    box.setDefaultButton(addbutton(box, "button.ok", QMessageBox::AcceptRole));
+    box.exec();
+}
+
+DocumentHost::Answer QtDocumentHost::ask(const std::string& text) {
+    QMessageBox box(QMessageBox::Question, uitext(57344), qtext(text), QMessageBox::NoButton, &frame_);
+    box.setTextFormat(Qt::PlainText);
+    box.setAccessibleName(uitext(57344));
+    QPushButton* yes = addbutton(box, "button.yes", QMessageBox::YesRole);
+    QPushButton* no = addbutton(box, "button.no", QMessageBox::NoRole);
+    QPushButton* cancel = addbutton(box, "button.cancel", QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes) return Answer::yes;
+    if (box.clickedButton() == no) return Answer::no;
+    return Answer::cancel;
+}
+
+void QtDocumentHost::setstatustext(const std::string& text) {
+    frame_.SetStatusText(qtext(text));
+}
+
+void QtDocumentHost::beginwaitcursor() {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void QtDocumentHost::endwaitcursor() {
+    QGuiApplication::restoreOverrideCursor();
+}

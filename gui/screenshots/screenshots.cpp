@@ -1,0 +1,186 @@
+// Writes pictures of the desktop program to a folder: the main window with the demo style open (after
+// its first slot was converted to MIDI files, so that every text has something to say) and every
+// dialog, in each language. Run by "make screenshots"; under a virtual X display the main window and
+// its open menus are taken from the screen, elsewhere (offscreen) each window draws itself.
+//
+// usage: velmora_screenshots OUTPUT-FOLDER
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+#include "gui/AppIcon.h"
+#include "gui/CAboutDlg.h"
+#include "gui/CInformationDlg.h"
+#include "gui/CInitStyleDlg.h"
+#include "gui/CKeyboardDlg.h"
+#include "gui/CMainFrame.h"
+#include "gui/CTempoDlg.h"
+#include "gui/CVelmoraApp.h"
+#include "gui/CVelmoraDoc.h"
+#include "gui/HelpWindow.h"
+#include "gui/UiText.h"
+#include "keyboard/ResourcePath.h"
+#include "text/Texts.h"
+
+namespace {
+
+QString outputfolder;
+int failures = 0;
+
+void settle() {
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents();
+    }
+}
+
+bool fromscreen() {
+    return QGuiApplication::platformName() == "xcb";
+}
+
+// Without a window manager no window has a title bar: a plain one is drawn above the picture, so that
+// the caption shows.
+QPixmap withcaption(const QPixmap& content, const QString& caption) {
+    const int bar = 26;
+    QPixmap framed(content.width(), content.height() + bar);
+    framed.fill(QColor(0x3c, 0x4a, 0x63));
+    QPainter painter(&framed);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(8, 0, content.width() - 16, bar), Qt::AlignVCenter | Qt::AlignLeft, caption);
+    painter.drawPixmap(0, bar, content);
+    return framed;
+}
+
+void save(const QPixmap& picture, const QString& name) {
+    const QString path = outputfolder + "/" + name + ".png";
+    if (picture.isNull() || !picture.save(path)) {
+        std::fprintf(stderr, "screenshots: could not write %s\n", qPrintable(path));
+        ++failures;
+        return;
+    }
+    std::printf("%s\n", qPrintable(path));
+}
+
+// A window as the screen shows it (with its open menus) under X, else as it draws itself.
+QPixmap picture(QWidget* window, const QRect& area = QRect()) {
+    settle();
+    if (fromscreen()) {
+        const QRect frame = area.isNull() ? window->frameGeometry() : area;
+        return withcaption(window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()),
+                           window->windowTitle());
+    }
+    return withcaption(window->grab(), window->windowTitle());
+}
+
+void shotdialog(QDialog& dialog, const QString& name) {
+    dialog.show();
+    settle();
+    save(picture(&dialog), name);
+    dialog.hide();
+}
+
+void shoot(const std::string& language, const QString& resources, const QString& scratch) {
+    Texts::choose(language);
+    const QString suffix = "_" + QString::fromStdString(language);
+    CVelmoraApp app(scratch + "/settings" + suffix + ".ini");
+    app.InitInstance((resources + "/velmora").toStdString());
+    HelpWindow::setfile(app.m_strHelpFile);
+    // The variant files go to the scratch folder, the style file is a copy.
+    for (int slot = 0; slot < styleslots; ++slot)
+        app.m_strMidiPrefix[static_cast<size_t>(slot)] = (scratch + QString("/sty%1_").arg(slot + 1)).toStdString();
+    const QString style = scratch + "/demo.sty";
+    QFile::remove(style);
+    QFile::copy(resources + "/demo.sty", style);
+
+    CMainFrame frame(app);
+    frame.move(0, 0);
+    frame.resize(820, 680);
+    if (!frame.startup(style.toStdString())) {
+        ++failures;
+        return;
+    }
+    frame.show();
+    settle();
+    frame.document().ConvertStyleToMidi();
+    frame.SetStatusText(uitext(57661));
+    settle();
+    save(picture(&frame), "main" + suffix);
+
+    // The options menu with the keyboard submenu open, where the screen shows menus.
+    if (fromscreen()) {
+        QMenu* options = frame.findChild<QMenu*>("optionsmenu");
+        frame.menuBar()->setActiveAction(options->menuAction());
+        settle();
+        options->setActiveAction(frame.keyboardmenu()->menuAction());
+        frame.keyboardmenu()->popup(options->geometry().topRight() +
+                                    QPoint(0, options->actionGeometry(frame.keyboardmenu()->menuAction()).y()));
+        settle();
+        const QRect area = frame.frameGeometry().united(frame.keyboardmenu()->geometry());
+        save(picture(&frame, area), "menu_options" + suffix);
+        frame.keyboardmenu()->close();
+        options->close();
+        settle();
+    }
+
+    CKeyboardDlg keyboard("i3", &frame);
+    shotdialog(keyboard, "dialog141_keyboard" + suffix);
+    CInitStyleDlg initstyle(app.m_strInitStyle, &frame);
+    shotdialog(initstyle, "dialog140_initstyle" + suffix);
+    CAboutDlg about(&frame);
+    shotdialog(about, "dialog100_about" + suffix);
+    CTempoDlg tempo(&frame);
+    tempo.settempo(104);
+    shotdialog(tempo, "dialog149_tempo" + suffix);
+    CInformationDlg information(&frame);
+    information.m_strHeading = Texts::text(57713);
+    information.m_strText = Texts::format(57698, {0, 0});
+    shotdialog(information, "dialog150_information" + suffix);
+
+    HelpWindow* help = HelpWindow::showtopic("mainwindow");
+    help->move(0, 0);
+    settle();
+    save(picture(help), "help" + suffix);
+    help->close();
+    frame.close();
+    settle();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: velmora_screenshots OUTPUT-FOLDER\n");
+        return 2;
+    }
+    outputfolder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(outputfolder);
+    QApplication::setWindowIcon(appicon());
+    // The pictures show paths: those of a folder of its own with a copy of the resources, the same on
+    // every machine, rather than of the build.
+    const QString built = QFileInfo(QString::fromStdString(executablepath(argv[0]))).absolutePath();
+    const QString root = QDir::tempPath() + "/velmora-screenshots";
+    QDir(root).removeRecursively();
+    const QString resources = root + "/lib/velmora";
+    const QString styles = root + "/Styles";
+    QDir().mkpath(resources);
+    QDir().mkpath(styles);
+    for (const QString& name : QDir(built).entryList({"*.p", "*.sty", "*.html"}, QDir::Files))
+        QFile::copy(built + "/" + name, resources + "/" + name);
+    qputenv("TMPDIR", root.toLocal8Bit());
+    for (const char* language : {"de", "en"}) shoot(language, resources, styles);
+    QDir(root).removeRecursively();
+    return failures == 0 ? 0 : 1;
+}

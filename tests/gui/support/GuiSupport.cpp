@@ -12,6 +12,14 @@ DocumentHost::Answer RecordingHost::ask(const std::string& text) {
     return answer;
 }
 
+bool RecordingHost::confirm(const std::string& text) {
+    confirmations.push_back(text);
+    if (confirmanswers.empty()) return false;
+    const bool answer = confirmanswers.front();
+    confirmanswers.pop_front();
+    return answer;
+}
+
 void RecordingHost::beginwaitcursor() {
     ++waiting;
     ++waitcursors;
@@ -20,6 +28,7 @@ void RecordingHost::beginwaitcursor() {
 void RecordingHost::clear() {
     messages.clear();
     questions.clear();
+    confirmations.clear();
     statuses.clear();
 }
 

@@ -16,6 +16,7 @@ class RecordingHost : public DocumentHost {
 public:
     void showmessage(const std::string& text) override { messages.push_back(text); }
     Answer ask(const std::string& text) override;
+    bool confirm(const std::string& text) override;
     void setstatustext(const std::string& text) override { statuses.push_back(text); }
     void beginwaitcursor() override;
     void endwaitcursor() override { --waiting; }
@@ -23,6 +24,9 @@ public:
 
     std::vector<std::string> messages;
     std::vector<std::string> questions;
+    // The OK/Cancel questions, with their answers in order (Cancel when none is left).
+    std::vector<std::string> confirmations;
+    std::deque<bool> confirmanswers;
     std::vector<std::string> statuses;
     // Answers of the questions in order; Cancel when none is left.
     std::deque<Answer> answers;

@@ -13,12 +13,13 @@
 CStyleParametersDlg::CStyleParametersDlg(CVelmoraDoc& document, int slot, QWidget* parent)
     : CVelmoraDialog(147, uitext("parameters.caption"), parent), fields_(document, slot) {
     fields_.read([this](StyleWriter& writer) {
-        // Each value only where the file holds a valid one.
+        // The switches only where the file holds them.
         for (int k = 0; k < 4; ++k) {
             bool on = false;
             int wrap = 0;
             if (writer.getretrigger(firstretriggertrack + k, on)) m_bRetrigger[static_cast<size_t>(k)] = on;
-            if (writer.getwrap(firstretriggertrack + k, wrap)) m_nWrap[static_cast<size_t>(k)] = wrap;
+            // A stored value outside 1 to 12 is none the box has: it shows no selection and stays.
+            m_nWrap[static_cast<size_t>(k)] = writer.getwrap(firstretriggertrack + k, wrap) ? wrap : 0;
         }
         for (int k = 0; k < 3; ++k) {
             bool on = false;

@@ -2,7 +2,7 @@
 // Dialog 147, the style parameters of one slot: the wrap-around point of the bass and accompaniment
 // tracks, which accompaniment tracks take the chord's tension notes, and which tracks retrigger their
 // notes on a chord change. Read when the dialog opens, written in place when it ends with OK; a wrap
-// box without selection writes nothing.
+// box without selection (the file holds a value outside 1 to 12) writes nothing.
 
 #include <array>
 
@@ -32,6 +32,7 @@ public:
     void accept() override;
 
     std::array<bool, 4> m_bRetrigger{};
+    // 8 until the file is read; 0 for a stored value outside 1 to 12.
     std::array<int, 4> m_nWrap{8, 8, 8, 8};
     std::array<bool, 3> m_bTension{};
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "gui/CVelmoraApp.h"
 #include "gui/CVelmoraDoc.h"
 #include "gui/CVelmoraView.h"
+#include "gui/HelpWindow.h"
 #include "gui/VariantGrid.h"
 #include "style/StyleHeader.h"
 #include "style/StyleReader.h"
@@ -89,6 +91,7 @@ private slots:
     void aForeignFileShowsDefaultsAndWritesNothing();
     void theViewsStyleButtonOpensTheProperties();
     void bothSetsNameEveryControl();
+    void everyDialogHasItsHelpTopic();
 
 private:
     std::string path(const std::string& name) const { return folder_ + "/" + name; }
@@ -631,6 +634,30 @@ void StyleDialogsTest::bothSetsNameEveryControl() {
     CStyleParametersDlg parameters(*doc_, 0);
     QCOMPARE(parameters.windowTitle(), QString("Style Parameters"));
     QCOMPARE(parameters.findChild<QLabel*>("parameters.wrap")->text(), QString("Wrap-around Points"));
+}
+
+// The topics of the dialogs of the style's and the variant files' properties, in both help files; F1 in
+// a dialog opens its own.
+void StyleDialogsTest::everyDialogHasItsHelpTopic() {
+    for (const char* file : {"velmora.html", "velmodeu.html"}) {
+        const std::string text = readbytes(resourcefile(file));
+        for (int number : {130, 131, 132, 133, 134, 137, 138, 142, 144, 145, 147, 151, 152, 154, 158})
+            QVERIFY2(text.find("name=\"dlg" + std::to_string(number) + "\"") != std::string::npos,
+                     (std::string(file) + " dlg" + std::to_string(number)).c_str());
+    }
+    HelpWindow::setfile(resourcefile("velmodeu.html"));
+    CProgramsMixDlg dialog(*doc_, 0);
+    QCOMPARE(dialog.helptopic(), QString("dlg142"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    HelpWindow* help = HelpWindow::window();
+    QVERIFY(help != nullptr);
+    QCOMPARE(help->browser()->source().fragment(), QString("dlg142"));
+    QVERIFY(help->browser()->toPlainText().contains("Programme & Mix"));
+    HelpWindow::closewindow();
 }
 
 QTEST_MAIN(StyleDialogsTest)

@@ -178,7 +178,10 @@ void shoot(const std::string& language, const QString& resources, const QString&
     CStyleParametersDlg parameters(document, 0, &frame);
     shotdialog(parameters, "dialog147_styleparameters" + suffix);
 
-    // The variant files of slot 1, the programs that play and edit them, and their preparation.
+    // The variant files of slot 1 (two of them taken away, to show the holes they leave), the programs
+    // that play and edit them, and their preparation.
+    for (const char* code : {"v36", "e22"})
+        QFile::remove(QString::fromStdString(app.m_strMidiPrefix[0]) + code + ".mid");
     CMidiPropertiesDlg midiproperties(document, 0, &frame);
     shotdialog(midiproperties, "dialog131_midiproperties" + suffix);
     CMidiPlayerDlg player(app.midiplayer().program, app.midiplayer().arguments, &frame);

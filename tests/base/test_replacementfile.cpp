@@ -166,4 +166,58 @@ TEST(ReplacementFile, AFailedFinishMakesTheCommitFailAsAWriteError) {
     }
 }
 
+// With a backup asked for, a target that already holds the new bytes is left alone; the temporary
+// file then replaces nothing, so it is removed without a sync, and a failing sync cannot fail it. A
+// target of other bytes is backed up and replaced only after the new bytes were synced, and a failing
+// sync leaves it as it was.
+TEST(ReplacementFile, OnlyAFileThatReplacesSomethingIsSynced) {
+    struct Row {
+        const char* name;
+        const char* old;
+        bool failsync;
+        bool ok;
+        bool unchanged;
+        int64_t syncs;
+        const char* after;
+        const char* backup;  // null: no backup file
+    };
+    const Row rows[] = {
+        {"same", "new", false, true, true, 0, "new", nullptr},
+        {"samefailingsync", "new", true, true, true, 0, "new", nullptr},
+        {"other", "old", false, true, false, 2, "new", "old"},  // the file and then its folder
+        {"otherfailingsync", "old", true, false, false, 1, "old", nullptr},
+        {"longer", "newer", false, true, false, 2, "new", "newer"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string dir = scratchdir(std::string("syncs") + row.name);
+        ASSERT_TRUE(writefile(dir + "/file", row.old));
+        bool ok = false;
+        bool unchanged = false;
+        int64_t syncs = 0;
+        {
+            ReplacementFile out(dir + "/file");
+            ASSERT_NE(out.file(), nullptr);
+            out.keepbackup(dir + "/file.bak");
+            std::fputs("new", out.file());
+            FileOps::failat(row.failsync ? 1 : 1000000, FileOps::syncop);
+            bool closeerror = false;
+            ok = out.commit(closeerror);
+            syncs = FileOps::operations();
+            FileOps::disarm();
+            unchanged = out.unchanged();
+            EXPECT_EQ(closeerror, row.failsync && !row.ok);
+        }
+        EXPECT_EQ(ok, row.ok);
+        EXPECT_EQ(unchanged, row.unchanged);
+        EXPECT_EQ(syncs, row.syncs);
+        EXPECT_EQ(readfile(dir + "/file"), row.after);
+        if (row.backup != nullptr)
+            EXPECT_EQ(readfile(dir + "/file.bak"), row.backup);
+        else
+            EXPECT_FALSE(fs::exists(dir + "/file.bak"));
+        EXPECT_EQ(entries(dir), row.backup != nullptr ? 2u : 1u) << "no temporary file is left";
+    }
+}
+
 }  // namespace

@@ -56,6 +56,23 @@ bool samebytes(std::FILE* ours, const std::string& oursname, int64_t size, const
     return same;
 }
 
+// True when the file at path holds exactly the size bytes given; false also when it cannot be read.
+bool holds(const std::string& path, const char* bytes, int64_t size) {
+    std::FILE* file = FileOps::open(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    std::unique_ptr<char[]> buffer(new char[comparechunk]);
+    bool same = true;
+    for (int64_t done = 0; same && done < size;) {
+        const std::size_t piece = std::size_t(std::min<int64_t>(size - done, int64_t(comparechunk)));
+        same = FileOps::read(buffer.get(), piece, file) == piece && std::memcmp(buffer.get(), bytes + done, piece) == 0;
+        done += int64_t(piece);
+    }
+    same = same && !FileOps::error(file);
+    FileOps::close(file);
+    return same;
+}
+
 }  // namespace
 
 ReplacementFile::ReplacementFile(const std::string& target) : target_(resolvelinks(target)) {
@@ -102,6 +119,18 @@ bool ReplacementFile::finish() {
     file_ = nullptr;
     written_ = flushed && closed;
     return written_;
+}
+
+bool ReplacementFile::keepifsame(const void* bytes, std::size_t size) {
+    if (file_ == nullptr || backup_.empty()) return false;
+    struct stat info {};
+    if (stat(target_.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || int64_t(info.st_size) != int64_t(size) ||
+        !holds(target_, static_cast<const char*>(bytes), int64_t(size)))
+        return false;
+    backedup_ = false;
+    unchanged_ = true;
+    abandon();
+    return true;
 }
 
 bool ReplacementFile::commit(bool& closeerror) {

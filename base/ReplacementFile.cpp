@@ -3,11 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
-#include <vector>
+#include <memory>
 
 #include "base/FileKind.h"
 #include "base/FileOps.h"
@@ -25,41 +26,72 @@ std::string folderof(const std::string& path) {
     return folder.empty() ? std::string(".") : folder.string();
 }
 
-// True when both files hold the same bytes; false also when either cannot be read.
-bool samebytes(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(a, ec);
-    if (ec || std::filesystem::file_size(b, ec) != size || ec) return false;
-    std::FILE* fa = FileOps::open(a.c_str(), "rb");
-    if (fa == nullptr) return false;
-    std::FILE* fb = FileOps::open(b.c_str(), "rb");
-    bool same = fb != nullptr;
-    std::vector<char> ba(comparechunk);
-    std::vector<char> bb(comparechunk);
-    while (same) {
-        const size_t got = FileOps::read(ba.data(), comparechunk, fa);
-        same = FileOps::read(bb.data(), comparechunk, fb) == got && std::memcmp(ba.data(), bb.data(), got) == 0 &&
-               !FileOps::error(fa) && !FileOps::error(fb);
-        if (got < comparechunk) break;
+// True when both files hold the same bytes; false also when either cannot be read. `size` is the
+// target's size; `ours` is the temporary file's open stream (read back from its start) or null, when
+// it is read by name.
+bool samebytes(std::FILE* ours, const std::string& oursname, int64_t size, const std::string& target) {
+    std::FILE* fa = ours;
+    if (fa == nullptr) {
+        fa = FileOps::open(oursname.c_str(), "rb");
+        if (fa == nullptr) return false;
     }
-    FileOps::close(fa);
+    struct stat own {};
+    bool same = fstat(fileno(fa), &own) == 0 && own.st_size == size && FileOps::seek(fa, 0, SEEK_SET) == 0;
+    std::FILE* fb = same ? FileOps::open(target.c_str(), "rb") : nullptr;
+    same = same && fb != nullptr;
+    // Read as they are: a buffer of the C library's would only copy the bytes once more.
+    if (same) std::setvbuf(fb, nullptr, _IONBF, 0);
+    // Not zeroed: every byte compared was read first.
+    std::unique_ptr<char[]> buffer(same ? new char[2 * comparechunk] : nullptr);
+    for (int64_t left = size; same && left > 0;) {
+        const std::size_t piece = std::size_t(std::min<int64_t>(left, int64_t(comparechunk)));
+        same = FileOps::read(buffer.get(), piece, fa) == piece &&
+               FileOps::read(buffer.get() + comparechunk, piece, fb) == piece &&
+               std::memcmp(buffer.get(), buffer.get() + comparechunk, piece) == 0;
+        left -= int64_t(piece);
+    }
+    same = same && !FileOps::error(fa) && !FileOps::error(fb);
+    if (fa != ours) FileOps::close(fa);
     if (fb != nullptr) FileOps::close(fb);
+    return same;
+}
+
+// True when the file at path holds exactly the size bytes given; false also when it cannot be read.
+bool holds(const std::string& path, const char* bytes, int64_t size) {
+    std::FILE* file = FileOps::open(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    std::unique_ptr<char[]> buffer(new char[comparechunk]);
+    bool same = true;
+    for (int64_t done = 0; same && done < size;) {
+        const std::size_t piece = std::size_t(std::min<int64_t>(size - done, int64_t(comparechunk)));
+        same = FileOps::read(buffer.get(), piece, file) == piece && std::memcmp(buffer.get(), bytes + done, piece) == 0;
+        done += int64_t(piece);
+    }
+    same = same && !FileOps::error(file);
+    FileOps::close(file);
     return same;
 }
 
 }  // namespace
 
 ReplacementFile::ReplacementFile(const std::string& target) : target_(resolvelinks(target)) {
-    if (!regularorabsent(target_, refused_)) return;
+    // What regularorabsent() says, from one look at the target.
+    const FileKind kind = filekind(target_);
+    if (kind != FileKind::missing && kind != FileKind::regular) {
+        refused_ = "not a regular file (" + filekindtext(kind) + ")";
+        return;
+    }
     // The rename would replace a file its user may not write; such a file stays as it is.
-    if (filekind(target_) == FileKind::regular && access(target_.c_str(), W_OK) != 0) {
+    if (kind == FileKind::regular && access(target_.c_str(), W_OK) != 0) {
         refused_ = "write protected";
         return;
     }
     for (int i = 0; i < temporaryattempts && file_ == nullptr; ++i) {
         temporary_ = temporaryname(target_);
         // Exclusive creation: an existing file of that name is never clobbered.
-        file_ = FileOps::open(temporary_.c_str(), "wbx");
+        // Readable too, so that it can be held against the target without opening it again.
+        file_ = FileOps::open(temporary_.c_str(), "w+bx");
         if (file_ == nullptr && errno != EEXIST) break;
     }
     if (file_ == nullptr) {
@@ -89,16 +121,45 @@ bool ReplacementFile::finish() {
     return written_;
 }
 
+bool ReplacementFile::keepifsame(const void* bytes, std::size_t size) {
+    if (file_ == nullptr || backup_.empty()) return false;
+    struct stat info {};
+    if (stat(target_.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || int64_t(info.st_size) != int64_t(size) ||
+        !holds(target_, static_cast<const char*>(bytes), int64_t(size)))
+        return false;
+    backedup_ = false;
+    unchanged_ = true;
+    abandon();
+    return true;
+}
+
 bool ReplacementFile::commit(bool& closeerror) {
     closeerror = false;
     backedup_ = unchanged_ = false;
+    struct stat info {};
+    bool exists = false;
+    bool looked = false;    // exists tells whether the target is there
+    bool compared = false;  // the bytes were held against it
+    if (file_ != nullptr && !backup_.empty() && FileOps::flush(file_) == 0 && !FileOps::error(file_)) {
+        // The bytes are with the system, not yet on the disk: a target that already holds them is
+        // left alone, and the temporary file, which then replaces nothing, is removed unsynced.
+        exists = stat(target_.c_str(), &info) == 0;
+        looked = true;
+        if (exists) {
+            if (samebytes(file_, temporary_, int64_t(info.st_size), target_)) {
+                unchanged_ = true;
+                abandon();
+                return true;
+            }
+            compared = true;
+        }
+    }
     if (!finish()) {
         // No temporary file at all is a refused or failed creation, not a failed write.
         closeerror = !temporary_.empty();
         return false;
     }
-    struct stat info {};
-    const bool exists = stat(target_.c_str(), &info) == 0;
+    if (!looked) exists = stat(target_.c_str(), &info) == 0;
     if (exists) {
         // Owner and group as before where this process may set them (it always may for its own; a file
         // of someone else's that we may not give back stays ours: its bytes matter more). The mode
@@ -108,7 +169,7 @@ bool ReplacementFile::commit(bool& closeerror) {
         chmod(temporary_.c_str(), info.st_mode & 07777);
     }
     if (exists && !backup_.empty()) {
-        if (samebytes(temporary_, target_)) {
+        if (!compared && samebytes(nullptr, temporary_, int64_t(info.st_size), target_)) {
             unchanged_ = true;
             abandon();
             return true;

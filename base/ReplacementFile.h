@@ -10,6 +10,7 @@
 // the usual mode for new files; the new bytes are on the disk before the rename, and the rename is
 // put on the disk after it, so a power loss leaves the old file or the new one, never an empty one.
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -35,6 +36,11 @@ public:
     // same bytes is left as it is.
     void keepbackup(const std::string& backup) { backup_ = backup; }
 
+    // Before commit(), for a writer that holds all the new bytes in memory and has written none of them
+    // yet: when a backup is asked for and the target already holds exactly these bytes, the temporary
+    // file is removed unwritten and the target left as it is (true, and unchanged()); otherwise false
+    // and nothing changed.
+    bool keepifsame(const void* bytes, std::size_t size);
     // Closes the file and renames it over the target. False when the data could not be written out
     // (`closeerror` set; the rename is not tried then) or the rename failed (`closeerror` clear).
     bool commit(bool& closeerror);

@@ -2,6 +2,9 @@
 // started directly (posix_spawn, no shell) and timed from the spawn to its exit:
 // - outwove of the style's 36 variants beside a minimal program (writefiles) that creates and writes
 //   36 files of the same sizes, the least any program that writes those files can do;
+// - the same outwove into an empty folder, as a first extraction: each file is new and synced to the
+//   disk before its rename, and its folder after it (the other outwove finds the files of its last run,
+//   which already hold the very bytes, and leaves them alone);
 // - inwove of the 36 variant files beside that outwove time;
 // - the packing of styles with 1, 2 and 4 times the measures per list, for the growth of the pattern
 //   search with the work.
@@ -150,6 +153,7 @@ Style makestyle(int scale) {
     fs::create_directories(s.dir + "/src");
     fs::create_directories(s.dir + "/out");
     fs::create_directories(s.dir + "/plain");
+    fs::create_directories(s.dir + "/fresh");
     s.variants = s.dir + "/src/max";
     s.sty = s.dir + "/max.sty";
     for (int v = 0; v < stylevariations; ++v)
@@ -174,6 +178,11 @@ Run outwove(const Style& s, const std::string& name) {
     return {name, bin("outwove"), {"-output", s.dir + "/out/max", s.sty}, s.dir};
 }
 
+// outwove of the style into a folder emptied before each run (outside its timing).
+Run outwovefresh(const Style& s, const std::string& name) {
+    return {name, bin("outwove"), {"-output", s.dir + "/fresh/max", s.sty}, s.dir};
+}
+
 // The least a program can do to leave the same 36 files of the same sizes.
 Run writefiles(const Style& s, const std::string& name) {
     Run r{name, bin("writefiles"), {}, s.dir};
@@ -191,6 +200,11 @@ Run writefiles(const Style& s, const std::string& name) {
 // (outside its timing).
 Run inwove(const Style& s, const std::string& name) {
     return {name, bin("inwove"), {"-input", s.dir + "/out/max", s.dir + "/repacked.sty"}, s.dir};
+}
+
+// The folder an outwove run writes into.
+std::string outputfolder(const Run& r) {
+    return fs::path(r.args[1]).parent_path().string();
 }
 
 const char* verdict(bool met) {
@@ -220,6 +234,7 @@ int main(int argc, char** argv) {
         if (scale == 4) {
             runs.push_back(outwove(s, "outwove-" + x));
             runs.push_back(writefiles(s, "writefiles-" + x));
+            runs.push_back(outwovefresh(s, "outwovefresh-" + x));
         }
         runs.push_back(inwove(s, "inwove-" + x));
     }
@@ -230,6 +245,8 @@ int main(int argc, char** argv) {
         for (size_t k = 0; k < runs.size(); ++k) {
             const Run& r = runs[round % 2 != 0 ? runs.size() - 1 - k : k];
             if (r.name.rfind("inwove", 0) == 0) fs::remove(r.args.back());
+            if (r.name.rfind("outwovefresh", 0) == 0)
+                for (const auto& entry : fs::directory_iterator(outputfolder(r))) fs::remove(entry.path());
             SpawnResult result = spawnprogram(r.program, r.args, r.dir);
             if (!result.ok) {
                 std::fprintf(stderr, "bench_style: %s failed\n", r.name.c_str());
@@ -268,6 +285,9 @@ int main(int argc, char** argv) {
         row("outwove, maximal style", "outwove-x4", out, "writefiles",
             std::string("  (target <= 2: ") + verdict(out.median <= 2) + ")");
         row("writefiles, same 36 sizes", "writefiles-x4", Spread{}, "", "");
+        if (!times["outwovefresh-x4"].empty())
+            row("outwove into an empty folder", "outwovefresh-x4", ratio("outwovefresh-x4", "writefiles-x4"),
+                "writefiles", "  (no target: every file synced)");
         row("inwove, maximal style", "inwove-x4", in, "outwove",
             std::string("  (target <= 1: ") + verdict(in.median <= 1) + ")");
     }

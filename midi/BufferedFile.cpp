@@ -115,12 +115,25 @@ bool BufferedFile::close() {
     bool hadstream = stream_ != nullptr;
     bool committed = true;
     if (writemode_ && hadstream) {
-        flush();
-        if (replacement) {
+        // A file held whole in memory and not written yet: a target that already holds these bytes
+        // is left alone (the earlier extraction's file), and the temporary file goes unwritten.
+        bool kept = false;
+        if (replacement && !writefailed && !discarded && !backup_.empty() && windowoffset == 0 &&
+            windowlength == length && streamat == 0) {
+            replacement->keepbackup(backup_);
+            kept = replacement->keepifsame(buffer, size_t(windowlength));
+        }
+        if (kept) {
+            windowlength = 0;  // nothing to write and nothing to put in place
+            backedup_ = false;
+            unchanged_ = true;
+        } else if (replacement) {
+            flush();
             // The replacement flushes and closes the file; buffered bytes may fail only then (a full
             // disk shows up here), and the file is put in place only when nothing failed.
             committed = commit();
         } else {
+            flush();
             bool closefailed = FileOps::flush(stream_) != 0 || FileOps::error(stream_);
             if (closefailed && !writefailed) {
                 writefailed = true;

@@ -145,6 +145,10 @@ public:
         }
         return nullptr;
     }
+    // For writers: the file offset up to which appending at the end of the write-back window stays
+    // inside its room (appendwindow() and window() serve such requests without moving it), or -1
+    // when no window is being written.
+    int64_t appendlimit() const { return writemode_ && windowlength > 0 ? writeend : -1; }
     // Writes the dirty window back (write mode only); false when the write failed.
     bool flush();
     // True while nothing written through this object has failed and a stream is open.

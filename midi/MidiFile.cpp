@@ -224,7 +224,7 @@ bool MidiFile::readtrack(int number) {
     int64_t trackend64 = datastart + uint32_t(chunklength);
     int32_t trackend = int32_t(std::min(trackend64, maxoffset));
 
-    if ((flags & headeronly) != 0) {
+    if ((flags & (headeronly | nochannelscan)) != 0) {
         trackchannel = -1;
     } else {
         trackchannel = scanchannel(int32_t(std::min<int64_t>(uint32_t(chunklength), available(position))));

@@ -28,6 +28,7 @@ public:
     static constexpr int32_t rawchannelpressure = 0x100;  // channel pressure to rawevent()
     static constexpr int32_t rawpitchbend = 0x200;        // pitch bend to rawevent()
     static constexpr int32_t rawsystem = 0x400;           // meta, system and (under rawsysex) sysex to rawevent()
+    static constexpr int32_t nochannelscan = 0x800;       // tracks are not scanned: starttrack() gets channel -1
 
     // Delta times from this value on are unrealistic pauses that end the track.
     static constexpr uint32_t largepauseunits = 0x1000000;

@@ -488,6 +488,69 @@ bool MidiWriter::rawlongevent(int status, int32_t length, const void* data) {
     return putevent(status, length, bytes);
 }
 
+bool MidiWriter::timedmessages(const TrackMessage* messages, size_t count) {
+    size_t i = 0;
+    while (i < count) {
+        // A run appended at the end of the write-back window, as putevent() and putlongevent() append
+        // an event there; the run stops before the first message that needs more (a long delta, a
+        // status that is no channel status, no room), which then goes the long way.
+        if (trackstart >= 0 && writeok() && appendlimit() >= 0 && buffersize_ >= shortdatabytes &&
+            writeposition == int64_t(windowoffset) + windowlength) {
+            // Each message takes at most 5 bytes; while that much room is left, the bytes are stored
+            // without a test for each (those beyond the message are overwritten by the next one or lie
+            // beyond the window, so nothing reads them).
+            constexpr int32_t longest = 5;
+            const int64_t room = appendlimit() - longest;
+            uint8_t* const base = buffer;
+            int64_t end = writeposition;
+            int32_t filled = windowlength;
+            uint32_t now = abstime;
+            uint32_t waiting = pendingdelta;
+            int32_t status = laststatus;
+            for (; i < count && end <= room; ++i) {
+                const TrackMessage& m = messages[i];
+                const uint64_t delta = uint64_t(waiting) + (m.time - now);
+                const int32_t value = m.status;
+                if (delta >= 0x4000 || value < 0x80 || value >= 0xF0) {
+                    break;
+                }
+                const int32_t withstatus = value != status || value > 0x9F ? 1 : 0;
+                const int32_t length = (value & 0xE0) == 0xC0 ? 1 : 2;  // program change, channel pressure
+                const int32_t deltabytes = delta < 0x80 ? 1 : 2;
+                uint8_t* at = base + filled;
+                at[0] = deltabytes == 1 ? uint8_t(delta) : uint8_t((delta >> 7) | 0x80);
+                at[1] = uint8_t(delta & 0x7F);
+                at += deltabytes;
+                at[0] = uint8_t(value);
+                at += withstatus;
+                at[0] = m.data[0];
+                at[1] = m.data[1];
+                const int32_t used = deltabytes + withstatus + length;
+                filled += used;
+                end += used;
+                now = m.time;
+                waiting = 0;
+                status = value;
+            }
+            windowlength = filled;
+            length = std::max<int32_t>(length, int32_t(end));
+            writeposition = int32_t(end);
+            abstime = now;
+            pendingdelta = waiting;
+            laststatus = status;
+            if (i == count) {
+                break;
+            }
+        }
+        const TrackMessage& m = messages[i];
+        const int kind = m.status & 0xF0;
+        addtime(m.time - abstime);
+        rawevent(m.status, kind == 0xC0 || kind == 0xD0 ? 1 : 2, m.data);
+        ++i;
+    }
+    return writeok();
+}
+
 bool MidiWriter::rawfileevent(int status, std::FILE* source, int32_t offset, int32_t length) {
     status &= 0xFF;
     if (status == 0xF0) {

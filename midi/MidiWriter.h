@@ -13,7 +13,9 @@
 // Status and data bytes are passed as integers and written as their low 8 bits; channels are 0 to 15.
 
 #include "midi/BufferedFile.h"
+#include "midi/TrackMessage.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -130,6 +132,10 @@ public:
         }
         return rawlongevent(status, length, data);
     }
+    // For each message in turn addtime(time - abstime), then rawevent() of its status with one data
+    // byte (program change, channel pressure) or two: the same bytes and calls, with the common case
+    // (a delta time of one or two bytes, room in the window) kept in registers over a run of messages.
+    bool timedmessages(const TrackMessage* messages, size_t count);
     // As rawevent, meta and sysex, with the data copied from another open stream at offset. Nothing is
     // written (and error() is called) when the stream does not hold the bytes.
     bool rawfileevent(int status, std::FILE* source, int32_t offset, int32_t length);

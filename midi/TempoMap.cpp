@@ -16,8 +16,9 @@ std::FILE* orstdout(std::FILE* out) {
 }  // namespace
 
 TempoMap::TempoMap(const char* path, std::FILE* stream) : DirectDecoding(path, stream, readwhole) {
-    // These events carry nothing the map needs; raw routing spares their decoding.
-    flags = rawpolyaftertouch | rawcontrol | rawchannelpressure | rawpitchbend;
+    // These events carry nothing the map needs; raw routing spares their decoding, and the tracks'
+    // channels are of no use either.
+    flags = rawpolyaftertouch | rawcontrol | rawchannelpressure | rawpitchbend | nochannelscan;
 }
 
 TempoMap::~TempoMap() = default;

@@ -96,6 +96,28 @@ private:
     MessageList& messages_;
 };
 
+// Puts the messages in time order, keeping the order of queueing among equal times. They arrive
+// nearly in order (a measure's events in turn, note ends a little later), so insertion sorting them
+// takes a few steps per message; when it would take many, a merge sort does the rest.
+void sortbytime(std::vector<TrackMessage>& messages) {
+    constexpr size_t stepspermessage = 8;
+    const size_t budget = stepspermessage * messages.size();
+    size_t steps = 0;
+    for (size_t i = 1; i < messages.size(); ++i) {
+        if (messages[i - 1].time <= messages[i].time) continue;
+        const TrackMessage moving = messages[i];
+        size_t j = i;
+        for (; j > 0 && messages[j - 1].time > moving.time; --j) messages[j] = messages[j - 1];
+        messages[j] = moving;
+        steps += i - j;
+        if (steps > budget) {
+            std::stable_sort(messages.begin(), messages.end(),
+                             [](const TrackMessage& a, const TrackMessage& b) { return a.time < b.time; });
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 bool StyleReader::fail(const std::string& text) {
@@ -227,6 +249,7 @@ bool StyleReader::read() {
     for (auto& t : tracks_) t.clear();
     for (auto& p : patterns_) p.clear();
     patternused_ = {};
+    patternmeasuresknown_ = {};
     if (!opened_) return fail("no style file open");
 
     if (!loadstyle()) return false;
@@ -340,10 +363,14 @@ MeasureLocation StyleReader::findmeasure(int track, int m) const {
 }
 
 bool StyleReader::mapstyleprogram(const std::string& keyboard, int bank, int program, MidiProgram& result) {
-    const KeyboardDescription& source = descriptions_->get(keyboardpath(stylekeyboard));
+    return mapprogramwith(keyboardpath(stylekeyboard), keyboardpath(keyboard), bank, program, result);
+}
+
+bool StyleReader::mapprogramwith(const std::string& sourcepath, const std::string& targetpath, int bank, int program,
+                                 MidiProgram& result) {
+    const KeyboardDescription& source = descriptions_->get(sourcepath);
     if (!source.isopen() && !messages_.contains("program definition file krgi3.p not found"))
         messages_.add("program definition file krgi3.p not found");
-    const std::string targetpath = keyboardpath(keyboard);
     const KeyboardDescription& target = descriptions_->get(targetpath);
     if (!target.isopen() && !messages_.contains("program definition file krgXXX.p for midi output not found"))
         messages_.add("program definition file krgXXX.p for midi output not found");
@@ -379,17 +406,68 @@ void StyleReader::reportinvalidevent(const StyleEvent& event) {
 }
 
 void StyleReader::queue(uint32_t time, int status, int data1, int data2) {
-    const uint64_t sequence = static_cast<uint32_t>(pending_.size());
-    pending_.push_back(Pending{(static_cast<uint64_t>(time) << 32) | sequence, static_cast<uint8_t>(status),
-                               static_cast<uint8_t>(data1), static_cast<uint8_t>(data2)});
+    pending_.push_back(
+        Pending{time, static_cast<uint8_t>(status), {static_cast<uint8_t>(data1), static_cast<uint8_t>(data2)}});
 }
 
-StyleReader::Walk StyleReader::decodemeasure(const MeasureLocation& location, int channel, uint32_t t0, uint32_t s,
-                                             const std::string& keyboard) {
+const std::vector<int32_t>& StyleReader::patternmeasures(int p) {
+    std::vector<int32_t>& measures = patternmeasures_[static_cast<size_t>(p)];
+    if (patternmeasuresknown_[static_cast<size_t>(p)]) return measures;
+    patternmeasuresknown_[static_cast<size_t>(p)] = true;
+    measures.clear();
+    const Pattern& pattern = patterns_[static_cast<size_t>(p)];
+    for (size_t k = 0; k < pattern.eventcount(); ++k) {
+        StyleEvent e = pattern.event(k);
+        if (e.isend()) break;
+        if (e.ismeasure()) measures.push_back(e.isreference() ? -1 : static_cast<int32_t>(k));
+    }
+    return measures;
+}
+
+// The measures of a track one after the other, each as findmeasure() of its number finds it: one walk
+// over the track instead of a search from its start for every measure.
+class StyleReader::MeasureWalk {
+public:
+    MeasureWalk(StyleReader& reader, const EventBlock& track) : reader_(reader), track_(track) {}
+
+    // The location of measure 0 at the first call, of measure 1 at the next, and so on.
+    MeasureLocation next() {
+        while (k_ < track_.eventcount()) {
+            StyleEvent e = track_.event(k_++);
+            if (e.isend()) {
+                k_ = track_.eventcount();  // no measure after it
+                break;
+            }
+            if (!e.ismeasure()) continue;
+            if (!e.isreference()) return {&track_, k_ - 1};
+            // A reference: the measure at its place in its run of the pattern.
+            if (e.referencekind() == StyleEvent::runstart) run_ = 0;
+            const int n = run_++;
+            const int p = e.pattern();
+            if (p >= stylepatterns) return {};
+            const std::vector<int32_t>& measures = reader_.patternmeasures(p);
+            if (static_cast<size_t>(n) >= measures.size() || measures[static_cast<size_t>(n)] < 0) return {};
+            return {&reader_.patterns_[static_cast<size_t>(p)], static_cast<size_t>(measures[static_cast<size_t>(n)])};
+        }
+        return {};
+    }
+
+private:
+    StyleReader& reader_;
+    const EventBlock& track_;
+    size_t k_ = 0;  // the next event to look at
+    int run_ = 0;   // place inside the current run of pattern measures
+};
+
+StyleReader::Walk StyleReader::decodemeasure(const MeasureLocation& location, int channel, uint32_t t0, uint32_t s) {
     const EventBlock& block = *location.block;
-    const size_t end = location.end();
-    for (size_t k = location.event + 1; k < end; ++k) {
-        StyleEvent e = block.event(k);
+    // The measure's events run up to the next measure event, the end event or the end of the data
+    // (location.end()); they are looked at once, through one pointer.
+    const uint8_t* bytes = block.data().data();
+    const size_t count = block.eventcount();
+    for (size_t k = location.event + 1; k < count; ++k) {
+        StyleEvent e(bytes + 4 * k);
+        if (e.ismeasure() || e.isend()) break;
         uint32_t at = t0 + 2 * static_cast<uint32_t>(e.offset());
         switch (e.kind()) {
             case StyleEvent::note: {
@@ -422,7 +500,7 @@ StyleReader::Walk StyleReader::decodemeasure(const MeasureLocation& location, in
                 break;
             case StyleEvent::program: {
                 MidiProgram p;
-                mapstyleprogram(keyboard, e.data2(), e.data1() & 0x7F, p);
+                mapprogramwith(sourcepath_, targetpath_, e.data2(), e.data1() & 0x7F, p);
                 queue(at, 0xB0 + channel, 0, databyte(p.msb));
                 queue(at, 0xB0 + channel, 32, databyte(p.lsb));
                 queue(at, 0xC0 + channel, databyte(p.program), 0);
@@ -445,8 +523,8 @@ StyleReader::Walk StyleReader::decodemeasure(const MeasureLocation& location, in
     return Walk::ok;
 }
 
-void StyleReader::writeconductor(MidiWriter& w, const std::string& keyboard, int chosen) {
-    const std::vector<uint8_t> init = descriptions_->midiinit(keyboardpath(keyboard), midiinitcapacity);
+void StyleReader::writeconductor(MidiWriter& w, int chosen) {
+    const std::vector<uint8_t> init = descriptions_->midiinit(targetpath_, midiinitcapacity);
     StyleCursor messages(init.data(), init.size());
     while (messages.remaining() > 0) {
         size_t length = messages.byte();
@@ -484,9 +562,10 @@ void StyleReader::writeconductor(MidiWriter& w, const std::string& keyboard, int
     w.timesignature(meter.numerator, meter.denominator, 24, 8);
     w.tempo(static_cast<uint32_t>(60000000 / tempo()));
 
+    MeasureWalk walk(*this, chosen >= 0 ? tracks_[static_cast<size_t>(chosen)] : tracks_[0]);
     for (int m = 0; m < variantmeasures_; ++m) {
         if (chosen >= 0) {
-            MeasureLocation location = findmeasure(chosen, m);
+            MeasureLocation location = walk.next();
             if (location.found() && location.metercode() != inforce) {
                 inforce = location.metercode();
                 meter = metersignature(inforce);
@@ -499,14 +578,14 @@ void StyleReader::writeconductor(MidiWriter& w, const std::string& keyboard, int
     w.endtrack();
 }
 
-bool StyleReader::writetrack(MidiWriter& w, int track, const std::string& keyboard) {
+bool StyleReader::writetrack(MidiWriter& w, int track) {
     const int channel = trackchannel(track);
     w.newtrack();
     puttext(w, 3, trackname(track));
     if (trackpan(track) < panprogram) w.pan(channel, panvalue(trackpan(track)));
     w.volume(channel, databyte(trackvolume(track)));
     MidiProgram initial;
-    mapstyleprogram(keyboard, trackbank(track), trackprogram(track), initial);
+    mapprogramwith(sourcepath_, targetpath_, trackbank(track), trackprogram(track), initial);
     w.bankselect(channel, databyte(initial.msb));
     w.bankselectlsb(channel, databyte(initial.lsb));
     w.program(channel, databyte(initial.program));
@@ -514,24 +593,20 @@ bool StyleReader::writetrack(MidiWriter& w, int track, const std::string& keyboa
 
     pending_.clear();
     uint32_t t0 = 0;
+    MeasureWalk walk(*this, tracks_[static_cast<size_t>(track)]);
     for (int m = 0; m < variantmeasures_; ++m) {
-        MeasureLocation location = findmeasure(track, m);
+        MeasureLocation location = walk.next();
         if (!location.found()) continue;
         Meter meter = metersignature(location.metercode());
         uint32_t s = t0 + static_cast<uint32_t>(measureticks(meter.numerator, meter.denominator));
-        if (decodemeasure(location, channel, t0, s, keyboard) == Walk::stop) {
+        if (decodemeasure(location, channel, t0, s) == Walk::stop) {
             pending_.clear();
             return false;
         }
         t0 = s;
     }
-    std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) { return a.order < b.order; });
-    for (const Pending& p : pending_) {
-        w.addtime(p.time() - w.abstime);
-        const uint8_t data[2] = {p.data1, p.data2};
-        int kind = p.status & 0xF0;
-        w.rawevent(p.status, kind == 0xC0 || kind == 0xD0 ? 1 : 2, data);
-    }
+    sortbytime(pending_);
+    w.timedmessages(pending_.data(), pending_.size());
     pending_.clear();
     w.endtrack();
     return true;
@@ -555,11 +630,13 @@ bool StyleReader::writemidi(const std::string& path, const std::string& keyboard
         return false;
     }
     writer.keepbackup(backup);
+    sourcepath_ = keyboardpath(stylekeyboard);
+    targetpath_ = keyboardpath(keyboard);
     writer.writeheader(1, 0, variantticksperbeat);
     writer.newtrack();
-    writeconductor(writer, keyboard, chosen);
+    writeconductor(writer, chosen);
     for (int t = 0; t < styletracks; ++t) {
-        if (!writetrack(writer, t, keyboard)) {
+        if (!writetrack(writer, t)) {
             // The conversion stops here; the unfinished file must not appear under its name.
             writer.writefailed = true;
             writer.finish();

@@ -19,6 +19,7 @@
 
 #include "base/FileOps.h"
 #include "base/MessageList.h"
+#include "midi/TrackMessage.h"
 #include "style/DescriptionCache.h"
 #include "style/EventBlock.h"
 #include "style/StyleHeader.h"
@@ -132,24 +133,24 @@ protected:
     virtual void reportinvalidevent(const StyleEvent& event);
 
 private:
-    // A track event waiting for its place: ordered by time, then by when it was queued, both in one
-    // key so the sort compares one number.
-    struct Pending {
-        uint64_t order = 0;  // time in the high 32 bits, queue sequence in the low
-        uint32_t time() const { return static_cast<uint32_t>(order >> 32); }
-        uint8_t status = 0;
-        uint8_t data1 = 0;
-        uint8_t data2 = 0;
-    };
+    // The track events of a variant's track wait for their place as MIDI messages at absolute times;
+    // they are put in time order by a stable sort, so that among equal times the order of queueing stays.
+    using Pending = TrackMessage;
     enum class Walk { ok, skipped, stop };
 
     bool fail(const std::string& text);
     bool loadstyle();
     void queue(uint32_t time, int status, int data1, int data2);
-    Walk decodemeasure(const MeasureLocation& location, int channel, uint32_t t0, uint32_t s,
-                       const std::string& keyboard);
-    void writeconductor(MidiWriter& writer, const std::string& keyboard, int chosen);
-    bool writetrack(MidiWriter& writer, int track, const std::string& keyboard);
+    // mapstyleprogram() with the paths of the style's and the output keyboard's descriptions.
+    bool mapprogramwith(const std::string& sourcepath, const std::string& targetpath, int bank, int program,
+                        MidiProgram& result);
+    Walk decodemeasure(const MeasureLocation& location, int channel, uint32_t t0, uint32_t s);
+    void writeconductor(MidiWriter& writer, int chosen);
+    bool writetrack(MidiWriter& writer, int track);
+    // The measure events of pattern p in order up to its end event: the index of each inline one, -1
+    // for a reference (which a pattern cannot resolve); worked out at the first request after read().
+    const std::vector<int32_t>& patternmeasures(int p);
+    class MeasureWalk;
 
     MessageList messages_;
     MessageList notices_;
@@ -185,4 +186,9 @@ private:
     std::array<Pattern, stylepatterns> patterns_;
     std::array<bool, stylepatterns> patternused_{};
     std::vector<Pending> pending_;
+    std::array<std::vector<int32_t>, stylepatterns> patternmeasures_;
+    std::array<bool, stylepatterns> patternmeasuresknown_{};
+    // writemidi(): the description files of the style's keyboard and of the output keyboard.
+    std::string sourcepath_;
+    std::string targetpath_;
 };

@@ -117,7 +117,10 @@ bool TextSet::parse(std::string_view data, std::vector<std::string>* problems) {
             }
             current = &entry->second;
         } else {
-            report(linenumber, "\"" + std::string(key) + "\" is neither a number nor a key");
+            // Built by appending: a literal + std::string trips a false -Wrestrict of GCC 12 in release builds.
+            std::string what;
+            what.append("\"").append(key).append("\" is neither a number nor a key");
+            report(linenumber, what);
         }
     }
     return clean;

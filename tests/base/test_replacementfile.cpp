@@ -166,4 +166,110 @@ TEST(ReplacementFile, AFailedFinishMakesTheCommitFailAsAWriteError) {
     }
 }
 
+// With a backup asked for, a target that already holds the new bytes is left alone; the temporary
+// file then replaces nothing, so it is removed without a sync, and a failing sync cannot fail it. A
+// target of other bytes is backed up and replaced only after the new bytes were synced, and a failing
+// sync leaves it as it was.
+TEST(ReplacementFile, OnlyAFileThatReplacesSomethingIsSynced) {
+    struct Row {
+        const char* name;
+        const char* old;
+        bool failsync;
+        bool ok;
+        bool unchanged;
+        int64_t syncs;
+        const char* after;
+        const char* backup;  // null: no backup file
+    };
+    const Row rows[] = {
+        {"same", "new", false, true, true, 0, "new", nullptr},
+        {"samefailingsync", "new", true, true, true, 0, "new", nullptr},
+        {"other", "old", false, true, false, 2, "new", "old"},  // the file and then its folder
+        {"otherfailingsync", "old", true, false, false, 1, "old", nullptr},
+        {"longer", "newer", false, true, false, 2, "new", "newer"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string dir = scratchdir(std::string("syncs") + row.name);
+        ASSERT_TRUE(writefile(dir + "/file", row.old));
+        bool ok = false;
+        bool unchanged = false;
+        int64_t syncs = 0;
+        {
+            ReplacementFile out(dir + "/file");
+            ASSERT_NE(out.file(), nullptr);
+            out.keepbackup(dir + "/file.bak");
+            std::fputs("new", out.file());
+            FileOps::failat(row.failsync ? 1 : 1000000, FileOps::syncop);
+            bool closeerror = false;
+            ok = out.commit(closeerror);
+            syncs = FileOps::operations();
+            FileOps::disarm();
+            unchanged = out.unchanged();
+            EXPECT_EQ(closeerror, row.failsync && !row.ok);
+        }
+        EXPECT_EQ(ok, row.ok);
+        EXPECT_EQ(unchanged, row.unchanged);
+        EXPECT_EQ(syncs, row.syncs);
+        EXPECT_EQ(readfile(dir + "/file"), row.after);
+        if (row.backup != nullptr)
+            EXPECT_EQ(readfile(dir + "/file.bak"), row.backup);
+        else
+            EXPECT_FALSE(fs::exists(dir + "/file.bak"));
+        EXPECT_EQ(entries(dir), row.backup != nullptr ? 2u : 1u) << "no temporary file is left";
+    }
+}
+
+// A MIDI file held in memory that its target already holds is not written at all: no write, no sync,
+// the target and no backup left as they were. One that differs in a byte or in length is written,
+// synced and put in place, the earlier file kept as backup.
+TEST(ReplacementFile, AMidiFileItsTargetHoldsIsNotWrittenAgain) {
+    struct Row {
+        const char* name;
+        int note;     // of the second file; the first has 60
+        bool longer;  // the second has one more event
+        bool unchanged;
+    };
+    const Row rows[] = {{"same", 60, false, true}, {"onebyte", 61, false, false}, {"longer", 60, true, false}};
+    auto writemidi = [](const std::string& path, int note, bool longer, bool& unchanged, bool& backedup) {
+        MidiWriter writer(path.c_str());
+        writer.keepbackup(path + ".bak");
+        writer.writeheader(1, 1, 192);
+        writer.newtrack();
+        writer.noteon(0, note, 100);
+        writer.addtime(192);
+        writer.noteoff(0, note, 0);
+        if (longer) writer.noteon(0, note, 1);
+        const bool ok = writer.finish();
+        unchanged = writer.unchanged();
+        backedup = writer.backedup();
+        return ok;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string dir = scratchdir(std::string("heldmidi") + row.name);
+        const std::string path = dir + "/v.mid";
+        bool unchanged = false;
+        bool backedup = false;
+        ASSERT_TRUE(writemidi(path, 60, false, unchanged, backedup));
+        const std::string first = readfile(path);
+        FileOps::failat(1000000, FileOps::writeop | FileOps::syncop);
+        ASSERT_TRUE(writemidi(path, row.note, row.longer, unchanged, backedup));
+        const int64_t operations = FileOps::operations();
+        FileOps::disarm();
+        EXPECT_EQ(unchanged, row.unchanged);
+        EXPECT_EQ(backedup, !row.unchanged);
+        if (row.unchanged) {
+            EXPECT_EQ(operations, 0) << "neither written nor synced";
+            EXPECT_EQ(readfile(path), first);
+            EXPECT_EQ(entries(dir), 1u);
+        } else {
+            EXPECT_EQ(operations, 3) << "one write, the sync of the file and of its folder";
+            EXPECT_NE(readfile(path), first);
+            EXPECT_EQ(readfile(path + ".bak"), first);
+            EXPECT_EQ(entries(dir), 2u);
+        }
+    }
+}
+
 }  // namespace

@@ -409,6 +409,21 @@ TEST(MidiFile, ChannelScan) {
     EXPECT_TRUE(headeronly.ok);
     EXPECT_EQ(headeronly.log, (Lines{"header 1 2 192", "starttrack 1 4 -1", "endtrack 1", "starttrack 2 4 -1",
                                      "endtrack 2", "endoffile"}));
+    // Under nochannelscan no scan is made, and the events are read as ever.
+    for (int mode : {BufferedFile::readmode, BufferedFile::readwhole}) {
+        const Bytes file = smf({hex("00 93 3C 40"), hex("00 94 3C 40")});
+        ReadResult scanned = readsmf(file, 0, mode);
+        ReadResult unscanned = readsmf(file, MidiFile::nochannelscan, mode);
+        EXPECT_TRUE(unscanned.ok);
+        ASSERT_EQ(unscanned.log.size(), scanned.log.size());
+        for (size_t i = 0; i < scanned.log.size(); ++i) {
+            if (scanned.log[i].rfind("starttrack", 0) == 0)
+                EXPECT_EQ(unscanned.log[i], scanned.log[i].substr(0, scanned.log[i].rfind(' ')) + " -1");
+            else
+                EXPECT_EQ(unscanned.log[i], scanned.log[i]);
+        }
+        EXPECT_EQ(scanned.log.at(1), "starttrack 1 4 3");
+    }
 }
 
 TEST(MidiFile, ChannelScanSeesOnlyTheFirstWindow) {

@@ -459,6 +459,86 @@ TEST(MidiWriter, NoStreamWritesNothing) {
     EXPECT_FALSE(writer.finish());
 }
 
+// Messages handed over in one piece give the very bytes and calls of one addtime() and rawevent() each:
+// running status only for notes, one- and two-byte deltas and longer ones, large pauses, statuses that
+// are no channel status, and enough of them that the window moves on (a borrowed stream) or grows (a
+// file written by path) in the middle of a run.
+TEST(MidiWriter, TimedMessagesAreWrittenAsOneAtATime) {
+    struct Case {
+        const char* name;
+        std::vector<TrackMessage> messages;
+    };
+    std::vector<Case> cases = {
+        {"notes", {{0, 0x90, {60, 100}}, {0, 0x90, {64, 90}}, {96, 0x80, {60, 64}}, {96, 0x80, {64, 64}}}},
+        {"kinds",
+         {{0, 0xC9, {5, 77}}, {0, 0xD9, {40, 77}}, {3, 0xB9, {7, 100}}, {3, 0xE9, {0, 64}}, {3, 0xA9, {1, 2}}}},
+        {"repeated",
+         {{0, 0xA9, {1, 2}},
+          {0, 0xA9, {1, 3}},
+          {1, 0xB9, {7, 1}},
+          {1, 0xB9, {7, 2}},
+          {2, 0xE9, {0, 1}},
+          {2, 0xE9, {0, 2}},
+          {3, 0x89, {9, 0}},
+          {3, 0x89, {10, 0}}}},
+        {"deltas",
+         {{127, 0x90, {1, 1}}, {128, 0x90, {1, 0}}, {0x4000, 0x91, {2, 2}}, {0x4000 + 0x3FFF + 0x80, 0x81, {2, 0}}}},
+        {"largepause", {{5, 0x92, {3, 3}}, {0x1000005, 0x82, {3, 0}}, {0x1000006, 0x92, {4, 4}}}},
+        {"nochannel", {{1, 0xF8, {0, 0}}, {2, 0x90, {5, 5}}, {2, 0x7F, {1, 1}}, {9, 0xF2, {1, 2}}, {9, 0x80, {5, 0}}}},
+    };
+    Case many{"many", {}};
+    for (uint32_t i = 0; i < 3000; ++i) {
+        const uint8_t status = uint8_t(0x80 + (i % 7) * 0x10 + (i % 3));
+        many.messages.push_back({i * (i % 5 == 0 ? 200u : 9u), status, {uint8_t(i % 128), uint8_t((i / 3) % 128)}});
+    }
+    cases.push_back(many);
+    auto steps = [](const std::vector<TrackMessage>& messages, bool whole) {
+        return [&messages, whole](MidiWriter& w) {
+            w.writeheader(0, 1, 96);
+            w.newtrack();
+            w.text(3, 4, "name");
+            w.addtime(3);  // a pending delta before the first message
+            if (whole) {
+                EXPECT_TRUE(w.timedmessages(messages.data(), messages.size()));
+                return;
+            }
+            for (const TrackMessage& m : messages) {
+                const int kind = m.status & 0xF0;
+                w.addtime(m.time - w.abstime);
+                w.rawevent(m.status, kind == 0xC0 || kind == 0xD0 ? 1 : 2, m.data);
+            }
+        };
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // By path: the file is held in memory and its buffer grows.
+        const Written one = write(steps(c.messages, false));
+        const Written whole = write(steps(c.messages, true));
+        EXPECT_TRUE(whole.finished);
+        EXPECT_EQ(hextext(whole.bytes), hextext(one.bytes));
+        EXPECT_EQ(whole.messages, one.messages);
+        // A borrowed stream: the window goes to the stream kilobyte by kilobyte.
+        Bytes streamed[2];
+        for (int way = 0; way < 2; ++way) {
+            std::FILE* out = std::tmpfile();
+            ASSERT_NE(out, nullptr);
+            {
+                Writer writer(nullptr);
+                ASSERT_TRUE(writer.open(nullptr, out, BufferedFile::writemode));
+                steps(c.messages, way == 1)(writer);
+                EXPECT_TRUE(writer.finish());
+            }
+            std::fseek(out, 0, SEEK_END);
+            streamed[way].resize(size_t(std::ftell(out)));
+            std::rewind(out);
+            EXPECT_EQ(std::fread(streamed[way].data(), 1, streamed[way].size(), out), streamed[way].size());
+            std::fclose(out);
+        }
+        EXPECT_EQ(hextext(streamed[1]), hextext(streamed[0]));
+        EXPECT_EQ(hextext(streamed[0]), hextext(one.bytes));
+    }
+}
+
 // What the writer writes, the reader reads back as the same callbacks.
 TEST(MidiWriter, RoundTripThroughReader) {
     std::string path = scratchpath();

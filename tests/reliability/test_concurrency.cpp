@@ -14,27 +14,10 @@
 #include "style/PackSlot.h"
 #include "style/StyleWriter.h"
 #include "support/InProcess.h"
+#include "support/SlotBytes.h"
 #include "support/SmallSet.h"
 
 namespace {
-
-// One slot of a style file, located as the writer locates it, as its size and a digest of its bytes
-// (short enough to be shown when a comparison fails).
-std::string slotbytes(const std::string& path, int slot) {
-    StyleWriter writer;
-    if (!writer.openstyle(path, slot)) return "unreadable";
-    const long offset = writer.styleoffset();
-    const uint32_t size = writer.size(slot);
-    writer.close();
-    const std::string bytes = readfile(path).substr(static_cast<size_t>(offset), size);
-    return std::to_string(bytes.size()) + " bytes, digest " + std::to_string(std::hash<std::string>{}(bytes));
-}
-
-std::vector<std::string> slotsof(const std::string& path) {
-    std::vector<std::string> slots;
-    for (int s = 0; s < 4; ++s) slots.push_back(slotbytes(path, s));
-    return slots;
-}
 
 int count(const std::string& text, const std::string& part) {
     int n = 0;
@@ -60,7 +43,7 @@ protected:
         for (const char* name : {"d_v11.mid", "d_f12.mid"}) writefile(single + "/" + name, readfile(dir_ + "/" + name));
         for (int slot : slots)
             EXPECT_EQ(runprogram("inwove", {"-i", "d_", "s.sty", std::to_string(slot)}, single).status, 0);
-        return slotsof(single + "/s.sty");
+        return slotdigests(single + "/s.sty");
     }
 
     std::string dir_;
@@ -83,8 +66,8 @@ TEST_F(TwoRuns, DifferentStyleFilesInOneFolderEachKeepTheirOwnSlots) {
         const ProgramRun rb = waitprogram(second);
         ASSERT_EQ(ra.status, 0) << ra.out << ra.err;
         ASSERT_EQ(rb.status, 0) << rb.out << rb.err;
-        ASSERT_EQ(slotsof(dir_ + "/a.sty"), wanta) << "a.sty is not what packing it alone gives";
-        ASSERT_EQ(slotsof(dir_ + "/b.sty"), wantb) << "b.sty is not what packing it alone gives";
+        ASSERT_EQ(slotdigests(dir_ + "/a.sty"), wanta) << "a.sty is not what packing it alone gives";
+        ASSERT_EQ(slotdigests(dir_ + "/b.sty"), wantb) << "b.sty is not what packing it alone gives";
     }
 }
 
@@ -103,7 +86,7 @@ TEST_F(TwoRuns, DifferentSlotsOfOneStyleFileBothSurvive) {
         ASSERT_EQ(r3.status, 0) << r3.out << r3.err;
         // A run that had to wait says so once.
         EXPECT_LE(count(r1.err + r3.err, "waiting for another run"), 1);
-        const std::vector<std::string> got = slotsof(dir_ + "/s.sty");
+        const std::vector<std::string> got = slotdigests(dir_ + "/s.sty");
         ASSERT_TRUE(got == onethree || got == threeone) << "an update was lost";
     }
     for (const auto& entry : std::filesystem::directory_iterator(dir_))
@@ -141,7 +124,7 @@ TEST_F(TwoRuns, ARunWaitsForTheOtherOrGivesUpChangingNothing) {
     EXPECT_TRUE(packslot(dir_ + "/s.sty", 1, options, result));
     release.join();
     EXPECT_EQ(result.messages.count(MessageList::Kind::info), 1);
-    EXPECT_NE(slotbytes(dir_ + "/s.sty", 1), slotbytes(std::string(RESOURCE_DIR) + "/demo.sty", 1));
+    EXPECT_NE(slotdigest(dir_ + "/s.sty", 1), slotdigest(std::string(RESOURCE_DIR) + "/demo.sty", 1));
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "style/FileUtilities.h"
 #include "style/StyleReader.h"
 #include "style/StyleWriter.h"
+#include "support/ProgramRun.h"
+#include "support/SlotBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -24,26 +26,6 @@ namespace {
 
 std::string resource(const std::string& name) {
     return std::string(RESOURCE_DIR) + "/" + name;
-}
-
-std::string readall(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeall(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-// The bytes of one slot as the writer locates it, or "unreadable".
-std::string slotbytes(const std::string& path, int slot) {
-    StyleWriter writer;
-    if (!writer.openstyle(path, slot)) return "unreadable";
-    const long offset = writer.styleoffset();
-    const uint32_t size = writer.size(slot);
-    writer.close();
-    return readall(path).substr(static_cast<size_t>(offset), size);
 }
 
 // Whether slot `slot` reads as an empty style, and its name.
@@ -78,7 +60,7 @@ protected:
         setresourcepath("");
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    std::string demo() const { return readall(resource("demo.sty")); }
+    std::string demo() const { return readfile(resource("demo.sty")); }
 
     fs::path dir_;
     SlotJobOptions options_;
@@ -86,7 +68,7 @@ protected:
 
 TEST_F(ClearSlot, TheSlotBecomesEmptyAndEverythingElseStays) {
     const std::string style = path("pop.sty");
-    writeall(style, demo());
+    writefile(style, demo());
     std::string name;
     ASSERT_FALSE(slotempty(style, 0, &name));
     EXPECT_EQ(name, "Pop Groove");
@@ -99,7 +81,7 @@ TEST_F(ClearSlot, TheSlotBecomesEmptyAndEverythingElseStays) {
     EXPECT_FALSE(result.toolarge);
     EXPECT_TRUE(slotempty(style, 0));
     for (int other : {1, 2, 3}) EXPECT_EQ(slotbytes(style, other), slotbytes(resource("demo.sty"), other)) << other;
-    EXPECT_EQ(readall(path("pop.bak")), demo()) << "the backup holds the file as it was";
+    EXPECT_EQ(readfile(path("pop.bak")), demo()) << "the backup holds the file as it was";
     EXPECT_TRUE(fs::exists(options_.workfile)) << "the work copy stays, as after a packing";
     EXPECT_EQ(steps.steps,
               (std::vector<SlotProgress::Step>{SlotProgress::Step::openstyle, SlotProgress::Step::savestyle}));
@@ -107,7 +89,7 @@ TEST_F(ClearSlot, TheSlotBecomesEmptyAndEverythingElseStays) {
     SlotJobOptions nokeyboard = options_;
     nokeyboard.keyboard = "nosuchkeyboard";
     nokeyboard.prefix = path("missing/sty1_");
-    writeall(style, demo());
+    writefile(style, demo());
     EXPECT_TRUE(clearslot(style, 0, nokeyboard, result));
     EXPECT_TRUE(slotempty(style, 0));
 }
@@ -132,13 +114,13 @@ TEST_F(ClearSlot, AMissingFileIsMadeFromTheInitialisationStyle) {
 
 TEST_F(ClearSlot, AForeignFileIsKeptUnderANameOfItsOwn) {
     const std::string style = path("notes.sty");
-    writeall(style, "my shopping list, not a style");
-    writeall(path("notes.bak"), "the one good copy");
+    writefile(style, "my shopping list, not a style");
+    writefile(path("notes.bak"), "the one good copy");
     SlotJobResult result;
     ASSERT_TRUE(clearslot(style, 0, options_, result));
     EXPECT_TRUE(result.created);
-    EXPECT_EQ(readall(path("notes-invalid.bak")), "my shopping list, not a style");
-    EXPECT_EQ(readall(path("notes.bak")), "the one good copy");
+    EXPECT_EQ(readfile(path("notes-invalid.bak")), "my shopping list, not a style");
+    EXPECT_EQ(readfile(path("notes.bak")), "the one good copy");
     EXPECT_TRUE(result.messages.contains(style + " is not a valid style file; its contents are kept in " +
                                          path("notes-invalid.bak")));
     EXPECT_TRUE(slotempty(style, 0));
@@ -152,7 +134,7 @@ struct Refusal {
 // Each refusal leaves the folder as it was: no backup, no work copy, the style file untouched.
 TEST_F(ClearSlot, RefusalsTouchNothing) {
     const std::string style = path("pop.sty");
-    writeall(style, demo());
+    writefile(style, demo());
     auto folder = [&] {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
@@ -190,7 +172,7 @@ TEST_F(ClearSlot, RefusalsTouchNothing) {
         EXPECT_GT(result.messages.count(), 0);
         other.reset();
         fs::remove_all(path("work"));
-        EXPECT_EQ(readall(style), demo());
+        EXPECT_EQ(readfile(style), demo());
         EXPECT_EQ(folder(), before);
     }
 }
@@ -210,7 +192,7 @@ TEST_F(ClearSlot, AFailureAtAnyOperationLeavesTheStyleFileAsItWas) {
     const std::string style = path("pop.sty");
     int failures = 0;
     for (int64_t n = 1;; ++n) {
-        writeall(style, demo());
+        writefile(style, demo());
         fs::remove(path("pop.bak"));
         SlotJobResult result;
         FileOps::failat(n, FileOps::allops);
@@ -226,11 +208,11 @@ TEST_F(ClearSlot, AFailureAtAnyOperationLeavesTheStyleFileAsItWas) {
             EXPECT_TRUE(slotempty(style, 0));
         } else {
             ++failures;
-            EXPECT_EQ(readall(style), demo());
+            EXPECT_EQ(readfile(style), demo());
             EXPECT_NE(result.failedstep, SlotStep::none) << "the step that failed is named";
         }
         if (fs::exists(path("pop.bak"))) {
-            EXPECT_EQ(readall(path("pop.bak")), demo());
+            EXPECT_EQ(readfile(path("pop.bak")), demo());
         }
     }
     EXPECT_GT(failures, 5);

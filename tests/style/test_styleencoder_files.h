@@ -72,7 +72,7 @@ public:
             for (const Event& e : events) {
                 w.addtime(e.time - now);
                 now = e.time;
-                e.emit(w);
+                e.put(w);
             }
             w.endtrack();
         }
@@ -82,10 +82,10 @@ public:
 private:
     struct Event {
         uint32_t time;
-        std::function<void(MidiWriter&)> emit;
+        std::function<void(MidiWriter&)> put;
     };
-    VariantMidi& add(uint32_t t, std::function<void(MidiWriter&)> emit) {
-        tracks_.back().push_back({t, std::move(emit)});
+    VariantMidi& add(uint32_t t, std::function<void(MidiWriter&)> put) {
+        tracks_.back().push_back({t, std::move(put)});
         return *this;
     }
 

@@ -15,6 +15,8 @@
 #include "style/RenameSlot.h"
 #include "style/RestoreBackup.h"
 #include "style/StyleReader.h"
+#include "support/ProgramRun.h"
+#include "support/SlotBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -22,16 +24,6 @@ namespace {
 
 std::string resource(const std::string& name) {
     return std::string(RESOURCE_DIR) + "/" + name;
-}
-
-std::string readall(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeall(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
 }
 
 std::string slotname(const std::string& path, int slot) {
@@ -52,7 +44,7 @@ protected:
         options_.workfile = path("worktemp.sty");
         options_.locktimeout = 0.3;
         style_ = path("pop.sty");
-        writeall(style_, readall(resource("demo.sty")));
+        writefile(style_, readfile(resource("demo.sty")));
     }
     void TearDown() override {
         FileOps::disarm();
@@ -63,7 +55,7 @@ protected:
     std::string cleared() {
         SlotJobResult result;
         EXPECT_TRUE(clearslot(style_, 0, options_, result));
-        return readall(style_);
+        return readfile(style_);
     }
 
     fs::path dir_;
@@ -72,32 +64,32 @@ protected:
 };
 
 TEST_F(UndoRename, TheBackupComesBackOnce) {
-    const std::string demo = readall(style_);
+    const std::string demo = readfile(style_);
     cleared();
-    ASSERT_NE(readall(style_), demo);
+    ASSERT_NE(readfile(style_), demo);
     SlotJobResult result;
     ASSERT_TRUE(restorebackup(style_, options_, result));
-    EXPECT_EQ(readall(style_), demo);
+    EXPECT_EQ(readfile(style_), demo);
     EXPECT_FALSE(fs::exists(path("pop.bak"))) << "one restore per change";
     EXPECT_FALSE(restorebackup(style_, options_, result));
     EXPECT_EQ(result.failedstep, SlotStep::open);
     EXPECT_TRUE(result.messages.contains("no backup of " + style_ + ": nothing was changed"));
-    EXPECT_EQ(readall(style_), demo);
+    EXPECT_EQ(readfile(style_), demo);
 }
 
 TEST_F(UndoRename, ABackupThatIsNoStyleFileIsNotRestored) {
     const std::string now = cleared();
-    writeall(path("pop.bak"), "my notes, saved under an unlucky name");
+    writefile(path("pop.bak"), "my notes, saved under an unlucky name");
     SlotJobResult result;
     EXPECT_FALSE(restorebackup(style_, options_, result));
     EXPECT_EQ(result.failedstep, SlotStep::open);
-    EXPECT_EQ(readall(style_), now);
-    EXPECT_EQ(readall(path("pop.bak")), "my notes, saved under an unlucky name");
+    EXPECT_EQ(readfile(style_), now);
+    EXPECT_EQ(readfile(path("pop.bak")), "my notes, saved under an unlucky name");
 }
 
 TEST_F(UndoRename, ABusyOrUnusualFileIsLeftAlone) {
     const std::string now = cleared();
-    const std::string backup = readall(path("pop.bak"));
+    const std::string backup = readfile(path("pop.bak"));
     {
         FileLock other(style_);
         ASSERT_TRUE(other.acquire(FileLock::Mode::exclusive, 1));
@@ -107,8 +99,8 @@ TEST_F(UndoRename, ABusyOrUnusualFileIsLeftAlone) {
         EXPECT_FALSE(renameslot(style_, 0, "Other", options_, result));
         EXPECT_EQ(result.failedstep, SlotStep::locked);
     }
-    EXPECT_EQ(readall(style_), now);
-    EXPECT_EQ(readall(path("pop.bak")), backup);
+    EXPECT_EQ(readfile(style_), now);
+    EXPECT_EQ(readfile(path("pop.bak")), backup);
 
     const std::string fifo = path("pipe.sty");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -124,11 +116,11 @@ TEST_F(UndoRename, ABusyOrUnusualFileIsLeftAlone) {
 // Every file operation of a restore is made to fail in turn: the style file holds either what it
 // held or the backup's bytes, and the backup goes only once it was copied.
 TEST_F(UndoRename, AFailingRestoreLosesNothing) {
-    const std::string demo = readall(style_);
+    const std::string demo = readfile(style_);
     const std::string now = cleared();
     for (int64_t n = 1;; ++n) {
-        writeall(style_, now);
-        writeall(path("pop.bak"), demo);
+        writefile(style_, now);
+        writefile(path("pop.bak"), demo);
         SlotJobResult result;
         FileOps::failat(n, FileOps::allops);
         const bool ok = restorebackup(style_, options_, result);
@@ -136,10 +128,10 @@ TEST_F(UndoRename, AFailingRestoreLosesNothing) {
         FileOps::disarm();
         SCOPED_TRACE("operation " + std::to_string(n));
         if (ok) {
-            EXPECT_EQ(readall(style_), demo);
+            EXPECT_EQ(readfile(style_), demo);
         } else {
-            EXPECT_EQ(readall(style_), now);
-            EXPECT_EQ(readall(path("pop.bak")), demo);
+            EXPECT_EQ(readfile(style_), now);
+            EXPECT_EQ(readfile(path("pop.bak")), demo);
             EXPECT_GT(result.messages.count(), 0);
         }
         if (!fired) break;
@@ -147,22 +139,22 @@ TEST_F(UndoRename, AFailingRestoreLosesNothing) {
 }
 
 TEST_F(UndoRename, ANameIsWrittenInPlace) {
-    const std::string before = readall(style_);
+    const std::string before = readfile(style_);
     SlotJobResult result;
     ASSERT_TRUE(renameslot(style_, 0, "Ballad", options_, result));
     EXPECT_EQ(slotname(style_, 0), "Ballad    ") << "padded to ten bytes";
     EXPECT_EQ(slotname(style_, 1), "UserStyle2");
-    const std::string after = readall(style_);
+    const std::string after = readfile(style_);
     ASSERT_EQ(after.size(), before.size());
     int changed = 0;
     for (size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
     EXPECT_LE(changed, 20) << "the name directory and the header, nothing else";
     EXPECT_FALSE(fs::exists(path("pop.bak"))) << "renaming makes no backup";
 
-    writeall(path("notes.sty"), "not a style at all");
+    writefile(path("notes.sty"), "not a style at all");
     EXPECT_FALSE(renameslot(path("notes.sty"), 0, "Ballad", options_, result));
     EXPECT_EQ(result.failedstep, SlotStep::open);
-    EXPECT_EQ(readall(path("notes.sty")), "not a style at all");
+    EXPECT_EQ(readfile(path("notes.sty")), "not a style at all");
     EXPECT_FALSE(renameslot(path("missing.sty"), 0, "Ballad", options_, result));
     EXPECT_FALSE(fs::exists(path("missing.sty")));
 }

@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "base/FileLock.h"
@@ -15,6 +13,7 @@
 #include "keyboard/ResourcePath.h"
 #include "style/StyleFieldEdit.h"
 #include "style/StyleReader.h"
+#include "support/ProgramRun.h"
 
 namespace fs = std::filesystem;
 
@@ -22,16 +21,6 @@ namespace {
 
 std::string resource(const std::string& name) {
     return std::string(RESOURCE_DIR) + "/" + name;
-}
-
-std::string readall(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeall(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
 }
 
 // The offset of slot 0's header in the demo style, and of its tempo byte.
@@ -48,7 +37,7 @@ protected:
         setresourcepath(resource("outwove"));
         options_.locktimeout = 0.3;
         style_ = path("pop.sty");
-        writeall(style_, readall(resource("demo.sty")));
+        writefile(style_, readfile(resource("demo.sty")));
     }
     void TearDown() override {
         FileOps::disarm();
@@ -73,14 +62,14 @@ protected:
 };
 
 TEST_F(FieldEdit, AFieldIsWrittenInPlaceAndReadBack) {
-    const std::string before = readall(style_);
+    const std::string before = readfile(style_);
     SlotJobResult result;
     int tempo = 0;
     ASSERT_TRUE(readtempo(style_, tempo, result));
     EXPECT_EQ(tempo, static_cast<uint8_t>(before[tempobyte]) + 30);
     ASSERT_TRUE(writetempo(style_, 97, result));
     EXPECT_EQ(result.messages.count(), 0);
-    const std::string after = readall(style_);
+    const std::string after = readfile(style_);
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i) {
         if (i == tempobyte) continue;
@@ -98,25 +87,25 @@ TEST_F(FieldEdit, AFieldIsWrittenInPlaceAndReadBack) {
 }
 
 TEST_F(FieldEdit, AFieldThatCannotBeWrittenIsReported) {
-    const std::string before = readall(style_);
+    const std::string before = readfile(style_);
     SlotJobResult result;
     EXPECT_FALSE(writetempo(style_, 241, result));
     EXPECT_EQ(result.failedstep, SlotStep::save);
     EXPECT_TRUE(result.messages.contains("a style field could not be written"));
-    EXPECT_EQ(readall(style_), before);
+    EXPECT_EQ(readfile(style_), before);
 }
 
 // Refused before anything is opened for writing: the file stays as it was, and says why.
 TEST_F(FieldEdit, WhatMayNotBeWrittenIsRefused) {
-    const std::string before = readall(style_);
+    const std::string before = readfile(style_);
     struct Case {
         const char* what;
         std::string file;
         SlotStep step;
     };
-    writeall(path("notes.sty"), "not a style at all");
+    writefile(path("notes.sty"), "not a style at all");
     ASSERT_EQ(mkfifo(path("pipe.sty").c_str(), 0600), 0);
-    writeall(path("locked.sty"), before);
+    writefile(path("locked.sty"), before);
     ASSERT_EQ(chmod(path("locked.sty").c_str(), 0444), 0);
     const Case cases[] = {
         {"foreign file", path("notes.sty"), SlotStep::open},
@@ -128,7 +117,7 @@ TEST_F(FieldEdit, WhatMayNotBeWrittenIsRefused) {
         SCOPED_TRACE(c.what);
         // Root may write anything.
         if (c.step == SlotStep::protect && geteuid() == 0) continue;
-        const std::string contents = c.step == SlotStep::notregular ? "" : readall(c.file);
+        const std::string contents = c.step == SlotStep::notregular ? "" : readfile(c.file);
         SlotJobResult result;
         bool called = false;
         EXPECT_FALSE(writestylefields(
@@ -137,7 +126,7 @@ TEST_F(FieldEdit, WhatMayNotBeWrittenIsRefused) {
         EXPECT_FALSE(called);
         EXPECT_GT(result.messages.count(), 0);
         if (c.step != SlotStep::notregular) {
-            EXPECT_EQ(readall(c.file), contents);
+            EXPECT_EQ(readfile(c.file), contents);
         }
     }
     EXPECT_FALSE(fs::exists(path("missing.sty")));
@@ -160,7 +149,7 @@ TEST_F(FieldEdit, WhatMayNotBeWrittenIsRefused) {
 // A run that replaces the file holds the lock alone: no field is read or written meanwhile. Readers
 // share it.
 TEST_F(FieldEdit, ABusyFileIsLeftAlone) {
-    const std::string before = readall(style_);
+    const std::string before = readfile(style_);
     SlotJobResult result;
     int tempo = 0;
     {
@@ -179,24 +168,24 @@ TEST_F(FieldEdit, ABusyFileIsLeftAlone) {
         EXPECT_FALSE(writetempo(style_, 99, result));
         EXPECT_EQ(result.failedstep, SlotStep::locked);
     }
-    EXPECT_EQ(readall(style_), before);
+    EXPECT_EQ(readfile(style_), before);
 }
 
 // Every file operation of a field write is made to fail in turn: the file then holds the old or the
 // new value, never anything else, and a failure is reported.
 TEST_F(FieldEdit, AFailingWriteChangesNothingElse) {
-    const std::string before = readall(style_);
+    const std::string before = readfile(style_);
     std::string expected = before;
     expected[tempobyte] = static_cast<char>(150 - 30);
     for (int64_t n = 1;; ++n) {
-        writeall(style_, before);
+        writefile(style_, before);
         SlotJobResult result;
         FileOps::failat(n, FileOps::allops);
         const bool ok = writetempo(style_, 150, result);
         const bool fired = FileOps::fired();
         FileOps::disarm();
         SCOPED_TRACE("operation " + std::to_string(n));
-        const std::string after = readall(style_);
+        const std::string after = readfile(style_);
         if (ok) {
             EXPECT_EQ(after, expected);
         } else {

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <QFileInfo>
 #include <QSettings>
 #include <filesystem>
 
 #include "base/FileKind.h"
+#include "gui/ExternalProgram.h"
 #include "keyboard/ResourcePath.h"
 #include "text/Texts.h"
 
@@ -115,11 +117,83 @@ void CVelmoraApp::InitInstance(const std::string& programpath) {
 }
 
 void CVelmoraApp::ExitInstance() {
+    settings_->setValue(settingskey("STYLE", "AutoNoteRetrigger"), m_bAutoNoteRetrigger);
+    WriteMidiPrefixes();
+}
+
+void CVelmoraApp::WriteMidiPrefixes() {
     for (int slot = 0; slot < styleslots; ++slot)
         settings_->setValue(settingskey("MIDI", prefixkey(slot).c_str()),
                             QString::fromStdString(m_strMidiPrefix[slot]));
-    settings_->setValue(settingskey("STYLE", "AutoNoteRetrigger"), m_bAutoNoteRetrigger);
     settings_->sync();
+}
+
+CVelmoraApp::ProgramChoice CVelmoraApp::midiplayer() const {
+    return {GetProfileString("MIDI", "MIDIPlayer", defaultplayer),
+            GetProfileString("MIDI", "MIDIPlayerArguments", defaultplayerarguments)};
+}
+
+CVelmoraApp::ProgramChoice CVelmoraApp::midisequencer() const {
+    return {GetProfileString("MIDI", "MIDISequencer", defaultsequencer),
+            GetProfileString("MIDI", "MIDISequencerArguments", defaultsequencerarguments)};
+}
+
+void CVelmoraApp::setmidiplayer(const ProgramChoice& choice) {
+    WriteProfileString("MIDI", "MIDIPlayer", choice.program);
+    WriteProfileString("MIDI", "MIDIPlayerArguments", choice.arguments);
+}
+
+void CVelmoraApp::setmidisequencer(const ProgramChoice& choice) {
+    WriteProfileString("MIDI", "MIDISequencer", choice.program);
+    WriteProfileString("MIDI", "MIDISequencerArguments", choice.arguments);
+}
+
+namespace {
+
+bool runprogram(const CVelmoraApp::ProgramChoice& choice, int nonechosen, const std::string& file,
+                std::string& message) {
+    if (choice.program.empty()) {
+        message = Texts::text(nonechosen);
+        return false;
+    }
+    const QString program = QString::fromStdString(choice.program);
+    const QStringList arguments =
+        ExternalProgram::arguments(QString::fromStdString(choice.arguments), QString::fromStdString(file));
+    if (ExternalProgram::start(program, arguments)) return true;
+    message = Texts::text(57650) + ExternalProgram::commandline(program, arguments).toStdString();
+    return false;
+}
+
+}  // namespace
+
+bool CVelmoraApp::RunMidiPlayer(const std::string& file, std::string& message) const {
+    return runprogram(midiplayer(), 57648, file, message);
+}
+
+bool CVelmoraApp::RunMidiSequencer(const std::string& file, std::string& message) const {
+    return runprogram(midisequencer(), 57649, file, message);
+}
+
+std::string CVelmoraApp::settingsfolder() const {
+    return QFileInfo(settings_->fileName()).absolutePath().toStdString();
+}
+
+std::string CVelmoraApp::lastreplacementtarget() const {
+    return (std::filesystem::path(settingsfolder()) / lastreplacementname).string();
+}
+
+std::string CVelmoraApp::lastreplacementsource() const {
+    const std::string own = lastreplacementtarget();
+    if (filekind(own) != FileKind::missing) return own;
+    return resourcepath(lastreplacementname);
+}
+
+std::string CVelmoraApp::replacementfolder() const {
+    return GetProfileString("MIDI", "RplDir", (std::filesystem::path(settingsfolder()) / "*.rpl").string());
+}
+
+void CVelmoraApp::setreplacementfolder(const std::string& path) {
+    WriteProfileString("MIDI", "RplDir", path);
 }
 
 void CVelmoraApp::SetKeyboard(const std::string& name) {

@@ -67,6 +67,42 @@ public:
     bool iskeyboardchecked(const std::string& name) const { return m_strKeyboard == name; }
     bool isotherkeyboardchecked() const { return m_strKeyboard != "i3" && m_strKeyboard != "i30"; }
 
+    // The programs that play and edit a variant file from the MIDI properties (dialogs 132, 133), in
+    // section "MIDI": by default the desktop's own player; no sequencer.
+    static constexpr const char* defaultplayer = "xdg-open";
+    static constexpr const char* defaultplayerarguments = "<MIDI>";
+    static constexpr const char* defaultsequencer = "";
+    static constexpr const char* defaultsequencerarguments = "<MIDI>";
+    struct ProgramChoice {
+        std::string program;
+        std::string arguments;
+    };
+    ProgramChoice midiplayer() const;
+    ProgramChoice midisequencer() const;
+    // Written at once, also when empty.
+    void setmidiplayer(const ProgramChoice& choice);
+    void setmidisequencer(const ProgramChoice& choice);
+    // Starts the player or the sequencer on `file` (gui/ExternalProgram.h) without waiting for it.
+    // False, with `message` set, when none is chosen (57648, 57649) or it could not be started (57650
+    // and the command line).
+    bool RunMidiPlayer(const std::string& file, std::string& message) const;
+    bool RunMidiSequencer(const std::string& file, std::string& message) const;
+
+    // Writes the four prefixes (at exit, and when the MIDI properties end with OK).
+    void WriteMidiPrefixes();
+
+    // The note replacement list kept from one use to the next: "lastrepl.rpl" in the folder of the
+    // settings file, which the user may write (the resource folder of an installed program is not
+    // his). Read from the resource folder while the user has none of his own.
+    static constexpr const char* lastreplacementname = "lastrepl.rpl";
+    std::string lastreplacementsource() const;
+    std::string lastreplacementtarget() const;
+    // "RplDir": where the replacement list dialog loads and saves; by default the same folder.
+    std::string replacementfolder() const;
+    void setreplacementfolder(const std::string& path);
+    // The folder of the settings file.
+    std::string settingsfolder() const;
+
     // The settings file, for the settings of the dialogs (player, sequencer, replacement lists).
     std::string GetProfileString(const char* section, const char* key, const std::string& fallback) const;
     int GetProfileInt(const char* section, const char* key, int fallback) const;

@@ -1,5 +1,6 @@
 #include "gui/CVelmoraDialog.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -46,4 +47,21 @@ QLabel* CVelmoraDialog::makelabel(const QString& text, QWidget* buddy) {
         if (buddy->accessibleName().isEmpty()) buddy->setAccessibleName(plaintext(text));
     }
     return label;
+}
+
+QPushButton* CVelmoraDialog::makebutton(int control, const QString& text, const QString& help) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(QString("ctl%1").arg(control));
+    button->setAccessibleName(plaintext(text));
+    button->setAutoDefault(false);
+    if (!help.isEmpty()) button->setWhatsThis(help);
+    return button;
+}
+
+QComboBox* CVelmoraDialog::makecombo(int control, const QStringList& items, const QString& help) {
+    auto* combo = new QComboBox(this);
+    combo->setObjectName(QString("ctl%1").arg(control));
+    combo->addItems(items);
+    if (!help.isEmpty()) combo->setWhatsThis(help);
+    return combo;
 }

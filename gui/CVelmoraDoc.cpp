@@ -155,6 +155,16 @@ int CVelmoraDoc::ShowEngineErrors(const std::string& name, const MessageList& me
     return messages.count();
 }
 
+void CVelmoraDoc::ShowMessages(const MessageList& messages) {
+    if (messages.count() == 0) return;
+    std::string text;
+    for (int i = 0; i < messages.count(); ++i) {
+        const MessageList::Message& m = *messages.at(i);
+        text += (i > 0 ? "\n" : "") + (m.source.empty() ? std::string() : m.source + ": ") + m.text;
+    }
+    host_.showmessage(text);
+}
+
 void CVelmoraDoc::showfailure(const std::string& lead, const std::string& name, const MessageList& messages) {
     if (messages.count() == 0)
         host_.showmessage(lead);

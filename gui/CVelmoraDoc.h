@@ -77,6 +77,14 @@ public:
     // when that is another); `lead`, when given, comes first on a paragraph of its own. Nothing for an
     // empty list; the result is the number of messages shown.
     int ShowEngineErrors(const std::string& name, const MessageList& messages, const std::string& lead = "");
+    // One message box with each message on a line of its own (after its file, where it names one).
+    void ShowMessages(const MessageList& messages);
+
+    // What the dialogs of the document talk to the user through, and the settings they use.
+    DocumentHost& host() { return host_; }
+    CVelmoraApp& app() { return app_; }
+    // The options every slot job of the document gets from the settings.
+    SlotJobOptions joboptions() const;
 
     // The selected slot, 0 to 3; only the view changes it.
     int m_nCurStyle = 0;
@@ -86,8 +94,6 @@ public:
     std::array<std::string, styleslots> m_strMidiInfo;
 
 private:
-    // The options every slot job of the document gets from the settings.
-    SlotJobOptions joboptions() const;
     // The variant file prefix of the selected slot.
     std::string currentprefix() const;
     // A failure: `lead` alone, or followed by what the engine said about it.

@@ -7,6 +7,9 @@
 #include "gui/CAboutDlg.h"
 #include "gui/CInitStyleDlg.h"
 #include "gui/CKeyboardDlg.h"
+#include "gui/CMidiProgramDlg.h"
+#include "gui/CMidiPropertiesDlg.h"
+#include "gui/CStylePropertiesDlg.h"
 #include "gui/CVelmoraApp.h"
 #include "gui/CVelmoraDoc.h"
 #include "gui/FileFilter.h"
@@ -74,18 +77,28 @@ void QtDialogFactory::about() {
     dialog.exec();
 }
 
-bool QtDialogFactory::styleproperties(CVelmoraDoc&, int) {
-    return false;
+bool QtDialogFactory::styleproperties(CVelmoraDoc& document, int slot) {
+    CStylePropertiesDlg dialog(document, slot, parent_);
+    return CVelmoraDialog::runmodal(dialog) == QDialog::Accepted;
 }
 
-bool QtDialogFactory::midiproperties(CVelmoraDoc&, int) {
-    return false;
+bool QtDialogFactory::midiproperties(CVelmoraDoc& document, int slot) {
+    CMidiPropertiesDlg dialog(document, slot, parent_);
+    return CVelmoraDialog::runmodal(dialog) == QDialog::Accepted;
 }
 
 bool QtDialogFactory::midiplayer() {
-    return false;
+    const CVelmoraApp::ProgramChoice current = app_.midiplayer();
+    CMidiPlayerDlg dialog(current.program, current.arguments, parent_);
+    if (CVelmoraDialog::runmodal(dialog) != QDialog::Accepted) return false;
+    app_.setmidiplayer({dialog.m_strProgram, dialog.m_strArguments});
+    return true;
 }
 
 bool QtDialogFactory::midisequencer() {
-    return false;
+    const CVelmoraApp::ProgramChoice current = app_.midisequencer();
+    CMidiSequencerDlg dialog(current.program, current.arguments, parent_);
+    if (CVelmoraDialog::runmodal(dialog) != QDialog::Accepted) return false;
+    app_.setmidisequencer({dialog.m_strProgram, dialog.m_strArguments});
+    return true;
 }

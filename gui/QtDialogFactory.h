@@ -16,8 +16,7 @@ public:
     bool keyboard(std::string& name) override;
     bool initstyle(std::string& path) override;
     void about() override;
-    // The property dialogs and the player and sequencer choice come with their own dialog classes;
-    // until then these end as Cancel does.
+    // The choice of the player and the sequencer is written to the settings when it ends with OK.
     bool styleproperties(CVelmoraDoc& document, int slot) override;
     bool midiproperties(CVelmoraDoc& document, int slot) override;
     bool midiplayer() override;

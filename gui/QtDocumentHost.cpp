@@ -1,5 +1,6 @@
 #include "gui/QtDocumentHost.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,8 +18,14 @@ QPushButton* addbutton(QMessageBox& box, const char* key, QMessageBox::ButtonRol
 
 }  // namespace
 
+QWidget* QtDocumentHost::owner() const {
+    // Over the dialog that asks, where one is open, so that the box is not hidden behind it.
+    QWidget* active = QApplication::activeModalWidget();
+    return active != nullptr ? active : &frame_;
+}
+
 void QtDocumentHost::showmessage(const std::string& text) {
-    QMessageBox box(QMessageBox::Information, uitext(57344), qtext(text), QMessageBox::NoButton, &frame_);
+    QMessageBox box(QMessageBox::Information, uitext(57344), qtext(text), QMessageBox::NoButton, owner());
     box.setTextFormat(Qt::PlainText);
     box.setAccessibleName(uitext(57344));
     box.setDefaultButton(addbutton(box, "button.ok", QMessageBox::AcceptRole));
@@ -26,7 +33,7 @@ void QtDocumentHost::showmessage(const std::string& text) {
 }
 
 DocumentHost::Answer QtDocumentHost::ask(const std::string& text) {
-    QMessageBox box(QMessageBox::Question, uitext(57344), qtext(text), QMessageBox::NoButton, &frame_);
+    QMessageBox box(QMessageBox::Question, uitext(57344), qtext(text), QMessageBox::NoButton, owner());
     box.setTextFormat(Qt::PlainText);
     box.setAccessibleName(uitext(57344));
     QPushButton* yes = addbutton(box, "button.yes", QMessageBox::YesRole);
@@ -38,6 +45,18 @@ DocumentHost::Answer QtDocumentHost::ask(const std::string& text) {
     if (box.clickedButton() == yes) return Answer::yes;
     if (box.clickedButton() == no) return Answer::no;
     return Answer::cancel;
+}
+
+bool QtDocumentHost::confirm(const std::string& text) {
+    QMessageBox box(QMessageBox::Question, uitext(57344), qtext(text), QMessageBox::NoButton, owner());
+    box.setTextFormat(Qt::PlainText);
+    box.setAccessibleName(uitext(57344));
+    QPushButton* ok = addbutton(box, "button.ok", QMessageBox::AcceptRole);
+    QPushButton* cancel = addbutton(box, "button.cancel", QMessageBox::RejectRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == ok;
 }
 
 void QtDocumentHost::setstatustext(const std::string& text) {

@@ -26,6 +26,10 @@ QString uiformat(std::string_view key, std::initializer_list<TextArgument> argum
     return qtext(Texts::format(key, arguments));
 }
 
+QStringList uitextlist(std::string_view key) {
+    return uitext(key).split('|');
+}
+
 QString prompttext(const QString& prompt) {
     const qsizetype at = prompt.indexOf('\n');
     return at < 0 ? prompt : prompt.left(at);

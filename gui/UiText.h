@@ -3,6 +3,7 @@
 // strings are cut into the pieces a widget shows.
 
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@ QString uitext(int number);
 QString uitext(std::string_view key);
 QString uiformat(int number, std::initializer_list<TextArgument> arguments);
 QString uiformat(std::string_view key, std::initializer_list<TextArgument> arguments);
+// A keyed text that holds the items of a list, separated by "|".
+QStringList uitextlist(std::string_view key);
 // A command's prompt: the status text before "\n", and the tooltip after it (empty when there is none).
 QString prompttext(const QString& prompt);
 QString tooltiptext(const QString& prompt);

@@ -450,6 +450,13 @@ bool StyleWriter::gettempo(int& tempo) {
     return true;
 }
 
+bool StyleWriter::getstoredtempo(int& tempo) {
+    uint8_t value = 0;
+    if (!readbyte(StyleHeader::tempooffset, value)) return false;
+    tempo = value + StyleHeader::tempobias;
+    return true;
+}
+
 bool StyleWriter::settempo(int tempo) {
     if (tempo < StyleBuilder::mintempo || tempo > StyleBuilder::maxtempo) return false;
     return writebyte(StyleHeader::tempooffset, static_cast<uint8_t>(tempo - StyleHeader::tempobias));

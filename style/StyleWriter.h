@@ -73,6 +73,9 @@ public:
     // Field editors of the opened style, reading or writing the file at once.
     bool setname(const std::string& name);
     bool gettempo(int& tempo);
+    // The tempo as the file holds it, also outside 40 to 240 (where gettempo reports false): what a
+    // dialog shows and compares against.
+    bool getstoredtempo(int& tempo);
     bool settempo(int tempo);
     bool getkey(int variation, int chordvariation, int& key, int& minor);
     bool setkey(int variation, int chordvariation, int key, int minor);

@@ -19,17 +19,32 @@
 
 #include "gui/AppIcon.h"
 #include "gui/CAboutDlg.h"
+#include "gui/CChordVariationDlg.h"
 #include "gui/CInformationDlg.h"
 #include "gui/CInitStyleDlg.h"
 #include "gui/CKeyboardDlg.h"
 #include "gui/CMainFrame.h"
+#include "gui/CMidiProgramDlg.h"
+#include "gui/CMidiPropertiesDlg.h"
+#include "gui/CNoteLengthDlg.h"
+#include "gui/CPrepareDlg.h"
+#include "gui/CProgramsMixDlg.h"
+#include "gui/CRenumberDlg.h"
+#include "gui/CReplaceListDlg.h"
+#include "gui/CReplaceNoteDlg.h"
+#include "gui/CStyleNameDlg.h"
+#include "gui/CStyleParametersDlg.h"
+#include "gui/CStylePropertiesDlg.h"
 #include "gui/CTempoDlg.h"
+#include "gui/CVariantPropertiesDlg.h"
+#include "gui/CVariantsDlg.h"
 #include "gui/CVelmoraApp.h"
 #include "gui/CVelmoraDoc.h"
 #include "gui/HelpWindow.h"
 #include "gui/UiText.h"
 #include "keyboard/ResourcePath.h"
 #include "text/Texts.h"
+#include "tools/ReplacementList.h"
 
 namespace {
 
@@ -147,6 +162,48 @@ void shoot(const std::string& language, const QString& resources, const QString&
     information.m_strHeading = Texts::text(57713);
     information.m_strText = Texts::format(57698, {0, 0});
     shotdialog(information, "dialog150_information" + suffix);
+
+    // The style's properties and the dialogs they open, on slot 1 of the demo style.
+    CVelmoraDoc& document = frame.document();
+    CStylePropertiesDlg styleproperties(document, 0, &frame);
+    shotdialog(styleproperties, "dialog130_styleproperties" + suffix);
+    CChordVariationDlg chordtable(document, 0, &frame);
+    shotdialog(chordtable, "dialog134_chordvariations" + suffix);
+    CVariantsDlg variants(document, 0, &frame);
+    shotdialog(variants, "dialog137_variants" + suffix);
+    CVariantPropertiesDlg variant(document, 0, 2, &frame);
+    shotdialog(variant, "dialog138_variantproperties" + suffix);
+    CProgramsMixDlg programs(document, 0, &frame);
+    shotdialog(programs, "dialog142_programsmix" + suffix);
+    CStyleParametersDlg parameters(document, 0, &frame);
+    shotdialog(parameters, "dialog147_styleparameters" + suffix);
+
+    // The variant files of slot 1 (two of them taken away, to show the holes they leave), the programs
+    // that play and edit them, and their preparation.
+    for (const char* code : {"v36", "e22"})
+        QFile::remove(QString::fromStdString(app.m_strMidiPrefix[0]) + code + ".mid");
+    CMidiPropertiesDlg midiproperties(document, 0, &frame);
+    shotdialog(midiproperties, "dialog131_midiproperties" + suffix);
+    CMidiPlayerDlg player(app.midiplayer().program, app.midiplayer().arguments, &frame);
+    shotdialog(player, "dialog132_midiplayer" + suffix);
+    CMidiSequencerDlg sequencer("rosegarden", "\"<MIDI>\"", &frame);
+    shotdialog(sequencer, "dialog133_midisequencer" + suffix);
+    CPrepareDlg prepare(document, app.m_strMidiPrefix[0], &frame);
+    shotdialog(prepare, "dialog144_prepare" + suffix);
+    CRenumberDlg renumber(frame.host(), &frame);
+    shotdialog(renumber, "dialog145_renumber" + suffix);
+    CStyleNameDlg stylename(frame.host(), document.m_strStyleName[0], &frame);
+    shotdialog(stylename, "dialog151_stylename" + suffix);
+    ReplacementList replacements;
+    replacements.append({9, 38, 9, 40});
+    replacements.append({9, 42, 10, 42});
+    replacements.append({9, 60, 9, 62});
+    CReplaceListDlg replacelist(replacements, document, &frame);
+    shotdialog(replacelist, "dialog152_replacelist" + suffix);
+    CReplaceNoteDlg replacenote({9, 60, 10, 64}, &frame);
+    shotdialog(replacenote, "dialog154_replacenote" + suffix);
+    CNoteLengthDlg notelength(&frame);
+    shotdialog(notelength, "dialog158_notelengths" + suffix);
 
     HelpWindow* help = HelpWindow::showtopic("mainwindow");
     help->move(0, 0);

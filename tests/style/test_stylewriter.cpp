@@ -339,6 +339,11 @@ TEST(StyleWriterEditors, InvalidStoredValuesAreNotReported) {
     EXPECT_FALSE(w.gettempo(value));
     EXPECT_FALSE(w.getkey(0, 0, value, minor));
     EXPECT_FALSE(w.getchordvariation(0, 1, value));
+    // What the file holds, for a dialog that shows it as it is.
+    ASSERT_TRUE(w.getstoredtempo(value));
+    EXPECT_EQ(value, 280);
+    w.close();
+    EXPECT_FALSE(w.getstoredtempo(value)) << "no style open";
 }
 
 TEST(StyleWriterInsert, ReplacesOneSlotAndRewritesTheSizeDirectory) {

@@ -365,6 +365,75 @@ TEST_F(TextsTest, MenuAndDialogTextsOfBothSets) {
     }
 }
 
+// The captions, labels and buttons of the property, program and preparation dialogs, with their
+// mnemonics and the odd blanks of the originals.
+TEST_F(TextsTest, PropertyAndPreparationDialogTextsOfBothSets) {
+    const KeyedText texts[] = {
+        {"styleprops.caption", "Style Eigenschaften", "Style properties"},
+        {"styleprops.name", "Style &Name:", "Style &Name:"},
+        {"styleprops.chordtable", "&Akkordvariationstabelle", "&Chord variation table"},
+        {"styleprops.variants", "&Varianten", "&Tracks"},
+        {"styleprops.programs", "&Programme && Mix", "&Program && Mix"},
+        {"styleprops.parameters", "&Style Parameter", "&Style Parameters"},
+        {"chordtable.caption", "Akkordvariationstabelle", "Chord Variation Table"},
+        {"variants.caption", "Varianten", "Tracks"},
+        {"variants.note",
+         "Drücken Sie eine Schaltfläche um Informationen über eine Variante zu bekommen oder Parameter zu ändern:",
+         "Click a button to get information about a track or edit some properties:"},
+        {"variantprops.caption", "Varianteneigenschaften", "Track properties"},
+        {"variantprops.key", "&Tonart:", "Track &Key:"},
+        {"variantprops.length", "Länge:", "Track Length:"},
+        {"variantprops.meter", "Takt:", "Track Tact:"},
+        {"programsmix.caption", "Programme & Mix", "Program & Mix"},
+        {"programsmix.volume", "Lautstärke:", "Volume:"},
+        {"parameters.wrap", "Umkehrpunkte", "Wrap-around Points"},
+        {"parameters.tension", "Spannungsnoten berücksichtigen", "Tension Available"},
+        {"parameters.retrigger", "Notenretrigger", "Note Retrigger"},
+        {"midiprops.caption", "MIDI Eigenschaften", "MIDI Properties"},
+        {"midiprops.directory", "&Verzeichnis:", "&Directory:"},
+        {"midiprops.prefix", "&Präfix:", "&Prefix:"},
+        {"midiprops.play", "&Abspielen", "&Play"},
+        {"midiprops.edit", "&Editieren", "&Edit"},
+        {"midiprops.modify", "&Bearbeiten", "&Modify"},
+        {"midiprops.check", "&Testen", "&Check"},
+        {"midiprops.emptynote", "* markiert Varianten, die leer sind", "* marks tracks that are empty"},
+        {"player.caption", "MIDI Ausgabeprogramm aussuchen", "Choose MIDI Player"},
+        {"player.program", "&Programm:", "&Player:"},
+        {"sequencer.caption", "MIDI Sequenzer aussuchen", "Choose MIDI Sequencer"},
+        {"sequencer.program", "&Sequenzer:", "&Sequencer:"},
+        {"sequencer.note",
+         "Benutzen Sie <MIDI> als Platzhalter für den MIDI Dateinamen. Der Platzhalter wird vor dem Starten durch den "
+         "tatsächlichen Namen der MIDI Datei ausgetauscht.",
+         "Use <MIDI> as placeholder for the midi filename. The placeholder will be replaced  against the correct "
+         "filename at latest possible moment."},
+        {"prepare.caption", "MIDI Varianten präparieren", "Prepare MIDI track files"},
+        {"prepare.variations", "&Hauptvarianten:", "P&art:"},
+        {"prepare.chordvariations", "&Akkordvarianten:", "Chord &variations:"},
+        {"prepare.renumber", "Kanäle &umnummerieren", "&Renumber channels"},
+        {"prepare.lengths", "Noten&längen ändern", "&Stretch Note durations"},
+        {"renumber.caption", "MIDI Kanalnummern umnumerieren", "Renumber channels"},
+        {"stylename.caption", "Stylenamen ändern", "Set style name"},
+        {"replacelist.insert", "E&infügen", "&Insert"},
+        {"replacelist.clear", "&Neue Liste", "&Clear"},
+        {"replacenote.caption", "Noten ersetzen", "Replace a note"},
+        {"replacenote.channels",
+         " 1 | 2 | 3 | 4| 5| 6| 7| 8| 9|10 (DRUM)|11 (PERC)|12 (BASS)|13 (ACC1)|14 (ACC2)|15 (ACC3)|16",
+         " 1 | 2 | 3 | 4| 5| 6| 7| 8| 9|10 (DRUM)|11 (PERC)|12 (BASS)|13 (ACC1)|14 (ACC2)|15 (ACC3)|16"},
+        {"notelength.caption", "Notenlängen ändern", "Stretch Note Duration"},
+        {"notelength.percent", "Notenlängen prozentuell ändern  (%)", "stretch duration by percentage (%)"},
+        {"notelength.increment", "Notenlängen inkrementell ändern (+/-)", "stretch duration by incrementation (+/-)"},
+        {"notelength.min", "min. Einheiten:", "Range:   min. units:"},
+    };
+    const TextSet* en = Texts::set("en");
+    const TextSet* de = Texts::set("de");
+    for (const KeyedText& t : texts) {
+        ASSERT_NE(de->find(t.key), nullptr) << t.key;
+        ASSERT_NE(en->find(t.key), nullptr) << t.key;
+        EXPECT_EQ(*de->find(t.key), t.german) << t.key;
+        EXPECT_EQ(*en->find(t.key), t.english) << t.key;
+    }
+}
+
 TEST_F(TextsTest, TheChosenSetIsUsedAndEnglishFillsItsGaps) {
     EXPECT_TRUE(Texts::choose("de"));
     EXPECT_EQ(Texts::chosen(), "de");

@@ -3,11 +3,15 @@
 // and answers the question as told, a dialog factory that answers instead of the user, and a scratch
 // folder per test with copies of the shipped style files.
 
+#include <QString>
+#include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "gui/DialogAnswers.h"
 #include "gui/DialogFactory.h"
 #include "gui/DocumentHost.h"
 #include "gui/DocumentObserver.h"
@@ -16,6 +20,7 @@ class RecordingHost : public DocumentHost {
 public:
     void showmessage(const std::string& text) override { messages.push_back(text); }
     Answer ask(const std::string& text) override;
+    bool confirm(const std::string& text) override;
     void setstatustext(const std::string& text) override { statuses.push_back(text); }
     void beginwaitcursor() override;
     void endwaitcursor() override { --waiting; }
@@ -23,6 +28,9 @@ public:
 
     std::vector<std::string> messages;
     std::vector<std::string> questions;
+    // The OK/Cancel questions, with their answers in order (Cancel when none is left).
+    std::vector<std::string> confirmations;
+    std::deque<bool> confirmanswers;
     std::vector<std::string> statuses;
     // Answers of the questions in order; Cancel when none is left.
     std::deque<Answer> answers;
@@ -56,6 +64,31 @@ private:
     std::string next(const std::string& name, std::deque<std::string>& answers);
 };
 
+// Answers the dialogs that a dialog opens and its file choices, in the user's place, for its lifetime.
+// A dialog is shown (not modal) and handed to the next handler, which presses what a user would; one
+// still open afterwards is cancelled, as is every dialog without a handler.
+class ScriptedAnswers : public DialogAnswers {
+public:
+    ScriptedAnswers();
+    ~ScriptedAnswers() override;
+    ScriptedAnswers(const ScriptedAnswers&) = delete;
+    ScriptedAnswers& operator=(const ScriptedAnswers&) = delete;
+
+    int run(QDialog& dialog) override;
+    QString file(const FileRequest& request) override;
+
+    std::deque<std::function<void(QDialog&)>> dialogs;
+    // The dialogs in the order they were run, by object name ("dlg145").
+    std::vector<QString> opened;
+    // The chosen files in order; Cancel (empty) when none is left. The requests as they came.
+    std::deque<QString> files;
+    std::vector<FileRequest> requests;
+};
+
+// Presses a dialog's OK or Cancel (its buttons "ok" and "cancel").
+void pressok(QDialog& dialog);
+void presscancel(QDialog& dialog);
+
 // Counts the document's updates.
 class UpdateCounter : public DocumentObserver {
 public:
@@ -72,3 +105,16 @@ std::string readbytes(const std::string& path);
 void writebytes(const std::string& path, const std::string& bytes);
 // The program path the tests start the application with: in the resource folder.
 std::string programpath();
+// One byte of a file changed in place.
+void patchbyte(const std::string& path, long offset, int value);
+int filebyte(const std::string& path, long offset);
+// Makes a file one that may not be written. Root may write any file, so for root every write of a
+// file's bytes is made to fail from here on instead, until writesallowed().
+void makereadonly(const std::string& path);
+void writesallowed();
+
+class QWidget;
+// The widgets of a window that a screen reader meets without a name ("class objectname").
+QStringList unnamedwidgets(QWidget* window);
+// Texts of a window that neither language set has (shown as "#" and the key).
+QStringList missingtexts(QWidget* window);

@@ -1,0 +1,249 @@
+#include "gui/CMidiPropertiesDlg.h"
+
+#include <unistd.h>
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <system_error>
+
+#include "gui/CPrepareDlg.h"
+#include "gui/CVelmoraApp.h"
+#include "gui/CVelmoraDoc.h"
+#include "gui/FileFilter.h"
+#include "gui/UiText.h"
+#include "gui/VariantGrid.h"
+#include "text/Texts.h"
+#include "vocabulary/StyleVocabulary.h"
+
+namespace {
+
+// A variant file's name ends in its code and ".mid": seven characters.
+constexpr size_t variantsuffix = 7;
+
+std::string lowercase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string workingdirectory() {
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    return error ? std::string(".") : current.string();
+}
+
+}  // namespace
+
+CMidiPropertiesDlg::CMidiPropertiesDlg(CVelmoraDoc& document, int slot, QWidget* parent)
+    : CVelmoraDialog(131, uitext("midiprops.caption"), parent), document_(document),
+      slot_(std::clamp(slot, 0, styleslots - 1)) {
+    const std::string& full = document_.app().m_strMidiPrefix[static_cast<size_t>(slot_)];
+    const size_t slash = full.rfind('/');
+    if (slash == std::string::npos) {
+        m_strPrefix = full;
+    } else {
+        m_strDirectory = full.substr(0, slash);
+        m_strPrefix = full.substr(slash + 1);
+    }
+    m_nAction = document_.app().m_nMidiAction;
+
+    directory_ = new QLineEdit(qtext(m_strDirectory), this);
+    directory_->setObjectName("ctl1003");
+    directory_->setWhatsThis(uitext("help.midiprops.directory"));
+    prefix_ = new QLineEdit(qtext(m_strPrefix), this);
+    prefix_->setObjectName("ctl1004");
+    prefix_->setWhatsThis(uitext("help.midiprops.prefix"));
+    browse_ = makebutton(1009, uitext("midiprops.browse"), uitext("help.midiprops.browse"));
+    example_ = new QLabel(this);
+    example_->setObjectName("ctl1005");
+    example_->setTextFormat(Qt::PlainText);
+    example_->setWordWrap(true);
+    example_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    example_->setWhatsThis(uitext("help.midiprops.example"));
+    grid_ = new VariantGrid(this);
+    grid_->setWhatsThis(uitext("help.midiprops.grid"));
+    auto* emptynote = new QLabel(uitext("midiprops.emptynote"), this);
+    emptynote->setObjectName("emptynote");
+    emptynote->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    emptynote->setAccessibleName(emptynote->text());
+    play_ = new QRadioButton(uitext("midiprops.play"), this);
+    play_->setObjectName("ctl1007");
+    play_->setAccessibleName(plaintext(play_->text()));
+    play_->setWhatsThis(uitext("help.midiprops.play"));
+    edit_ = new QRadioButton(uitext("midiprops.edit"), this);
+    edit_->setObjectName("ctl1008");
+    edit_->setAccessibleName(plaintext(edit_->text()));
+    edit_->setWhatsThis(uitext("help.midiprops.edit"));
+    auto* action = new QButtonGroup(this);
+    action->addButton(play_, 0);
+    action->addButton(edit_, 1);
+    modify_ = makebutton(1046, uitext("midiprops.modify"), uitext("help.midiprops.modify"));
+    check_ = makebutton(1064, uitext("midiprops.check"), uitext("help.midiprops.check"));
+    QDialogButtonBox* buttons = makebuttons();
+    // Closing the dialog or Escape cancels it; there is no button for that.
+    cancelbutton()->hide();
+
+    connect(directory_, &QLineEdit::textEdited, this, &CMidiPropertiesDlg::edited);
+    connect(prefix_, &QLineEdit::textEdited, this, &CMidiPropertiesDlg::edited);
+    connect(browse_, &QPushButton::clicked, this, &CMidiPropertiesDlg::browse);
+    connect(grid_, &VariantGrid::variantclicked, this, &CMidiPropertiesDlg::variantpressed);
+    connect(modify_, &QPushButton::clicked, this, &CMidiPropertiesDlg::modify);
+    connect(check_, &QPushButton::clicked, this, &CMidiPropertiesDlg::check);
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(makelabel(uitext("midiprops.directory"), directory_), 0, 0);
+    fields->addWidget(directory_, 0, 1);
+    fields->addWidget(browse_, 0, 2);
+    fields->addWidget(makelabel(uitext("midiprops.prefix"), prefix_), 1, 0);
+    fields->addWidget(prefix_, 1, 1);
+    fields->addWidget(example_, 2, 0, 1, 3);
+    fields->setColumnStretch(1, 1);
+    fields->setContentsMargins(9, 0, 9, 0);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(play_);
+    bottom->addWidget(edit_);
+    bottom->addStretch(1);
+    bottom->addWidget(modify_);
+    bottom->addWidget(check_);
+    bottom->addSpacing(12);
+    bottom->addWidget(buttons);
+    bottom->setContentsMargins(9, 0, 9, 0);
+    emptynote->setContentsMargins(9, 0, 9, 0);
+    // The grid spans the dialog's whole width, which its geometry follows.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 9, 0, 9);
+    layout->addLayout(fields);
+    layout->addWidget(grid_, 1);
+    layout->addWidget(emptynote);
+    layout->addLayout(bottom);
+
+    showmembers();
+    UpdateExample(false);
+    example_->setText(qtext(m_strExample));
+    example_->setAccessibleName(example_->text());
+    grid_->setprefix(GetFullPrefix());
+    resize(620, sizeHint().height());
+}
+
+std::string CMidiPropertiesDlg::GetFullPrefix() {
+    if (m_strDirectory.empty()) m_strDirectory = workingdirectory();
+    const bool separated = !m_strDirectory.empty() && m_strDirectory.back() == '/';
+    return m_strDirectory + (separated ? "" : "/") + m_strPrefix;
+}
+
+void CMidiPropertiesDlg::UpdateExample(bool fromcontrols) {
+    if (fromcontrols) readcontrols();
+    const std::string full = GetFullPrefix();
+    m_strExample = Texts::text(57695) + full + "i11.mid, " + full + "v11.mid, " + full + "e21.mid";
+    if (!fromcontrols) return;
+    example_->setText(qtext(m_strExample));
+    example_->setAccessibleName(example_->text());
+}
+
+void CMidiPropertiesDlg::readcontrols() {
+    m_strDirectory = stdtext(directory_->text());
+    m_strPrefix = stdtext(prefix_->text());
+    m_nAction = edit_->isChecked() ? 1 : 0;
+}
+
+void CMidiPropertiesDlg::showmembers() {
+    directory_->setText(qtext(m_strDirectory));
+    prefix_->setText(qtext(m_strPrefix));
+    play_->setChecked(m_nAction == 0);
+    edit_->setChecked(m_nAction == 1);
+}
+
+void CMidiPropertiesDlg::edited() {
+    UpdateExample(true);
+    grid_->setprefix(GetFullPrefix());
+}
+
+bool CMidiPropertiesDlg::takevariantfile(const std::string& path) {
+    bool matched = false;
+    if (path.size() > variantsuffix - 1) {
+        const std::string end = lowercase(path.substr(path.size() - variantsuffix));
+        for (int v = 0; v < stylevariations && !matched; ++v)
+            for (int c = 0; c <= lastchordvariation(v) && !matched; ++c) matched = end == variantcode(v, c) + ".mid";
+    }
+    if (!matched) {
+        document_.host().showmessage(Texts::text(59142));
+        return false;
+    }
+    const std::string rest = path.substr(0, path.size() - variantsuffix);
+    const size_t slash = rest.rfind('/');
+    m_strDirectory = slash == std::string::npos ? std::string() : rest.substr(0, slash);
+    m_strPrefix = slash == std::string::npos ? rest : rest.substr(slash + 1);
+    showmembers();
+    edited();
+    return true;
+}
+
+void CMidiPropertiesDlg::browse() {
+    readcontrols();
+    FileRequest request;
+    request.parent = this;
+    request.caption = plaintext(uitext("midiprops.browse"));
+    request.filter = qtfilter(uitext(57694));
+    request.suffix = "mid";
+    request.start = qtext(GetFullPrefix());
+    const QString chosen = choosefile(request);
+    if (!chosen.isEmpty()) takevariantfile(stdtext(chosen));
+}
+
+void CMidiPropertiesDlg::variantpressed(int variant) {
+    const std::string file =
+        GetFullPrefix() + variantcode(indexvariation(variant), indexchordvariation(variant)) + ".mid";
+    readcontrols();
+    if (m_nAction == 0)
+        playvariant(file);
+    else
+        editvariant(file);
+}
+
+void CMidiPropertiesDlg::playvariant(const std::string& file) {
+    std::string message;
+    if (!document_.app().RunMidiPlayer(file, message)) document_.host().showmessage(message);
+}
+
+void CMidiPropertiesDlg::editvariant(const std::string& file) {
+    std::string message;
+    if (!document_.app().RunMidiSequencer(file, message)) document_.host().showmessage(message);
+}
+
+void CMidiPropertiesDlg::modify() {
+    readcontrols();
+    CPrepareDlg dialog(document_, GetFullPrefix(), this);
+    runmodal(dialog);
+    // The preparation may have emptied or refilled files.
+    grid_->refresh();
+}
+
+void CMidiPropertiesDlg::check() {
+    readcontrols();
+    CPrepareDlg dialog(document_, GetFullPrefix(), this);
+    dialog.SuitabilityCheck();
+}
+
+void CMidiPropertiesDlg::accept() {
+    readcontrols();
+    CVelmoraApp& app = document_.app();
+    app.m_strMidiPrefix[static_cast<size_t>(slot_)] = GetFullPrefix();
+    app.m_nMidiAction = m_nAction;
+    // Kept at once: a crash later loses no setting.
+    app.WriteMidiPrefixes();
+    CVelmoraDialog::accept();
+}
+
+void CMidiPropertiesDlg::reject() {
+    // As last read from the controls.
+    document_.app().m_nMidiAction = m_nAction;
+    CVelmoraDialog::reject();
+}

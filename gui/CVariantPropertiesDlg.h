@@ -1,0 +1,43 @@
+#pragma once
+// Dialog 138, the properties of one variant of a slot: its name, its key (read and written in place)
+// and its length in measures.
+
+#include <string>
+
+#include "gui/CVelmoraDialog.h"
+#include "gui/StyleFieldAccess.h"
+
+class CVelmoraDoc;
+class QComboBox;
+class QLabel;
+
+class CVariantPropertiesDlg : public CVelmoraDialog {
+    Q_OBJECT
+
+public:
+    // variant: 0 to 35.
+    CVariantPropertiesDlg(CVelmoraDoc& document, int slot, int variant, QWidget* parent = nullptr);
+
+    QComboBox* keybox() const { return keybox_; }
+    QLabel* namelabel() const { return name_; }
+    QLabel* lengthlabel() const { return length_; }
+    QLabel* meterlabel() const { return meter_; }
+
+    void accept() override;
+
+    int m_nVariant = 0;
+    // The index of the key list: tonic x 2 + minor flag.
+    int m_nKey = 0;
+    std::string m_strLength;
+    std::string m_strMeter;
+    std::string m_strName;
+
+private:
+    StyleFieldAccess fields_;
+    int variation_ = 0;
+    int chordvariation_ = 0;
+    QComboBox* keybox_ = nullptr;
+    QLabel* name_ = nullptr;
+    QLabel* length_ = nullptr;
+    QLabel* meter_ = nullptr;
+};

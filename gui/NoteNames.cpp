@@ -1,0 +1,24 @@
+#include "gui/NoteNames.h"
+
+#include "gui/UiText.h"
+
+namespace {
+
+constexpr int notes = 128;
+constexpr int middlec = 60;
+
+}  // namespace
+
+QString notename(int note) {
+    QStringList pitches = uitextlist("notename.pitches");
+    pitches << uitext(57646);
+    const int pitch = ((note % 12) + 12) % 12;
+    return uiformat("notename.format", {note, stdtext(pitches.value(pitch)), note / 12 - 1});
+}
+
+QStringList notenames() {
+    QStringList names;
+    for (int note = 0; note < notes; ++note)
+        names << (note == middlec ? notename(note) + " " + uitext(57645) : notename(note));
+    return names;
+}

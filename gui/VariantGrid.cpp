@@ -1,0 +1,159 @@
+#include "gui/VariantGrid.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "base/FileKind.h"
+#include "gui/UiText.h"
+#include "midi/MidiFile.h"
+
+namespace {
+
+constexpr int widecolumn = 80;
+constexpr int wideleft = 80;
+constexpr int widewidth = 572;
+constexpr int narrowestcolumn = 50;
+
+// Reads a variant file up to its first step in time: a file that never makes one holds only the
+// set-up events at its start.
+class FirstStep : public MidiFile {
+public:
+    FirstStep() : MidiFile(nullptr, nullptr, readmode) {}
+    bool empty = true;
+
+    void deltatime(uint32_t units) override {
+        if (units == 0) return;
+        empty = false;
+        // Nothing more is needed from this file.
+        trackdone = true;
+        failed = true;
+    }
+    void error(const char*) override {}
+    void warning(const char*) override {}
+};
+
+}  // namespace
+
+VariantGrid::Geometry VariantGrid::geometry(int width) {
+    if (width >= widewidth) return {wideleft, widecolumn};
+    Geometry g{wideleft, (width - 92) / 6};
+    if (g.columnwidth < narrowestcolumn) g = {0, (width - 10) / 6};
+    return g;
+}
+
+bool VariantGrid::holdsevents(const std::string& file, bool& readable) {
+    readable = false;
+    // A FIFO would block the reading, a folder is no file.
+    if (filekind(file) != FileKind::regular) return false;
+    FirstStep reader;
+    if (!reader.open(file.c_str(), nullptr, MidiFile::readmode)) return false;
+    readable = true;
+    reader.read();
+    reader.close();
+    return !reader.empty;
+}
+
+VariantGrid::VariantGrid(QWidget* parent) : QWidget(parent) {
+    setObjectName("variantgrid");
+    setAccessibleName(uitext("variants.grid"));
+    for (int k = 0; k < stylevariants; ++k) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(QString("ctl%1").arg(firstbutton + k));
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::StrongFocus);
+        const int variation = indexvariation(k);
+        const int chordvariation = indexchordvariation(k);
+        button->setAccessibleName(qtext(variantname(variation, chordvariation)));
+        button->setText(qtext(variantcode(variation, chordvariation)));
+        connect(button, &QPushButton::clicked, this, [this, k] { emit variantclicked(k); });
+        buttons_[static_cast<size_t>(k)] = button;
+    }
+    refresh();
+}
+
+void VariantGrid::setprefix(const std::string& prefix) {
+    files_ = true;
+    prefix_ = prefix;
+    refresh();
+}
+
+void VariantGrid::showall() {
+    files_ = false;
+    prefix_.clear();
+    refresh();
+}
+
+int VariantGrid::top() const {
+    return fontMetrics().height() + 2;
+}
+
+QRect VariantGrid::columnlabelrect(int chordvariation) const {
+    const Geometry g = geometry(width());
+    const int height = fontMetrics().boundingRect("W").height();
+    return QRect(g.left + chordvariation * (g.columnwidth + columngap), top() - height, g.columnwidth, height);
+}
+
+QRect VariantGrid::rowlabelrect(int variation) const {
+    const Geometry g = geometry(width());
+    return QRect(2, top() + variation * (rowheight + rowgap), g.left, rowheight);
+}
+
+void VariantGrid::refresh() {
+    const Geometry g = geometry(width());
+    int y = top();
+    for (int v = 0; v < stylevariations; ++v) {
+        int x = g.left;
+        for (int c = 0; c <= lastchordvariation(v); ++c) {
+            const int k = variantindex(v, c);
+            QPushButton* button = buttons_[static_cast<size_t>(k)];
+            QString text = qtext(variantcode(v, c));
+            QString name = qtext(variantname(v, c));
+            bool shown = true;
+            if (files_) {
+                bool readable = false;
+                const bool events = holdsevents(prefix_ + variantcode(v, c) + ".mid", readable);
+                shown = readable;
+                if (readable && !events) {
+                    text += "*";
+                    name = uiformat("variants.empty", {stdtext(name)});
+                }
+            }
+            if (g.columnwidth > 0) button->setGeometry(x, y, g.columnwidth, rowheight);
+            button->setText(text);
+            button->setAccessibleName(name);
+            button->setVisible(shown);
+            // Every cell keeps its place, also where there is no button.
+            x += g.columnwidth + columngap;
+        }
+        y += rowheight + rowgap;
+    }
+    update();
+}
+
+QSize VariantGrid::sizeHint() const {
+    return QSize(widewidth, top() + stylevariations * (rowheight + rowgap));
+}
+
+QSize VariantGrid::minimumSizeHint() const {
+    return QSize(6 * narrowestcolumn + 10, sizeHint().height());
+}
+
+void VariantGrid::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (width() > 0) refresh();
+}
+
+void VariantGrid::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) refresh();
+}
+
+void VariantGrid::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    for (int c = 0; c < stylechordvariations; ++c)
+        painter.drawText(columnlabelrect(c), Qt::AlignCenter, qtext(chordvariationname(c)));
+    for (int v = 0; v < stylevariations; ++v)
+        painter.drawText(rowlabelrect(v), Qt::AlignRight | Qt::AlignVCenter, qtext(variationname(v) + ": "));
+}

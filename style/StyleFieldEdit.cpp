@@ -1,0 +1,53 @@
+#include "style/StyleFieldEdit.h"
+
+#include <unistd.h>
+
+#include "base/FileKind.h"
+#include "base/FileLock.h"
+#include "style/SlotJobReport.h"
+
+namespace {
+
+bool openslot(StyleWriter& writer, const std::string& stylefile, int style, SlotJobReport& report) {
+    if (writer.openstyle(stylefile, style)) return true;
+    report.messages(writer.messages(), stylefile);
+    return report.fail(SlotStep::open);
+}
+
+}  // namespace
+
+bool readstylefields(const std::string& stylefile, int style, const StyleFieldReading& read,
+                     const SlotJobOptions& options, SlotJobResult& result, SlotJobListener* listener) {
+    result = SlotJobResult{};
+    SlotJobReport report(result, listener);
+    if (!report.regularfile(stylefile)) return false;
+    FileLock lock(stylefile);
+    if (!report.lock(lock, FileLock::Mode::shared, stylefile, options.locktimeout)) return false;
+    StyleWriter writer;
+    if (!openslot(writer, stylefile, style, report)) return false;
+    read(writer);
+    return true;
+}
+
+bool writestylefields(const std::string& stylefile, int style, const StyleFieldWriting& write,
+                      const SlotJobOptions& options, SlotJobResult& result, SlotJobListener* listener) {
+    result = SlotJobResult{};
+    SlotJobReport report(result, listener);
+    if (!report.regularfile(stylefile)) return false;
+    // The writer would open such a file for reading and have every editor fail: said before, not after.
+    if (filekind(stylefile) == FileKind::regular && access(stylefile.c_str(), W_OK) != 0) {
+        report.message(MessageList::Kind::failure, stylefile, "write protected: nothing was changed");
+        return report.fail(SlotStep::protect);
+    }
+    // The bytes are changed in place: a packing run meanwhile would rename its copy over them.
+    FileLock lock(stylefile);
+    if (!report.lock(lock, FileLock::Mode::exclusive, stylefile, options.locktimeout)) return false;
+    StyleWriter writer;
+    if (!openslot(writer, stylefile, style, report)) return false;
+    report.progress(SlotProgress::Step::savestyle, -1, stylefile);
+    if (!write(writer)) {
+        report.message(MessageList::Kind::failure, stylefile, "a style field could not be written");
+        return report.fail(SlotStep::save);
+    }
+    return true;
+}

@@ -10,16 +10,22 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <system_error>
 
+#include "base/FileKind.h"
 #include "gui/CPrepareDlg.h"
 #include "gui/CVelmoraApp.h"
 #include "gui/CVelmoraDoc.h"
+#include "gui/DocumentHost.h"
 #include "gui/FileFilter.h"
 #include "gui/UiText.h"
 #include "gui/VariantGrid.h"
+#include "gui/VariantPlayback.h"
+#include "gui/VariantRollView.h"
+#include "player/VariantPicture.h"
 #include "text/Texts.h"
 #include "vocabulary/StyleVocabulary.h"
 
@@ -38,6 +44,13 @@ std::string workingdirectory() {
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     return error ? std::string(".") : current.string();
+}
+
+// The texts of a message list, one a line, after what they are about.
+std::string aboutwhat(const std::string& source, const MessageList& messages) {
+    std::string text = source + ":";
+    for (int i = 0; i < messages.count(); ++i) text += std::string(i == 0 ? " " : "\n") + messages.item(i);
+    return text;
 }
 
 }  // namespace
@@ -85,6 +98,17 @@ CMidiPropertiesDlg::CMidiPropertiesDlg(CVelmoraDoc& document, int slot, QWidget*
     auto* action = new QButtonGroup(this);
     action->addButton(play_, 0);
     action->addButton(edit_, 1);
+    stop_ = makebutton("stop", uitext("midiprops.stop"), uitext("help.midiprops.stop"));
+    stop_->setEnabled(false);
+    // While a variant plays, the space bar stops it (in a text field it stays a blank); otherwise it
+    // presses the button that has the focus, as ever.
+    spacestop_ = new QShortcut(QKeySequence(Qt::Key_Space), this);
+    spacestop_->setEnabled(false);
+    roll_ = new VariantRollView(this);
+    roll_->setObjectName("roll");
+    roll_->setWhatsThis(uitext("help.midiprops.roll"));
+    roll_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    savepicture_ = makebutton("savepicture", uitext("roll.save"), uitext("help.roll.save"));
     modify_ = makebutton(1046, uitext("midiprops.modify"), uitext("help.midiprops.modify"));
     check_ = makebutton(1064, uitext("midiprops.check"), uitext("help.midiprops.check"));
     QDialogButtonBox* buttons = makebuttons();
@@ -95,6 +119,10 @@ CMidiPropertiesDlg::CMidiPropertiesDlg(CVelmoraDoc& document, int slot, QWidget*
     connect(prefix_, &QLineEdit::textEdited, this, &CMidiPropertiesDlg::edited);
     connect(browse_, &QPushButton::clicked, this, &CMidiPropertiesDlg::browse);
     connect(grid_, &VariantGrid::variantclicked, this, &CMidiPropertiesDlg::variantpressed);
+    connect(grid_, &VariantGrid::varianthovered, this, &CMidiPropertiesDlg::varianthovered);
+    connect(stop_, &QPushButton::clicked, this, &CMidiPropertiesDlg::stopplaying);
+    connect(spacestop_, &QShortcut::activated, this, &CMidiPropertiesDlg::stopplaying);
+    connect(savepicture_, &QPushButton::clicked, this, &CMidiPropertiesDlg::savepicture);
     connect(modify_, &QPushButton::clicked, this, &CMidiPropertiesDlg::modify);
     connect(check_, &QPushButton::clicked, this, &CMidiPropertiesDlg::check);
 
@@ -110,6 +138,8 @@ CMidiPropertiesDlg::CMidiPropertiesDlg(CVelmoraDoc& document, int slot, QWidget*
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(play_);
     bottom->addWidget(edit_);
+    bottom->addSpacing(12);
+    bottom->addWidget(stop_);
     bottom->addStretch(1);
     bottom->addWidget(modify_);
     bottom->addWidget(check_);
@@ -117,12 +147,20 @@ CMidiPropertiesDlg::CMidiPropertiesDlg(CVelmoraDoc& document, int slot, QWidget*
     bottom->addWidget(buttons);
     bottom->setContentsMargins(9, 0, 9, 0);
     emptynote->setContentsMargins(9, 0, 9, 0);
-    // The grid spans the dialog's whole width, which its geometry follows.
+    // The grid lays itself out from its own width, which it shares with the picture: the picture
+    // takes what the grid does not need.
+    auto* middle = new QGridLayout;
+    middle->setContentsMargins(0, 0, 9, 0);
+    middle->addWidget(grid_, 0, 0);
+    middle->addWidget(roll_, 0, 1);
+    middle->addWidget(emptynote, 1, 0);
+    middle->addWidget(savepicture_, 1, 1, Qt::AlignRight);
+    middle->setColumnStretch(1, 1);
+    middle->setRowStretch(0, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 9, 0, 9);
     layout->addLayout(fields);
-    layout->addWidget(grid_, 1);
-    layout->addWidget(emptynote);
+    layout->addLayout(middle, 1);
     layout->addLayout(bottom);
 
     showmembers();
@@ -130,8 +168,12 @@ CMidiPropertiesDlg::CMidiPropertiesDlg(CVelmoraDoc& document, int slot, QWidget*
     example_->setText(qtext(m_strExample));
     example_->setAccessibleName(example_->text());
     grid_->setprefix(GetFullPrefix());
-    resize(620, sizeHint().height());
+    playback_ = std::make_unique<VariantPlayback>(document_.app().playeroutputs());
+    drawvariant(-1);
+    resize(grid_->sizeHint().width() + roll_->sizeHint().width() + 9, sizeHint().height());
 }
+
+CMidiPropertiesDlg::~CMidiPropertiesDlg() = default;
 
 std::string CMidiPropertiesDlg::GetFullPrefix() {
     if (m_strDirectory.empty()) m_strDirectory = workingdirectory();
@@ -164,6 +206,8 @@ void CMidiPropertiesDlg::showmembers() {
 void CMidiPropertiesDlg::edited() {
     UpdateExample(true);
     grid_->setprefix(GetFullPrefix());
+    // The picture shows the file of the new name.
+    drawvariant(shown_);
 }
 
 bool CMidiPropertiesDlg::takevariantfile(const std::string& path) {
@@ -198,19 +242,107 @@ void CMidiPropertiesDlg::browse() {
     if (!chosen.isEmpty()) takevariantfile(stdtext(chosen));
 }
 
-void CMidiPropertiesDlg::variantpressed(int variant) {
-    const std::string file =
-        GetFullPrefix() + variantcode(indexvariation(variant), indexchordvariation(variant)) + ".mid";
-    readcontrols();
-    if (m_nAction == 0)
-        playvariant(file);
-    else
-        editvariant(file);
+std::string CMidiPropertiesDlg::variantfile(int variant) {
+    return GetFullPrefix() + variantcode(indexvariation(variant), indexchordvariation(variant)) + ".mid";
 }
 
-void CMidiPropertiesDlg::playvariant(const std::string& file) {
+void CMidiPropertiesDlg::variantpressed(int variant) {
+    const std::string file = variantfile(variant);
+    readcontrols();
+    showvariant(variant);
+    // A click on the playing variant stops it; one on another stops it too, and plays that one.
+    const bool playedthis = playing_ == variant;
+    stopplaying();
+    if (m_nAction == 0) {
+        if (!playedthis) playvariant(variant, file);
+    } else {
+        editvariant(file);
+    }
+}
+
+void CMidiPropertiesDlg::playvariant(int variant, const std::string& file) {
+    CVelmoraApp& app = document_.app();
+    const PlayerChoice choice = app.playerchoice();
     std::string message;
-    if (!document_.app().RunMidiPlayer(file, message)) document_.host().showmessage(message);
+    if (choice.output == PlayerChoice::Output::program) {
+        if (!app.RunMidiPlayer(file, message)) document_.host().showmessage(message);
+        return;
+    }
+    MessageList messages;
+    VariantPlayback::Result result = VariantPlayback::Result::badfile;
+    std::string why;
+    // A FIFO would block the reading.
+    if (!regularorabsent(file, why)) {
+        messages.add(why);
+    } else {
+        // Loading a SoundFont takes a moment.
+        WaitCursor wait(document_.host());
+        result = playback_->play(choice, file, messages);
+    }
+    if (result != VariantPlayback::Result::playing) {
+        std::string source = file;
+        if (result == VariantPlayback::Result::badoutput && choice.output == PlayerChoice::Output::synthesizer)
+            source = stdtext(uitext("player.synthesizer"));
+        else if (result == VariantPlayback::Result::badoutput)
+            source = choice.port.empty() ? stdtext(uitext("player.portkind")) : choice.port;
+        document_.host().showmessage(aboutwhat(source, messages));
+        return;
+    }
+    playing_ = variant;
+    grid_->setplaying(variant);
+    stop_->setEnabled(true);
+    spacestop_->setEnabled(true);
+}
+
+void CMidiPropertiesDlg::stopplaying() {
+    playback_->stop();
+    playing_ = -1;
+    grid_->setplaying(-1);
+    stop_->setEnabled(false);
+    spacestop_->setEnabled(false);
+}
+
+void CMidiPropertiesDlg::varianthovered(int variant) {
+    display(variant >= 0 ? variant : clicked_);
+}
+
+void CMidiPropertiesDlg::showvariant(int variant) {
+    clicked_ = variant;
+    display(variant);
+}
+
+void CMidiPropertiesDlg::display(int variant) {
+    if (variant != shown_) drawvariant(variant);
+}
+
+void CMidiPropertiesDlg::drawvariant(int variant) {
+    shown_ = variant >= 0 && variant < stylevariants ? variant : -1;
+    if (shown_ < 0) {
+        roll_->setplaceholder(uitext("midiprops.rollhint"));
+    } else {
+        const std::string file = variantfile(shown_);
+        const FileKind kind = filekind(file);
+        VariantPicture picture;
+        MessageList messages;
+        if (kind == FileKind::missing)
+            roll_->setplaceholder(uiformat("midiprops.rollmissing", {file}));
+        else if (kind != FileKind::regular)
+            roll_->setplaceholder(qtext(file + ": " + filekindtext(kind)));
+        else if (!picture.load(file, messages))
+            roll_->setplaceholder(qtext(aboutwhat(file, messages)));
+        else
+            roll_->setpicture(picture);
+    }
+    savepicture_->setEnabled(roll_->haspicture());
+}
+
+void CMidiPropertiesDlg::savepicture() {
+    if (!roll_->haspicture()) return;
+    readcontrols();
+    QString error;
+    const std::string code = variantcode(indexvariation(shown_), indexchordvariation(shown_));
+    if (!roll_->saveas(qtext(GetFullPrefix() + code + ".png"), error) && !error.isEmpty())
+        document_.host().showmessage(stdtext(error));
 }
 
 void CMidiPropertiesDlg::editvariant(const std::string& file) {
@@ -246,4 +378,9 @@ void CMidiPropertiesDlg::reject() {
     // As last read from the controls.
     document_.app().m_nMidiAction = m_nAction;
     CVelmoraDialog::reject();
+}
+
+void CMidiPropertiesDlg::done(int result) {
+    stopplaying();
+    CVelmoraDialog::done(result);
 }

@@ -2,10 +2,14 @@
 // Dialog 131, the MIDI properties of one slot: the folder and the start of the names of its variant
 // files, the grid of the 36 files (gui/VariantGrid.h: missing files leave holes, "*" marks a file that
 // holds nothing to play), and what a variant button does with its file: play it with the MIDI player
-// or edit it with the MIDI sequencer (gui/ExternalProgram.h). "Bearbeiten" opens the preparation of
-// the files, "Testen" checks them. OK makes the prefix the slot's and writes it to the settings at
-// once; no style file is needed.
+// or edit it with the MIDI sequencer (gui/ExternalProgram.h). Where the player dialog chose the
+// built-in synthesizer or a MIDI output port, a variant plays here in a loop until stopped: a click on
+// the playing variant, on another one (which then plays), on "Stopp" or the space bar stops it, and so
+// does closing the dialog. Beside the grid a picture shows the variant under the mouse, else the one
+// last clicked. "Bearbeiten" opens the preparation of the files, "Testen" checks them. OK makes the
+// prefix the slot's and writes it to the settings at once; no style file is needed.
 
+#include <memory>
 #include <string>
 
 #include "gui/CVelmoraDialog.h"
@@ -15,13 +19,17 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QShortcut;
 class VariantGrid;
+class VariantPlayback;
+class VariantRollView;
 
 class CMidiPropertiesDlg : public CVelmoraDialog {
     Q_OBJECT
 
 public:
     CMidiPropertiesDlg(CVelmoraDoc& document, int slot, QWidget* parent = nullptr);
+    ~CMidiPropertiesDlg() override;
 
     // The folder, a '/' (unless the folder ends in one) and the prefix; an empty folder becomes the
     // current working directory first.
@@ -42,9 +50,23 @@ public:
     QPushButton* modifybutton() const { return modify_; }
     QPushButton* checkbutton() const { return check_; }
     VariantGrid* grid() const { return grid_; }
+    QPushButton* stopbutton() const { return stop_; }
+    VariantRollView* roll() const { return roll_; }
+    QPushButton* savepicturebutton() const { return savepicture_; }
+
+    // The variant that plays (-1: none), and the one the picture shows (-1: none yet).
+    int playingvariant() const { return playing_; }
+    int shownvariant() const { return shown_; }
+    // Shows a variant's file in the picture, as a click on its button does: the mouse over another
+    // button shows that one while it is there.
+    void showvariant(int variant);
+    // Ends the playing; every note is released.
+    void stopplaying();
 
     void accept() override;
     void reject() override;
+    // Every way the dialog ends stops the playing.
+    void done(int result) override;
 
     std::string m_strDirectory;
     std::string m_strPrefix;
@@ -54,7 +76,7 @@ public:
 
 protected:
     // What a variant button does with its file.
-    virtual void playvariant(const std::string& file);
+    virtual void playvariant(int variant, const std::string& file);
     virtual void editvariant(const std::string& file);
 
 private:
@@ -63,6 +85,13 @@ private:
     void edited();
     void browse();
     void variantpressed(int variant);
+    void varianthovered(int variant);
+    // The picture of a variant (-1: none) unless it shows already.
+    void display(int variant);
+    std::string variantfile(int variant);
+    // The picture of a variant's file, or what keeps it from being shown.
+    void drawvariant(int variant);
+    void savepicture();
     void modify();
     void check();
 
@@ -77,4 +106,12 @@ private:
     QPushButton* modify_ = nullptr;
     QPushButton* check_ = nullptr;
     VariantGrid* grid_ = nullptr;
+    QPushButton* stop_ = nullptr;
+    QShortcut* spacestop_ = nullptr;
+    VariantRollView* roll_ = nullptr;
+    QPushButton* savepicture_ = nullptr;
+    std::unique_ptr<VariantPlayback> playback_;
+    int playing_ = -1;
+    int shown_ = -1;
+    int clicked_ = -1;
 };

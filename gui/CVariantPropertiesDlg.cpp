@@ -3,11 +3,18 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
 
+#include "gui/CVelmoraDoc.h"
 #include "gui/UiText.h"
+#include "gui/VariantRollView.h"
+#include "player/VariantPicture.h"
+#include "style/StyleReader.h"
 #include "text/Texts.h"
 #include "vocabulary/StyleVocabulary.h"
 
@@ -17,11 +24,25 @@ CVariantPropertiesDlg::CVariantPropertiesDlg(CVelmoraDoc& document, int slot, in
     variation_ = indexvariation(m_nVariant);
     chordvariation_ = indexchordvariation(m_nVariant);
     int length = 0;
-    fields_.read([this, &length](StyleWriter& writer) {
+    VariantPicture picture;
+    bool drawn = false;
+    QString problem;
+    fields_.read([&](StyleWriter& writer) {
         int tonic = 0, minor = 0;
         // A key code of 24 or more is none: the list shows C.
         if (writer.getkey(variation_, chordvariation_, tonic, minor)) m_nKey = tonic * 2 + minor;
         length = std::max(writer.getmeasures(variation_, chordvariation_), 0);
+        // The picture from the slot itself, under the same lock.
+        StyleReader reader;
+        if (reader.open(document.GetPathName(), slot, variation_, chordvariation_) &&
+            (reader.read() || reader.isempty())) {
+            picture.fromstyle(reader);
+            drawn = true;
+        } else {
+            problem = qtext(document.GetPathName()) + ":";
+            for (int i = 0; i < reader.messages().count(); ++i)
+                problem += QString(i == 0 ? " " : "\n") + qtext(reader.messages().item(i));
+        }
     });
     m_strLength = Texts::format(57719, {length});
     m_strMeter = "?/?";
@@ -49,12 +70,42 @@ CVariantPropertiesDlg::CVariantPropertiesDlg(CVelmoraDoc& document, int slot, in
     grid->addWidget(meter_, 3, 1);
     meterlabel->hide();
     meter_->hide();
+    // The values stay beside their labels however wide the picture makes the dialog.
+    grid->setColumnStretch(2, 1);
     for (QLabel* label : {name_, length_, meter_}) label->setAccessibleName(label->text());
+    roll_ = new VariantRollView(this);
+    roll_->setObjectName("roll");
+    roll_->setWhatsThis(uitext("help.variantprops.roll"));
+    if (!fields_.readok())
+        roll_->setplaceholder(uitext("roll.empty"));
+    else if (!drawn)
+        roll_->setplaceholder(problem);
+    else if (picture.measures() == 0)
+        roll_->setplaceholder(uitext("variantprops.rollempty"));
+    else
+        roll_->setpicture(picture);
+    savepicture_ = makebutton("savepicture", uitext("roll.save"), uitext("help.roll.save"));
+    savepicture_->setEnabled(roll_->haspicture());
+    connect(savepicture_, &QPushButton::clicked, this, &CVariantPropertiesDlg::savepicture);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(savepicture_);
+    bottom->addStretch(1);
+    bottom->addWidget(makebuttons());
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addStretch(1);
-    layout->addWidget(makebuttons());
+    layout->addWidget(roll_, 1);
+    layout->addLayout(bottom);
     setMinimumWidth(300);
+    resize(roll_->sizeHint().width() + 18, sizeHint().height());
+}
+
+void CVariantPropertiesDlg::savepicture() {
+    // Beside the style file, named after it and the variant.
+    const std::filesystem::path style(fields_.document().GetPathName());
+    const std::string name = style.stem().string() + "_" + variantcode(variation_, chordvariation_) + ".png";
+    QString error;
+    if (!roll_->saveas(qtext((style.parent_path() / name).string()), error) && !error.isEmpty())
+        fields_.document().host().showmessage(stdtext(error));
 }
 
 void CVariantPropertiesDlg::accept() {

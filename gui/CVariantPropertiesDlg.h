@@ -1,6 +1,7 @@
 #pragma once
 // Dialog 138, the properties of one variant of a slot: its name, its key (read and written in place)
-// and its length in measures.
+// and its length in measures, with a picture of the variant drawn straight from the slot (nothing is
+// extracted), which can be saved as a PNG file.
 
 #include <string>
 
@@ -10,6 +11,8 @@
 class CVelmoraDoc;
 class QComboBox;
 class QLabel;
+class QPushButton;
+class VariantRollView;
 
 class CVariantPropertiesDlg : public CVelmoraDialog {
     Q_OBJECT
@@ -22,6 +25,8 @@ public:
     QLabel* namelabel() const { return name_; }
     QLabel* lengthlabel() const { return length_; }
     QLabel* meterlabel() const { return meter_; }
+    VariantRollView* roll() const { return roll_; }
+    QPushButton* savepicturebutton() const { return savepicture_; }
 
     void accept() override;
 
@@ -33,6 +38,8 @@ public:
     std::string m_strName;
 
 private:
+    void savepicture();
+
     StyleFieldAccess fields_;
     int variation_ = 0;
     int chordvariation_ = 0;
@@ -40,4 +47,6 @@ private:
     QLabel* name_ = nullptr;
     QLabel* length_ = nullptr;
     QLabel* meter_ = nullptr;
+    VariantRollView* roll_ = nullptr;
+    QPushButton* savepicture_ = nullptr;
 };

@@ -150,6 +150,41 @@ void CVelmoraApp::setmidisequencer(const ProgramChoice& choice) {
 
 namespace {
 
+struct OutputName {
+    PlayerChoice::Output output;
+    const char* name;
+};
+constexpr OutputName outputnames[] = {{PlayerChoice::Output::synthesizer, "synthesizer"},
+                                      {PlayerChoice::Output::port, "port"},
+                                      {PlayerChoice::Output::program, "program"}};
+
+}  // namespace
+
+PlayerChoice CVelmoraApp::playerchoice() const {
+    PlayerChoice choice;
+    // Without a synthesizer in this build, the external player stays what plays.
+    choice.output = Synthesizer::available() ? PlayerChoice::Output::synthesizer : PlayerChoice::Output::program;
+    const std::string output = GetProfileString("MIDI", "MIDIOutput", "");
+    for (const OutputName& known : outputnames)
+        if (output == known.name) choice.output = known.output;
+    choice.port = GetProfileString("MIDI", "MIDIPort", "");
+    choice.soundfont = GetProfileString("MIDI", "SoundFont", "");
+    return choice;
+}
+
+void CVelmoraApp::setplayerchoice(const PlayerChoice& choice) {
+    for (const OutputName& known : outputnames)
+        if (choice.output == known.output) WriteProfileString("MIDI", "MIDIOutput", known.name);
+    WriteProfileString("MIDI", "MIDIPort", choice.port);
+    WriteProfileString("MIDI", "SoundFont", choice.soundfont);
+}
+
+PlayerOutputs& CVelmoraApp::playeroutputs() {
+    return outputs_ != nullptr ? *outputs_ : systemoutputs_;
+}
+
+namespace {
+
 bool runprogram(const CVelmoraApp::ProgramChoice& choice, int nonechosen, const std::string& file,
                 std::string& message) {
     if (choice.program.empty()) {

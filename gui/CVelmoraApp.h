@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/PlayerOutputs.h"
 #include "vocabulary/StyleVocabulary.h"
 
 class QSettings;
@@ -88,6 +89,17 @@ public:
     bool RunMidiPlayer(const std::string& file, std::string& message) const;
     bool RunMidiSequencer(const std::string& file, std::string& message) const;
 
+    // Where the variant buttons play (dialog 132), in section "MIDI": "MIDIOutput" is "synthesizer",
+    // "port" or "program" (the player above), "MIDIPort" the port's name, "SoundFont" the synthesizer's
+    // (empty: the system's). The built-in synthesizer by default, where this build has one.
+    PlayerChoice playerchoice() const;
+    // Written at once.
+    void setplayerchoice(const PlayerChoice& choice);
+    // The outputs the built-in player plays on: the player layer's, unless a test set others (null: the
+    // player layer's again).
+    PlayerOutputs& playeroutputs();
+    void setplayeroutputs(PlayerOutputs* outputs) { outputs_ = outputs; }
+
     // Writes the four prefixes (at exit, and when the MIDI properties end with OK).
     void WriteMidiPrefixes();
 
@@ -139,4 +151,6 @@ public:
 
 private:
     std::unique_ptr<QSettings> settings_;
+    SystemOutputs systemoutputs_;
+    PlayerOutputs* outputs_ = nullptr;
 };

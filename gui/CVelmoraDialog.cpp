@@ -50,8 +50,12 @@ QLabel* CVelmoraDialog::makelabel(const QString& text, QWidget* buddy) {
 }
 
 QPushButton* CVelmoraDialog::makebutton(int control, const QString& text, const QString& help) {
+    return makebutton(QString("ctl%1").arg(control), text, help);
+}
+
+QPushButton* CVelmoraDialog::makebutton(const QString& name, const QString& text, const QString& help) {
     auto* button = new QPushButton(text, this);
-    button->setObjectName(QString("ctl%1").arg(control));
+    button->setObjectName(name);
     button->setAccessibleName(plaintext(text));
     button->setAutoDefault(false);
     if (!help.isEmpty()) button->setWhatsThis(help);

@@ -35,6 +35,8 @@ protected:
     QLabel* makelabel(const QString& text, QWidget* buddy);
     // A push button named after its control number; it does not take Enter from the default button.
     QPushButton* makebutton(int control, const QString& text, const QString& help = QString());
+    // The same for a button without a control number, named `name`.
+    QPushButton* makebutton(const QString& name, const QString& text, const QString& help = QString());
     // A drop-down list named after its control number.
     QComboBox* makecombo(int control, const QStringList& items, const QString& help = QString());
 

@@ -89,9 +89,16 @@ bool QtDialogFactory::midiproperties(CVelmoraDoc& document, int slot) {
 
 bool QtDialogFactory::midiplayer() {
     const CVelmoraApp::ProgramChoice current = app_.midiplayer();
-    CMidiPlayerDlg dialog(current.program, current.arguments, parent_);
+    std::vector<std::string> ports;
+    MessageList messages;
+    std::string problem;
+    if (!app_.playeroutputs().listports(ports, messages))
+        for (int i = 0; i < messages.count(); ++i)
+            problem += (problem.empty() ? "" : "; ") + std::string(messages.item(i));
+    CMidiPlayerDlg dialog(current.program, current.arguments, app_.playerchoice(), ports, problem, parent_);
     if (CVelmoraDialog::runmodal(dialog) != QDialog::Accepted) return false;
     app_.setmidiplayer({dialog.m_strProgram, dialog.m_strArguments});
+    app_.setplayerchoice(dialog.m_PlayerChoice);
     return true;
 }
 

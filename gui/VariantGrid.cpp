@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 
 #include "base/FileKind.h"
 #include "gui/UiText.h"
@@ -67,6 +68,7 @@ VariantGrid::VariantGrid(QWidget* parent) : QWidget(parent) {
         button->setAccessibleName(qtext(variantname(variation, chordvariation)));
         button->setText(qtext(variantcode(variation, chordvariation)));
         connect(button, &QPushButton::clicked, this, [this, k] { emit variantclicked(k); });
+        button->installEventFilter(this);
         buttons_[static_cast<size_t>(k)] = button;
     }
     refresh();
@@ -137,6 +139,29 @@ QSize VariantGrid::sizeHint() const {
 
 QSize VariantGrid::minimumSizeHint() const {
     return QSize(6 * narrowestcolumn + 10, sizeHint().height());
+}
+
+void VariantGrid::setplaying(int variant) {
+    playing_ = variant >= 0 && variant < stylevariants ? variant : -1;
+    const QIcon mark = QIcon::fromTheme("media-playback-start", style()->standardIcon(QStyle::SP_MediaPlay));
+    for (int k = 0; k < stylevariants; ++k) {
+        QPushButton* button = buttons_[static_cast<size_t>(k)];
+        const bool plays = k == playing_;
+        // Only the playing button can be checked: a click on any other must not check it.
+        button->setCheckable(plays);
+        button->setChecked(plays);
+        button->setIcon(plays ? mark : QIcon());
+        button->setAccessibleDescription(plays ? uitext("variants.playing") : QString());
+    }
+}
+
+bool VariantGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        for (int k = 0; k < stylevariants; ++k)
+            if (watched == buttons_[static_cast<size_t>(k)])
+                emit varianthovered(event->type() == QEvent::Enter ? k : -1);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void VariantGrid::resizeEvent(QResizeEvent* event) {

@@ -8,7 +8,8 @@
 // With a prefix (the MIDI properties) a button shows where its variant file is there, its code
 // followed by "*" when the file holds nothing but set-up events, and the grid has holes where files
 // are missing; without one (the variants dialog) every button shows its code. The grid only shows
-// and tells which button was pressed; what a button does is its dialog's business.
+// and tells which button was pressed and which one the mouse is over; what a button does is its
+// dialog's business. The button of the variant that plays is shown pressed, with a play mark.
 
 #include <QWidget>
 #include <array>
@@ -47,6 +48,10 @@ public:
     void refresh();
 
     QPushButton* button(int variant) const { return buttons_[static_cast<size_t>(variant)]; }
+    // The variant whose button shows that it plays (-1: none). A checked button, so that screen
+    // readers tell it too.
+    void setplaying(int variant);
+    int playing() const { return playing_; }
     // The grid's top edge in the widget: the column names stand above it.
     int top() const;
     // Where the name of chord variation c (0 to 5) and of row r (variation 0 to 9) are painted.
@@ -58,14 +63,18 @@ public:
 
 signals:
     void variantclicked(int variant);
+    // The mouse came over a variant's button; -1 when it left it.
+    void varianthovered(int variant);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::array<QPushButton*, stylevariants> buttons_{};
     bool files_ = false;
+    int playing_ = -1;
     std::string prefix_;
 };

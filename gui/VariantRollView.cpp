@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/ReplacementFile.h"
+#include "gui/DialogAnswers.h"
 #include "gui/UiText.h"
 #include "vocabulary/StyleVocabulary.h"
 
@@ -189,4 +190,21 @@ bool VariantRollView::savepng(const QString& path, const QSize& size, QString& e
         return false;
     }
     return true;
+}
+
+bool VariantRollView::saveas(const QString& suggested, QString& error) {
+    error.clear();
+    FileRequest request;
+    request.parent = this;
+    request.caption = plaintext(uitext("roll.save"));
+    request.filter = uitext("filter.png");
+    request.suffix = "png";
+    request.start = suggested;
+    request.save = true;
+    const QString path = DialogAnswers::current().file(request);
+    if (path.isEmpty()) return false;
+    QString why;
+    if (savepng(path, size().expandedTo(minimumSizeHint()), why)) return true;
+    error = path + ": " + why;
+    return false;
 }

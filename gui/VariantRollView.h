@@ -39,6 +39,9 @@ public:
     QImage render(const QSize& size) const;
     // Writes it as a PNG file; the file appears only when written completely. False with `error` set.
     bool savepng(const QString& path, const QSize& size, QString& error) const;
+    // Asks for a PNG file (the file dialog starting at `suggested`) and writes the picture there at
+    // the view's size. False on Cancel (`error` empty) or with `error` set to the file and what failed.
+    bool saveas(const QString& suggested, QString& error);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

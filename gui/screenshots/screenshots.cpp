@@ -4,7 +4,9 @@
 // its open menus are taken from the screen, elsewhere (offscreen) each window draws itself.
 //
 // usage: velmora_screenshots OUTPUT-FOLDER
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
@@ -41,7 +43,9 @@
 #include "gui/CVelmoraApp.h"
 #include "gui/CVelmoraDoc.h"
 #include "gui/HelpWindow.h"
+#include "gui/PlayerOutputs.h"
 #include "gui/UiText.h"
+#include "gui/VariantGrid.h"
 #include "keyboard/ResourcePath.h"
 #include "text/Texts.h"
 #include "tools/ReplacementList.h"
@@ -105,6 +109,44 @@ void shotdialog(QDialog& dialog, const QString& name) {
     save(picture(&dialog), name);
     dialog.hide();
 }
+
+// A dialog with the list of a combo box open over it, drawn together from the two windows.
+void shotwithlist(QDialog& dialog, QComboBox* combo, const QString& name) {
+    dialog.show();
+    settle();
+    combo->showPopup();
+    settle();
+    QWidget* popup = combo->view()->window();
+    const QPixmap below = withcaption(dialog.grab(), dialog.windowTitle());
+    const QPixmap list = popup->grab();
+    // Where the list lies in the captioned picture of the dialog (the caption bar is 26 high).
+    const QPoint at = popup->mapToGlobal(QPoint(0, 0)) - dialog.mapToGlobal(QPoint(0, 0)) + QPoint(0, 26);
+    QPixmap both(std::max(below.width(), at.x() + list.width()), std::max(below.height(), at.y() + list.height()));
+    both.fill(Qt::white);
+    QPainter painter(&both);
+    painter.drawPixmap(0, 0, below);
+    painter.drawPixmap(at, list);
+    painter.end();
+    save(both, name);
+    combo->hidePopup();
+    dialog.hide();
+}
+
+// Plays nothing, for the pictures of a variant that plays: a machine that takes them may have no
+// audio device. Lists one keyboard as the MIDI output port there is.
+class SilentOutputs : public PlayerOutputs {
+public:
+    bool listports(std::vector<std::string>& names, MessageList&) override {
+        names = {"USB MIDI Interface:USB MIDI Interface MIDI 1 20:0"};
+        return true;
+    }
+    std::unique_ptr<MidiOutput> open(const PlayerChoice&, MessageList&) override { return std::make_unique<Silence>(); }
+
+private:
+    class Silence : public MidiOutput {
+        void send(const uint8_t*, size_t) override {}
+    };
+};
 
 void shoot(const std::string& language, const QString& resources, const QString& scratch) {
     Texts::choose(language);
@@ -180,12 +222,25 @@ void shoot(const std::string& language, const QString& resources, const QString&
 
     // The variant files of slot 1 (two of them taken away, to show the holes they leave), the programs
     // that play and edit them, and their preparation.
+    // Var2 CV1 plays, and its picture shows beside the grid.
     for (const char* code : {"v36", "e22"})
         QFile::remove(QString::fromStdString(app.m_strMidiPrefix[0]) + code + ".mid");
+    SilentOutputs silent;
+    app.setplayeroutputs(&silent);
     CMidiPropertiesDlg midiproperties(document, 0, &frame);
+    midiproperties.show();
+    settle();
+    midiproperties.grid()->button(variantindex(1, 0))->click();
     shotdialog(midiproperties, "dialog131_midiproperties" + suffix);
-    CMidiPlayerDlg player(app.midiplayer().program, app.midiplayer().arguments, &frame);
+    midiproperties.stopplaying();
+    std::vector<std::string> ports;
+    MessageList portmessages;
+    silent.listports(ports, portmessages);
+    CMidiPlayerDlg player(app.midiplayer().program, app.midiplayer().arguments, app.playerchoice(), ports,
+                          std::string(), &frame);
     shotdialog(player, "dialog132_midiplayer" + suffix);
+    shotwithlist(player, player.outputbox(), "dialog132_midiplayer_outputs" + suffix);
+    app.setplayeroutputs(nullptr);
     CMidiSequencerDlg sequencer("rosegarden", "\"<MIDI>\"", &frame);
     shotdialog(sequencer, "dialog133_midisequencer" + suffix);
     CPrepareDlg prepare(document, app.m_strMidiPrefix[0], &frame);

@@ -24,6 +24,7 @@
 #include "gui/CVelmoraView.h"
 #include "gui/ExternalProgram.h"
 #include "gui/VariantGrid.h"
+#include "gui/VariantRollView.h"
 #include "support/GuiSupport.h"
 #include "text/Texts.h"
 #include "vocabulary/StyleVocabulary.h"
@@ -172,7 +173,8 @@ void MidiDialogsTest::theGridShowsTheFilesWithHolesAndEmptyMarks() {
     QCOMPARE(mkfifo((prefix + "v15.mid").c_str(), 0600), 0);
     CMidiPropertiesDlg dialog(*doc_, 0);
     dialog.show();
-    dialog.resize(640, dialog.height());
+    // Wide enough for the grid's wide columns beside the picture.
+    dialog.resize(1000, dialog.height());
     QTest::qWait(10);
     VariantGrid* grid = dialog.grid();
     for (int k = 0; k < stylevariants; ++k) {
@@ -226,12 +228,20 @@ void MidiDialogsTest::theGridFollowsTheWidth() {
         QCOMPARE(grid.button(35)->geometry(), QRect(c.left + c.column + 2, grid.top() + 9 * 22, c.column, 20));
         QCOMPARE(grid.rowlabelrect(0).width(), c.left);
     }
-    // In the dialog the grid spans the client width.
+    // In the dialog the grid shares its row with the picture of a variant: the picture takes the room
+    // the grid's wide columns do not need, and a narrow dialog narrows the grid too.
     CMidiPropertiesDlg dialog(*doc_, 0);
     dialog.show();
-    dialog.resize(700, dialog.height());
+    dialog.resize(1100, dialog.height());
     QTest::qWait(10);
-    QCOMPARE(dialog.grid()->width(), dialog.width());
+    QCOMPARE(dialog.grid()->width(), 572);
+    QVERIFY(dialog.roll()->x() >= dialog.grid()->x() + dialog.grid()->width());
+    QCOMPARE(dialog.grid()->button(5)->geometry().right(), 80 + 5 * 82 + 79);
+    dialog.resize(dialog.minimumSizeHint().width(), dialog.height());
+    QTest::qWait(10);
+    QVERIFY(dialog.grid()->width() < 572);
+    const VariantGrid::Geometry narrow = VariantGrid::geometry(dialog.grid()->width());
+    QCOMPARE(dialog.grid()->button(0)->geometry(), QRect(narrow.left, dialog.grid()->top(), narrow.columnwidth, 20));
 }
 
 void MidiDialogsTest::browsingToAVariantFile() {
@@ -271,6 +281,7 @@ void MidiDialogsTest::aVariantButtonStartsThePlayerWithoutAShell() {
     extract(prefix);
     const std::string output = path("args of player.txt");
     app_->setmidiplayer({ARGRECORDER, "\"" + output + "\" --play <MIDI> --then=<MIDI>"});
+    app_->setplayerchoice({PlayerChoice::Output::program, "", ""});
     CMidiPropertiesDlg dialog(*doc_, 0);
     dialog.show();
     QVERIFY(dialog.playbutton()->isChecked());
@@ -302,6 +313,7 @@ void MidiDialogsTest::whatIsNotChosenOrCannotStartIsSaid() {
     extract(path("pop_"));
     CMidiPropertiesDlg dialog(*doc_, 0);
     dialog.show();
+    app_->setplayerchoice({PlayerChoice::Output::program, "", ""});
     app_->setmidiplayer({"", "<MIDI>"});
     dialog.grid()->button(0)->click();
     QCOMPARE(host_.messages, std::vector<std::string>{Texts::text(57648)});
@@ -482,7 +494,7 @@ void MidiDialogsTest::bothSetsNameEveryControl() {
         Texts::choose(language);
         std::vector<std::unique_ptr<QDialog>> windows;
         windows.emplace_back(new CMidiPropertiesDlg(*doc_, 0));
-        windows.emplace_back(new CMidiPlayerDlg("xdg-open", "<MIDI>"));
+        windows.emplace_back(new CMidiPlayerDlg("xdg-open", "<MIDI>", PlayerChoice{}, {}));
         windows.emplace_back(new CMidiSequencerDlg("", "<MIDI>"));
         for (const auto& window : windows) {
             window->show();
@@ -497,7 +509,7 @@ void MidiDialogsTest::bothSetsNameEveryControl() {
     QCOMPARE(english.checkbutton()->text(), QString("&Check"));
     QVERIFY(english.examplelabel()->text().startsWith("e.g. "));
     QCOMPARE(english.findChild<QLabel*>("emptynote")->text(), QString("* marks tracks that are empty"));
-    CMidiPlayerDlg player("", "");
+    CMidiPlayerDlg player("", "", PlayerChoice{}, {});
     QCOMPARE(player.windowTitle(), QString("Choose MIDI Player"));
     QCOMPARE(player.findChild<QLabel*>("note")->text(),
              QString("Use <MIDI> as placeholder for the midi filename. The placeholder will be replaced  against the "

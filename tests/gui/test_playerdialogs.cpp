@@ -14,6 +14,9 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -58,6 +61,12 @@ struct Recording {
     void clear() {
         std::lock_guard<std::mutex> lock(mutex);
         sent.clear();
+    }
+    // Whether the player has begun: only a channel that has sounded gets its notes released at the end,
+    // so a stop right after the start may rightly send nothing.
+    bool sounding() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::any_of(sent.begin(), sent.end(), [](const Message& m) { return (m[0] & 0xF0) == 0x90; });
     }
     // Note-ons of a key on a channel (from 0).
     int noteons(int channel, int key) {
@@ -337,6 +346,7 @@ void PlayerDialogsTest::aVariantPlaysInALoopUntilClickedAgain() {
     dialog.grid()->button(1)->click();
     QVERIFY(playing(dialog, 1));
     recording.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(recording.sounding(), 10000);
     dialog.grid()->button(0)->click();
     QVERIFY(playing(dialog, 0));
     QVERIFY(!dialog.grid()->button(1)->isChecked());
@@ -363,6 +373,7 @@ void PlayerDialogsTest::theStopButtonAndTheSpaceBarStop() {
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     dialog.grid()->button(0)->click();
     QVERIFY(playing(dialog, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(outputs_->recording.sounding(), 10000);
     dialog.stopbutton()->click();
     QCOMPARE(dialog.playingvariant(), -1);
     QVERIFY(allnotesoff(outputs_->recording.messages().back()));
@@ -396,6 +407,7 @@ void PlayerDialogsTest::closingTheDialogStopsThePlaying() {
         dialog.show();
         dialog.grid()->button(0)->click();
         QVERIFY(playing(dialog, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(recording.sounding(), 10000);
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.playingvariant(), -1);
@@ -411,6 +423,8 @@ void PlayerDialogsTest::closingTheDialogStopsThePlaying() {
         dialog.show();
         dialog.grid()->button(1)->click();
         QVERIFY(playing(dialog, 1));
+        recording.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(recording.sounding(), 10000);
         if (way == 0)
             pressok(dialog);
         else
@@ -471,6 +485,18 @@ void PlayerDialogsTest::whatCannotPlayIsSaidAtOnce() {
     dialog.grid()->button(1)->click();
     QCOMPARE(host_.messages.size(), size_t(1));
     QVERIFY(host_.messages[0].rfind(path("pop_v12.mid") + ": ", 0) == 0);
+    QCOMPARE(dialog.playingvariant(), -1);
+    QVERIFY(outputs_->recording.opened.empty());
+
+    // A FIFO in a variant's place would block the reading for good: refused before it is opened.
+    host_.clear();
+    fs::remove(path("pop_v13.mid"));
+    QCOMPARE(mkfifo(path("pop_v13.mid").c_str(), 0600), 0);
+    dialog.grid()->setprefix(path("pop_"));
+    QVERIFY(dialog.grid()->button(2) != nullptr);
+    dialog.grid()->button(2)->click();
+    QCOMPARE(host_.messages.size(), size_t(1));
+    QVERIFY2(host_.messages[0].find("not a regular file") != std::string::npos, host_.messages[0].c_str());
     QCOMPARE(dialog.playingvariant(), -1);
     QVERIFY(outputs_->recording.opened.empty());
 }

@@ -130,11 +130,8 @@ void FrameTest::makeframe(const char* language) {
     frame_.reset();
     app_.reset();
     Texts::choose(language);
-    app_ = std::make_unique<CVelmoraApp>(QString::fromStdString(path("velmora.ini")));
-    app_->InitInstance(programpath());
+    app_ = scratchapp(folder_);
     HelpWindow::setfile(app_->m_strHelpFile);
-    for (int slot = 0; slot < styleslots; ++slot)
-        app_->m_strMidiPrefix[static_cast<size_t>(slot)] = path("sty" + std::to_string(slot + 1) + "_");
     frame_ = std::make_unique<CMainFrame>(*app_, &host_, &dialogs_);
     QVERIFY(frame_->startup(""));
 }

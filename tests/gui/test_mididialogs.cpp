@@ -94,10 +94,7 @@ void MidiDialogsTest::init() {
     folder_ = scratchfolder(std::string("midi dialogs ") + QTest::currentTestFunction());
     host_ = RecordingHost();
     dialogs_ = AnsweringDialogs();
-    app_ = std::make_unique<CVelmoraApp>(QString::fromStdString(path("velmora.ini")));
-    app_->InitInstance(programpath());
-    for (int slot = 0; slot < styleslots; ++slot)
-        app_->m_strMidiPrefix[static_cast<size_t>(slot)] = path("sty" + std::to_string(slot + 1) + "_");
+    app_ = scratchapp(folder_);
     doc_ = std::make_unique<CVelmoraDoc>(*app_, host_, dialogs_);
     style_ = path("demo.sty");
     fs::copy_file(resourcefile("demo.sty"), style_);

@@ -189,10 +189,7 @@ void PlayerDialogsTest::init() {
     Texts::choose("de");
     folder_ = scratchfolder(std::string("player dialogs ") + QTest::currentTestFunction());
     host_ = RecordingHost();
-    app_ = std::make_unique<CVelmoraApp>(QString::fromStdString(path("velmora.ini")));
-    app_->InitInstance(programpath());
-    for (int slot = 0; slot < styleslots; ++slot)
-        app_->m_strMidiPrefix[static_cast<size_t>(slot)] = path("sty" + std::to_string(slot + 1) + "_");
+    app_ = scratchapp(folder_);
     outputs_ = std::make_unique<RecordingOutputs>();
     app_->setplayeroutputs(outputs_.get());
     doc_ = std::make_unique<CVelmoraDoc>(*app_, host_, dialogs_);

@@ -133,8 +133,7 @@ void PrepareDialogsTest::init() {
     folder_ = scratchfolder(std::string("prepare_") + QTest::currentTestFunction());
     host_ = RecordingHost();
     dialogs_ = AnsweringDialogs();
-    app_ = std::make_unique<CVelmoraApp>(QString::fromStdString(path("settings/velmora.ini")));
-    app_->InitInstance(programpath());
+    app_ = scratchapp(folder_, false, "settings/velmora.ini");
     prefix_ = path("pop_");
     app_->m_strMidiPrefix[0] = prefix_;
     doc_ = std::make_unique<CVelmoraDoc>(*app_, host_, dialogs_);

@@ -110,8 +110,7 @@ void StyleDialogsTest::init() {
     folder_ = scratchfolder(std::string("styledialogs_") + QTest::currentTestFunction());
     host_ = RecordingHost();
     dialogs_ = AnsweringDialogs();
-    app_ = std::make_unique<CVelmoraApp>(QString::fromStdString(path("velmora.ini")));
-    app_->InitInstance(programpath());
+    app_ = scratchapp(folder_, false);
     doc_ = std::make_unique<CVelmoraDoc>(*app_, host_, dialogs_);
     style_ = path("demo.sty");
     fs::copy_file(resourcefile("demo.sty"), style_);

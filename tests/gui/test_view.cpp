@@ -72,10 +72,7 @@ void ViewTest::init() {
     folder_ = scratchfolder(std::string("view_") + QTest::currentTestFunction());
     host_ = RecordingHost();
     dialogs_ = AnsweringDialogs();
-    app_ = std::make_unique<CVelmoraApp>(QString::fromStdString(path("velmora.ini")));
-    app_->InitInstance(programpath());
-    for (int slot = 0; slot < styleslots; ++slot)
-        app_->m_strMidiPrefix[static_cast<size_t>(slot)] = path("sty" + std::to_string(slot + 1) + "_");
+    app_ = scratchapp(folder_);
     doc_ = std::make_unique<CVelmoraDoc>(*app_, host_, dialogs_);
     view_ = std::make_unique<CVelmoraView>(*doc_, *app_);
     view_->show();

@@ -18,6 +18,7 @@
 #include <iterator>
 
 #include "base/FileOps.h"
+#include "gui/CVelmoraApp.h"
 
 DocumentHost::Answer RecordingHost::ask(const std::string& text) {
     questions.push_back(text);
@@ -122,6 +123,15 @@ void writebytes(const std::string& path, const std::string& bytes) {
 
 std::string programpath() {
     return resourcefile("velmora");
+}
+
+std::unique_ptr<CVelmoraApp> scratchapp(const std::string& folder, bool slotprefixes, const std::string& settings) {
+    auto app = std::make_unique<CVelmoraApp>(QString::fromStdString(folder + "/" + settings));
+    app->InitInstance(programpath());
+    if (slotprefixes)
+        for (int slot = 0; slot < styleslots; ++slot)
+            app->m_strMidiPrefix[static_cast<size_t>(slot)] = folder + "/sty" + std::to_string(slot + 1) + "_";
+    return app;
 }
 
 ScriptedAnswers::ScriptedAnswers() {

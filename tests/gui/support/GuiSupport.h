@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "gui/DialogFactory.h"
 #include "gui/DocumentHost.h"
 #include "gui/DocumentObserver.h"
+
+class CVelmoraApp;
 
 class RecordingHost : public DocumentHost {
 public:
@@ -105,6 +108,10 @@ std::string readbytes(const std::string& path);
 void writebytes(const std::string& path, const std::string& bytes);
 // The program path the tests start the application with: in the resource folder.
 std::string programpath();
+// The application as a test starts it: its settings in `folder`'s velmora.ini (or `settings`, a name in
+// it), and, unless told otherwise, the four slots' variant files in `folder` as sty1_ ... sty4_.
+std::unique_ptr<CVelmoraApp> scratchapp(const std::string& folder, bool slotprefixes = true,
+                                        const std::string& settings = "velmora.ini");
 // One byte of a file changed in place.
 void patchbyte(const std::string& path, long offset, int value);
 int filebyte(const std::string& path, long offset);

@@ -1,11 +1,6 @@
 #include "player/SoundingNotes.h"
 
-namespace {
-
-constexpr int sustaincontroller = 64;
-constexpr int allnotesoffcontroller = 123;
-
-}  // namespace
+#include "midi/Controllers.h"
 
 void SoundingNotes::sent(const uint8_t* bytes, size_t length) {
     if (length < 3 || bytes[0] < 0x80 || bytes[0] >= 0xF0) {
@@ -33,8 +28,8 @@ void SoundingNotes::release(MidiOutput& output) {
             }
         }
         if (!used_[channel]) continue;
-        const uint8_t sustain[3] = {uint8_t(0xB0 | channel), sustaincontroller, 0};
-        const uint8_t allnotesoff[3] = {uint8_t(0xB0 | channel), allnotesoffcontroller, 0};
+        const uint8_t sustain[3] = {uint8_t(0xB0 | channel), midicontroller::sustain, 0};
+        const uint8_t allnotesoff[3] = {uint8_t(0xB0 | channel), midicontroller::allnotesoff, 0};
         output.send(sustain, sizeof sustain);
         output.send(allnotesoff, sizeof allnotesoff);
         used_[channel] = false;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 
+#include "midi/Controllers.h"
 #include "midi/DirectDecoding.h"
 #include "midi/MidiMergedReader.h"
 #include "midi/TempoMap.h"
@@ -14,10 +15,6 @@
 
 namespace {
 
-constexpr int bankmsbcontroller = 0;
-constexpr int banklsbcontroller = 32;
-constexpr int volumecontroller = 7;
-constexpr int pancontroller = 10;
 constexpr int texttrackname = 3;
 constexpr int texttext = 1;
 constexpr int textmarker = 6;
@@ -95,8 +92,9 @@ public:
     }
     void control(int channel, int controller, int value) override {
         put({uint8_t(0xB0 | channel), uint8_t(controller), uint8_t(value)});
-        if (!isstylechannel(channel) || controller == bankmsbcontroller || controller == banklsbcontroller) return;
-        if ((controller == volumecontroller || controller == pancontroller) && setup(channel)) return;
+        if (!isstylechannel(channel) || controller == midicontroller::bankmsb || controller == midicontroller::banklsb)
+            return;
+        if ((controller == midicontroller::volume || controller == midicontroller::pan) && setup(channel)) return;
         mark(Extent::opens);
     }
     void program(int channel, int number) override {

@@ -12,13 +12,11 @@
 #include "keyboard/KeyboardDescription.h"
 #include "keyboard/MapProgram.h"
 #include "keyboard/ResourcePath.h"
+#include "midi/Controllers.h"
 #include "style/StyleEncoder.h"
 
 namespace {
 
-// Volume and pan controllers taken as a track's defaults at the start of a file.
-constexpr int volumecontroller = 7;
-constexpr int pancontroller = 10;
 // Unset track settings are written as these.
 constexpr int defaultvolume = 100;
 constexpr int drumbankdefault = 2;
@@ -335,12 +333,12 @@ bool StyleBuilder::addcontrol(int variant, int track, uint32_t m, uint32_t offse
     if (!validtrack(variant, track)) return false;
     const size_t t = static_cast<size_t>(track);
     if (m == 0 && offset == 0) {
-        if (controller == volumecontroller && volumepending_[t]) {
+        if (controller == midicontroller::volume && volumepending_[t]) {
             if (trackvolume_[t] < 0) trackvolume_[t] = value;
             volumepending_[t] = false;
             return true;
         }
-        if (controller == pancontroller && panpending_[t] && value >= 0 && ispantablevalue(value)) {
+        if (controller == midicontroller::pan && panpending_[t] && value >= 0 && ispantablevalue(value)) {
             trackpan_[t] = panindexofvalue(value);
             panpending_[t] = false;
             return true;
@@ -350,8 +348,8 @@ bool StyleBuilder::addcontrol(int variant, int track, uint32_t m, uint32_t offse
         addevent(variant, track, m, offset,
                  StyleEvent::makechannel(StyleEvent::controlcommand, static_cast<int>(offset), controller, value),
                  "control change");
-    if (stored && controller == volumecontroller) volumepending_[t] = false;
-    if (stored && controller == pancontroller) panpending_[t] = false;
+    if (stored && controller == midicontroller::volume) volumepending_[t] = false;
+    if (stored && controller == midicontroller::pan) panpending_[t] = false;
     return stored;
 }
 

@@ -15,6 +15,7 @@
 #include "events/ProgramEvent.h"
 #include "events/TempoEvent.h"
 #include "events/TextEvent.h"
+#include "midi/Controllers.h"
 #include "style/StyleBuilder.h"
 #include "vocabulary/StyleVocabulary.h"
 
@@ -22,9 +23,6 @@ namespace {
 
 // MIDI channels (from 1) of the style tracks.
 constexpr int firststylechannel = firsttrackchannel + 1;
-// Controllers that only set the bank for the next program change.
-constexpr int bankmsbcontroller = 0;
-constexpr int banklsbcontroller = 32;
 // Meta event types read here.
 constexpr int texttypetext = 1;
 constexpr int texttypetrackname = 3;
@@ -188,9 +186,9 @@ void StyleEncoder::output(MidiEvent* event) {
             break;
         case ControlEvent::letter: {
             const auto* control = static_cast<ControlEvent*>(event);
-            if (channel >= 1 && channel <= 16 && control->controller_ == bankmsbcontroller)
+            if (channel >= 1 && channel <= 16 && control->controller_ == midicontroller::bankmsb)
                 bankmsb_[static_cast<size_t>(channel - 1)] = control->value_;
-            else if (channel >= 1 && channel <= 16 && control->controller_ == banklsbcontroller)
+            else if (channel >= 1 && channel <= 16 && control->controller_ == midicontroller::banklsb)
                 banklsb_[static_cast<size_t>(channel - 1)] = control->value_;
             else if (track >= 0)
                 builder_.addcontrol(variant_, track, m, offset, control->controller_, control->value_);

@@ -1,5 +1,7 @@
 #include "tools/ControllerCleaner.h"
 
+#include "midi/Controllers.h"
+
 ControllerCleaner::ControllerCleaner(int channel) : channel_(channel) {
     flags = genericcontrol;
 }
@@ -11,11 +13,11 @@ bool ControllerCleaner::affected(int channel) const {
 void ControllerCleaner::setdefaults(int channel) {
     const auto c = static_cast<std::size_t>(channel);
     if (!volumewritten_[c]) {
-        MidiCopier::control(channel, volumecontroller, defaultvolume);
+        MidiCopier::control(channel, midicontroller::volume, defaultvolume);
         volumewritten_[c] = true;
     }
     if (!panwritten_[c]) {
-        MidiCopier::control(channel, pancontroller, defaultpan);
+        MidiCopier::control(channel, midicontroller::pan, defaultpan);
         panwritten_[c] = true;
     }
 }
@@ -33,11 +35,12 @@ void ControllerCleaner::deltatime(uint32_t units) {
 }
 
 void ControllerCleaner::control(int channel, int controller, int value) {
-    if (!affected(channel) || (controller != volumecontroller && controller != pancontroller)) {
+    if (!affected(channel) || (controller != midicontroller::volume && controller != midicontroller::pan)) {
         MidiCopier::control(channel, controller, value);
         return;
     }
-    bool& written = (controller == volumecontroller ? volumewritten_ : panwritten_)[static_cast<std::size_t>(channel)];
+    bool& written =
+        (controller == midicontroller::volume ? volumewritten_ : panwritten_)[static_cast<std::size_t>(channel)];
     if (time == 0 && !written) {
         written = true;
         MidiCopier::control(channel, controller, value);

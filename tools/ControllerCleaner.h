@@ -12,8 +12,6 @@
 
 class ControllerCleaner : public VariantOperation {
 public:
-    static constexpr int volumecontroller = 7;
-    static constexpr int pancontroller = 10;
     static constexpr int defaultvolume = 100;
     static constexpr int defaultpan = 64;
 

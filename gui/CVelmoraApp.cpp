@@ -2,11 +2,15 @@
 
 #include <unistd.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <filesystem>
+#include <optional>
 
 #include "base/FileKind.h"
+#include "base/TemporaryFile.h"
 #include "gui/ExternalProgram.h"
 #include "keyboard/ResourcePath.h"
 #include "text/Texts.h"
@@ -25,6 +29,20 @@ std::string prefixkey(int slot) {
 
 bool readable(const std::string& path) {
     return filekind(path) == FileKind::regular && access(path.c_str(), R_OK) == 0;
+}
+
+// Where the slots' variant files go until the user chooses: beside the program, where the user may
+// make files there. An installed program's folder belongs to the system; there they go to a folder of
+// the user's own ("velmora" in the music folder), made now, so that the first "-->" can write them.
+std::string defaultvariantfolder() {
+    const std::string beside = resourcepath("");
+    if (filekind(beside.empty() ? "." : beside) != FileKind::directory || TemporaryFile(beside + "sty1_").ok())
+        return beside;
+    QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    if (music.isEmpty()) music = QDir::homePath();
+    const QString own = QDir(music).filePath("velmora");
+    if (!QDir().mkpath(own)) return beside;
+    return own.toStdString() + "/";
 }
 
 }  // namespace
@@ -101,9 +119,15 @@ void CVelmoraApp::InitInstance(const std::string& programpath) {
     m_strResourcePath = resource;
     setresourcepath(m_strResourcePath);
 
-    for (int slot = 0; slot < styleslots; ++slot)
+    // Looked for only when a slot has no prefix yet (the first start).
+    std::optional<std::string> variantfolder;
+    for (int slot = 0; slot < styleslots; ++slot) {
+        const std::string key = prefixkey(slot);
+        if (!variantfolder && !settings_->contains(settingskey("MIDI", key.c_str())))
+            variantfolder = defaultvariantfolder();
         m_strMidiPrefix[slot] =
-            GetProfileString("MIDI", prefixkey(slot).c_str(), resourcepath("sty" + std::to_string(slot + 1) + "_"));
+            GetProfileString("MIDI", key.c_str(), variantfolder.value_or("") + "sty" + std::to_string(slot + 1) + "_");
+    }
     m_strInitStyle = GetProfileString("STYLE", "InitStyle", resourcepath("init.sty"));
     m_bAutoNoteRetrigger = GetProfileInt("STYLE", "AutoNoteRetrigger", 1);
 

@@ -5,9 +5,13 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 
+#include "base/FileOps.h"
 #include "gui/CMainFrame.h"
 #include "gui/CVelmoraApp.h"
 #include "gui/CVelmoraDoc.h"
@@ -26,6 +30,7 @@ private slots:
     void cleanup();
 
     void firstStartAndExitWriteTheSettings();
+    void anInstalledProgramKeepsTheVariantFilesInTheUsersFolder();
     void settingsAreReadBack();
     void aResourcePathWithoutSeparatorIsAFolder();
     void generateEmptyIsWrittenAtOnceRetriggerAtExit();
@@ -91,6 +96,44 @@ void ApplicationTest::firstStartAndExitWriteTheSettings() {
                                 "STYLE/AutoNoteRetrigger"}));
     QCOMPARE(written.value("MIDI/Prefix1").toString(), QString::fromStdString(bin + "/sty1_"));
     QCOMPARE(written.value("STYLE/AutoNoteRetrigger").toInt(), 1);
+}
+
+void ApplicationTest::anInstalledProgramKeepsTheVariantFilesInTheUsersFolder() {
+    // An installed program's folder, where the user may make no file.
+    const std::string installed = path("lib/velmora");
+    fs::create_directories(installed);
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QByteArray::fromStdString(path("home")));
+    qunsetenv("XDG_CONFIG_HOME");
+    chmod(installed.c_str(), 0555);
+    // The superuser may write anywhere: there no file can be made through the seam instead.
+    if (geteuid() == 0) FileOps::failat(1, FileOps::openop, true);
+    {
+        CVelmoraApp app(settingsfile());
+        app.InitInstance(installed + "/velmora");
+        FileOps::disarm();
+        const std::string own = path("home") + "/Music/velmora";
+        QCOMPARE(app.m_strMidiPrefix[0], own + "/sty1_");
+        QCOMPARE(app.m_strMidiPrefix[3], own + "/sty4_");
+        QVERIFY(fs::is_directory(own));
+        // The resources stay the program's.
+        QCOMPARE(app.m_strInitStyle, installed + "/init.sty");
+        QCOMPARE(QSettings(settingsfile(), QSettings::IniFormat).allKeys(), QStringList{"MIDI/RESOURCEPATH"});
+        app.ExitInstance();
+    }
+    // Once the prefixes are kept, no folder is looked for or made again.
+    fs::remove_all(path("home"));
+    {
+        CVelmoraApp app(settingsfile());
+        app.InitInstance(installed + "/velmora");
+        QCOMPARE(app.m_strMidiPrefix[1], path("home") + "/Music/velmora/sty2_");
+        QVERIFY(!fs::exists(path("home")));
+    }
+    FileOps::disarm();
+    chmod(installed.c_str(), 0755);
+    qputenv("HOME", home);
+    if (!config.isEmpty()) qputenv("XDG_CONFIG_HOME", config);
 }
 
 void ApplicationTest::settingsAreReadBack() {

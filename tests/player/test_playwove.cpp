@@ -1,8 +1,6 @@
 // playwove as a user runs it: usage, rendering a variant into a WAV file, and the failures it reports.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -119,30 +117,16 @@ TEST(Playwove, CtrlCStopsPlayingUntilStopped) {
     const std::string dir = scratchdir("interrupt");
     ASSERT_FALSE(demovariants(dir).empty());
     // ALSA's "null" device takes the sound without any hardware.
-    const std::string out = dir + "/out.txt";
-    const std::string err = dir + "/err.txt";
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (o < 0 || e < 0 || chdir(dir.c_str()) != 0) _exit(127);
-        dup2(o, 1);
-        dup2(e, 2);
-        const std::string program = std::string(BIN_DIR) + "/playwove";
-        execl(program.c_str(), program.c_str(), "g_v11.mid", "-audio", "alsa:null", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    StartedProgram started = startprogram("playwove", {"g_v11.mid", "-audio", "alsa:null"}, dir);
+    ASSERT_GE(started.pid, 0);
     // Once it says it plays, Ctrl+C.
-    for (int i = 0; i < 500 && readfile(err).find("until Ctrl+C") == std::string::npos; ++i) usleep(10000);
-    const bool playing = readfile(err).find("until Ctrl+C") != std::string::npos;
-    kill(child, SIGINT);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    if (!playing && readfile(out).find("no audio device") != std::string::npos) GTEST_SKIP() << readfile(out);
-    ASSERT_TRUE(playing) << readfile(out) << readfile(err);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal instead of stopping";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << readfile(out);
-    EXPECT_EQ(readfile(err),
-              "playing g_v11.mid on built-in synthesizer: 2 measures, 4.615 seconds a loop, until Ctrl+C\n");
+    for (int i = 0; i < 500 && readfile(started.errpath).find("until Ctrl+C") == std::string::npos; ++i) usleep(10000);
+    const bool playing = readfile(started.errpath).find("until Ctrl+C") != std::string::npos;
+    kill(started.pid, SIGINT);
+    const ProgramRun run = waitprogram(started);
+    if (!playing && run.out.find("no audio device") != std::string::npos) GTEST_SKIP() << run.out;
+    ASSERT_TRUE(playing) << run.out << run.err;
+    ASSERT_GE(run.status, 0) << "ended by signal " << run.signal << " instead of stopping";
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.err, "playing g_v11.mid on built-in synthesizer: 2 measures, 4.615 seconds a loop, until Ctrl+C\n");
 }

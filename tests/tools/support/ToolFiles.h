@@ -12,26 +12,6 @@
 #include "midi/support/SmfBytes.h"
 #include "support/ProgramRun.h"
 
-// "90 3C 40" -> {0x90, 0x3C, 0x40}; anything but hex digits only separates.
-inline Bytes hexbytes(const std::string& text) {
-    Bytes bytes;
-    int high = -1;
-    for (char c : text) {
-        const int nibble = c >= '0' && c <= '9'   ? c - '0'
-                           : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                           : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                  : -1;
-        if (nibble < 0) continue;
-        if (high < 0) {
-            high = nibble;
-        } else {
-            bytes.push_back(static_cast<uint8_t>(high * 16 + nibble));
-            high = -1;
-        }
-    }
-    return bytes;
-}
-
 // A variant file: format 1, 192 units per beat, a conductor track and the given tracks. Each track is
 // its event bytes in hex; the end-of-track event is added.
 inline Bytes variantbytes(std::initializer_list<std::string> tracks) {

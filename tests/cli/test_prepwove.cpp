@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/PrepwoveRun.h"
 #include "support/ProgramRun.h"
 
 namespace {
@@ -52,24 +53,6 @@ std::string extracteddemo(const std::string& name) {
     ProgramRun out = runprogram("outwove", {"-o", "d_", std::string(RESOURCE_DIR) + "/demo.sty"}, dir);
     EXPECT_EQ(out.status, 0) << out.out << out.err;
     return dir;
-}
-
-// A run of prepwove; its progress texts (each ending in a carriage return) are taken off the
-// standard error stream, so that the messages remain.
-ProgramRun prepwove(const std::vector<std::string>& args, const std::string& dir) {
-    ProgramRun run = runprogram("prepwove", args, dir);
-    std::string messages;
-    std::size_t start = 0;
-    while (start < run.err.size()) {
-        std::size_t end = run.err.find('\n', start);
-        end = end == std::string::npos ? run.err.size() : end + 1;
-        std::string line = run.err.substr(start, end - start);
-        const std::size_t cr = line.rfind('\r');
-        messages += cr == std::string::npos ? line : line.substr(cr + 1);
-        start = end;
-    }
-    run.err = messages;
-    return run;
 }
 
 TEST(Prepwove, UsageWithoutArgumentsOrWithHelp) {

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "support/PrepwoveRun.h"
 #include "support/ProgramRun.h"
 #include "tools/ApplyToVariants.h"
 #include "tools/NameProbe.h"
@@ -56,22 +57,6 @@ std::vector<Note> aschannel(std::vector<Note> notes, int channel) {
     for (Note& n : notes) n.channel = channel;
     std::sort(notes.begin(), notes.end());
     return notes;
-}
-
-// prepwove with its progress texts taken off the standard error stream.
-ProgramRun prepwove(const std::vector<std::string>& args, const std::string& dir) {
-    ProgramRun run = runprogram("prepwove", args, dir);
-    std::string messages;
-    for (std::size_t start = 0; start < run.err.size();) {
-        std::size_t end = run.err.find('\n', start);
-        end = end == std::string::npos ? run.err.size() : end + 1;
-        const std::string line = run.err.substr(start, end - start);
-        const std::size_t cr = line.rfind('\r');
-        messages += cr == std::string::npos ? line : line.substr(cr + 1);
-        start = end;
-    }
-    run.err = messages;
-    return run;
 }
 
 std::string extract(const std::string& dir, const std::string& style, const std::string& prefix) {

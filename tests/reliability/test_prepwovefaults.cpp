@@ -39,25 +39,15 @@ std::string alllines(const std::vector<std::string>& lines) {
 }
 
 TEST_F(PrepwoveFaults, AFailedOperationChangesNoVariantFile) {
-    const FaultScenario s = preparation("tempo", {"tempo", "90"});
+    FaultScenario s = preparation("tempo", {"tempo", "90"});
+    // Stronger than the sweep's rule of old or new bytes per file: after a failure, all are old.
+    s.unchangedonfailure = true;
+    s.failurestatus = prepwovefailed;
     const FaultSweepResult r = sweepfaults(s, false);
     RecordProperty("faultpoints", std::to_string(r.points));
     EXPECT_EQ(r.clean, 0);
     EXPECT_GT(r.failures, 0);
     EXPECT_TRUE(r.problems.empty()) << alllines(r.problems);
-    // Stronger than the sweep's rule of old or new bytes per file: after a failure, all are old.
-    for (long n = 1;; ++n) {
-        restore(s.workdir, s.before);
-        FileOps::failat(n, FileOps::allops);
-        const ProgramRun run = runinprocess(s.program, s.name, s.args, s.workdir);
-        const bool fired = FileOps::fired();
-        FileOps::disarm();
-        if (!fired) break;
-        if (run.status == 0) continue;
-        EXPECT_EQ(run.status, prepwovefailed) << "fault " << n;
-        EXPECT_EQ(snapshot(s.workdir), s.before) << "fault " << n << ": " << run.err;
-    }
-    restore(s.workdir, s.before);
 }
 
 // The check only reads: whatever fails, the folder stays as it was; a run either gives the clean run's

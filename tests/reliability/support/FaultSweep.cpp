@@ -96,7 +96,12 @@ FaultSweepResult sweepfaults(const FaultScenario& scenario, bool persist) {
             continue;
         }
         ++result.failures;
+        if (scenario.failurestatus >= 0 && run.status != scenario.failurestatus)
+            result.problems.push_back(where + ": the run failed with status " + std::to_string(run.status) +
+                                      " instead of " + std::to_string(scenario.failurestatus));
         judgefiles(scenario.before, result.success, after, persist, scenario.removable, where, result.problems);
+        if (scenario.unchangedonfailure && after != scenario.before)
+            result.problems.push_back(where + ": the folder changed although the run failed: " + run.err);
         const std::string text = run.out + run.err;
         bool named = !name.empty() && text.find(name) != std::string::npos;
         for (const auto& [file, alias] : scenario.aliases)

@@ -20,6 +20,10 @@ struct FaultScenario {
     std::vector<std::string> removable;
     // Files a successful run leaves for reference only (the work copy): a fault may cost them.
     std::vector<std::string> leftovers;
+    // The status every failed run must end with; -1 takes any failure status.
+    int failurestatus = -1;
+    // All or nothing: after a failed run every file is as before, not just each file old or new.
+    bool unchangedonfailure = false;
 };
 
 struct FaultSweepResult {

@@ -120,16 +120,10 @@ TEST(Outwove, AnOutputFolderThatIsNotThereIsRefusedOnce) {
 TEST(Outwove, NoTrackExtractedIsSaidOnTheStandardOutput) {
     // Each variant file name is a link into a folder that is not there: every write fails.
     const std::string dir = scratchdir("outwove_notrack");
-    for (const char* code : {"v1", "v2", "v3", "v4"})
-        for (int cv = 1; cv <= 6; ++cv) {
-            const std::string name = std::string("q") + code + std::to_string(cv) + ".mid";
-            std::filesystem::create_symlink("gone/" + name, dir + "/" + name);
-        }
-    for (const char* code : {"i1", "i2", "e1", "e2", "f1", "f2"})
-        for (int cv = 1; cv <= 2; ++cv) {
-            const std::string name = std::string("q") + code + std::to_string(cv) + ".mid";
-            std::filesystem::create_symlink("gone/" + name, dir + "/" + name);
-        }
+    for (const char* code : allcodes) {
+        const std::string name = std::string("q") + code + ".mid";
+        std::filesystem::create_symlink("gone/" + name, dir + "/" + name);
+    }
     ProgramRun run = runprogram("outwove", {"-o", "q", demostyle()}, dir);
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.out.find("qv11.mid: write midi file error, probably wrong path or disk full!\n"), std::string::npos)

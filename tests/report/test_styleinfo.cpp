@@ -46,7 +46,7 @@ int le16(const std::string& bytes, size_t at) {
 
 // The size directory's entry of a slot, read from the file's bytes.
 int slotsizeinfile(const std::string& path, int slot) {
-    return le16(readfile(path), 72 + 6 * static_cast<size_t>(slot) + 4);
+    return le16(readfile(path), StyleFixture::sizeentryposition(slot) + 4);
 }
 
 // Every value of a slot the reader reads, compared with the slot's part of the document.

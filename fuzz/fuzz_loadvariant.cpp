@@ -2,10 +2,7 @@
 // out. Whatever the bytes, loading ends with true or false and writing with a file or a message.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,15 +10,6 @@
 #include "keyboard/ResourcePath.h"
 #include "style/EmptyStyleFile.h"
 #include "style/StyleWriter.h"
-
-namespace {
-
-void writebytes(const std::string& path, const uint8_t* data, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Real keyboard descriptions, so program translation runs as in the programs.
@@ -31,12 +19,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const FuzzWorkDir workdir("loadvariant");
-    const std::string variant = workdir.file("input.mid");
-    const std::string work = workdir.file("work.sty");
-    const std::string result = workdir.file("result.sty");
-    writebytes(variant, data, size);
+    const std::string variant = workdir.write("input.mid", data, size);
     const std::vector<uint8_t> empty = emptystylefile(StyleHeader::empty());
-    writebytes(work, empty.data(), empty.size());
+    const std::string work = workdir.write("work.sty", empty.data(), empty.size());
+    const std::string result = workdir.file("result.sty");
 
     StyleWriter writer;
     if (!writer.openstyle(work, 0)) __builtin_trap();  // our own empty file must open
@@ -48,6 +34,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!writer.insertstyle(result) && writer.messages().count() == 0) __builtin_trap();  // a refusal says why
     }
     writer.close();
-    std::remove(result.c_str());
     return 0;
 }

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "fuzz/FuzzWorkDir.h"
@@ -13,12 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const FuzzWorkDir workdir("stylereader");
-    const std::string style = workdir.file("input.sty");
+    const std::string style = workdir.write("input.sty", data, size);
     const std::string midi = workdir.file("output.mid");
-    {
-        std::ofstream out(style, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
     // The variant to convert follows from the input, so every variant gets its turn.
     int index = static_cast<int>(size % stylevariants);
     for (int slot = 0; slot < styleslots; ++slot) {
@@ -38,6 +32,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!reader.writemidi(midi, "i3") && reader.messages().count() == 0) __builtin_trap();
         std::remove(midi.c_str());
     }
-    std::remove(style.c_str());
     return 0;
 }

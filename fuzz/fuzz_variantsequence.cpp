@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "fuzz/FuzzWorkDir.h"
@@ -13,11 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const FuzzWorkDir workdir("variantsequence");
-    const std::string path = workdir.file("input.mid");
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    const std::string path = workdir.write("input.mid", data, size);
     MessageList messages;
     VariantSequence sequence;
     if (!sequence.load(path, messages)) {

@@ -16,14 +16,9 @@
 #include "support/InProcess.h"
 #include "support/SlotBytes.h"
 #include "support/SmallSet.h"
+#include "support/TextChecks.h"
 
 namespace {
-
-int count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
 
 class TwoRuns : public ::testing::Test {
 protected:
@@ -85,7 +80,7 @@ TEST_F(TwoRuns, DifferentSlotsOfOneStyleFileBothSurvive) {
         ASSERT_EQ(r1.status, 0) << r1.out << r1.err;
         ASSERT_EQ(r3.status, 0) << r3.out << r3.err;
         // A run that had to wait says so once.
-        EXPECT_LE(count(r1.err + r3.err, "waiting for another run"), 1);
+        EXPECT_LE(occurrences(r1.err + r3.err, "waiting for another run"), 1);
         const std::vector<std::string> got = slotdigests(dir_ + "/s.sty");
         ASSERT_TRUE(got == onethree || got == threeone) << "an update was lost";
     }

@@ -21,6 +21,7 @@
 #include "keyboard/ResourcePath.h"
 #include "support/InProcess.h"
 #include "support/SmallSet.h"
+#include "support/TextChecks.h"
 
 namespace {
 
@@ -29,10 +30,6 @@ constexpr long filesystembytes = 256 * 1024;
 // Free space left after filling, in steps of a page: from none to enough for everything.
 constexpr long freestep = 4096;
 constexpr long freemost = 40 * 1024;
-
-bool istemporary(const std::string& name) {
-    return name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
-}
 
 long freebytes(const std::string& dir) {
     struct statvfs info {};

@@ -11,6 +11,7 @@
 #include "keyboard/ResourcePath.h"
 #include "support/FaultSweep.h"
 #include "support/SmallSet.h"
+#include "support/TextChecks.h"
 
 namespace {
 
@@ -63,9 +64,7 @@ protected:
         EXPECT_EQ(r.clean, 0);
         EXPECT_GT(r.points, 0);
         EXPECT_GT(r.failures, 0) << "no fault point made the run fail";
-        std::string all;
-        for (const std::string& p : r.problems) all += p + "\n";
-        EXPECT_TRUE(r.problems.empty()) << r.problems.size() << " broken promises:\n" << all;
+        EXPECT_TRUE(r.problems.empty()) << r.problems.size() << " broken promises:\n" << joinedlines(r.problems);
     }
 };
 

@@ -17,6 +17,7 @@
 #include "style/test_styleencoder_files.h"
 #include "support/InProcess.h"
 #include "support/SmallSet.h"
+#include "support/TextChecks.h"
 
 namespace fs = std::filesystem;
 
@@ -24,18 +25,10 @@ namespace {
 
 const std::string demo = std::string(RESOURCE_DIR) + "/demo.sty";
 
-int count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 int temporaries(const std::string& dir) {
     int n = 0;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) ++n;
-    }
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (istemporary(entry.path().filename().string())) ++n;
     return n;
 }
 
@@ -57,7 +50,7 @@ TEST_F(NothingLost, EarlierVariantFilesAreKeptAsBackupsUnlessUnchanged) {
     EXPECT_EQ(readfile(dir + "/pv11.bak"), edited);
     EXPECT_EQ(readfile(dir + "/pv11.mid"), original);
     EXPECT_FALSE(fileexists(dir + "/pv12.bak")) << "an unchanged file is not backed up";
-    EXPECT_EQ(count(again.err, "1 earlier variant file was kept as backup (p???.bak)\n"), 1) << again.err;
+    EXPECT_EQ(occurrences(again.err, "1 earlier variant file was kept as backup (p???.bak)\n"), 1) << again.err;
 
     // The wrong slot (an empty one) takes every file away, each to its backup.
     ProgramRun empty = runprogram("outwove", {"-o", "p", demo, "1"}, dir);
@@ -65,7 +58,7 @@ TEST_F(NothingLost, EarlierVariantFilesAreKeptAsBackupsUnlessUnchanged) {
     EXPECT_FALSE(fileexists(dir + "/pv11.mid"));
     EXPECT_EQ(readfile(dir + "/pv11.bak"), original);
     EXPECT_EQ(readfile(dir + "/pf22.bak").substr(0, 4), "MThd");
-    EXPECT_EQ(count(empty.err, "36 earlier variant files were kept as backup"), 1) << empty.err;
+    EXPECT_EQ(occurrences(empty.err, "36 earlier variant files were kept as backup"), 1) << empty.err;
 }
 
 TEST_F(NothingLost, ADamagedStyleFileNeverReplacesAGoodBackup) {

@@ -10,6 +10,7 @@
 #include "keyboard/ResourcePath.h"
 #include "support/FaultSweep.h"
 #include "support/SmallSet.h"
+#include "support/TextChecks.h"
 
 namespace {
 
@@ -32,12 +33,6 @@ FaultScenario preparation(const std::string& dir, const std::vector<std::string>
     return s;
 }
 
-std::string alllines(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& l : lines) all += l + "\n";
-    return all;
-}
-
 TEST_F(PrepwoveFaults, AFailedOperationChangesNoVariantFile) {
     FaultScenario s = preparation("tempo", {"tempo", "90"});
     // Stronger than the sweep's rule of old or new bytes per file: after a failure, all are old.
@@ -47,7 +42,7 @@ TEST_F(PrepwoveFaults, AFailedOperationChangesNoVariantFile) {
     RecordProperty("faultpoints", std::to_string(r.points));
     EXPECT_EQ(r.clean, 0);
     EXPECT_GT(r.failures, 0);
-    EXPECT_TRUE(r.problems.empty()) << alllines(r.problems);
+    EXPECT_TRUE(r.problems.empty()) << joinedlines(r.problems);
 }
 
 // The check only reads: whatever fails, the folder stays as it was; a run either gives the clean run's

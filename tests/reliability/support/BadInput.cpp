@@ -6,12 +6,9 @@
 #include "cli/OutwoveMain.h"
 #include "style/StyleWriter.h"
 #include "support/SmallSet.h"
+#include "support/TextChecks.h"
 
 namespace {
-
-bool istemporary(const std::string& name) {
-    return name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
-}
 
 std::string strays(const Snapshot& files) {
     std::string found;

@@ -2,6 +2,8 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 CMAKE ?= cmake
+# The release build, configured alike for everything built from it.
+CONFIGURE_RELEASE = $(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_REQUIRE_GUI=ON
 
 .PHONY: all deps deps-demo deps-bench deps-package release demo data package screenshots test test-unit test-fuzz fuzz bench clean
 
@@ -21,7 +23,7 @@ deps-package:
 	@sh scripts/deps.sh package
 
 release: deps-demo
-	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_REQUIRE_GUI=ON
+	$(CONFIGURE_RELEASE)
 	$(CMAKE) --build build/release -j$(JOBS)
 
 demo: release
@@ -42,7 +44,7 @@ data: release
 
 # Pictures of the desktop program in both languages, for the README and docs/screenshots/.
 screenshots: deps
-	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_REQUIRE_GUI=ON
+	$(CONFIGURE_RELEASE)
 	$(CMAKE) --build build/release -j$(JOBS) --target velmora velmora_screenshots velmora_data
 	sh scripts/screenshots.sh build/release docs/screenshots
 

@@ -1,19 +1,18 @@
 #!/bin/sh
 # An installed copy works from any prefix with no environment at all: the links in bin/ lead the
-# programs to their data. $1: cmake, $2: build tree, $3: scratch folder.
+# programs to their data. $1: the installed prefix, $2: scratch folder.
 set -eu
-cmake=$1 build=$2 scratch=$3
+prefix=$1 scratch=$2
 rm -rf "$scratch"
 mkdir -p "$scratch/work"
-"$cmake" --install "$build" --prefix "$scratch/prefix" >/dev/null
-data=$(ls -d "$scratch"/prefix/lib*/velmora)
+data=$(ls -d "$prefix"/lib*/velmora)
 cd "$scratch/work"
-env -i "$scratch/prefix/bin/outwove" -midi gm -output v_ "$data/demo.sty" 2>/dev/null
+env -i "$prefix/bin/outwove" -midi gm -output v_ "$data/demo.sty" 2>/dev/null
 [ "$(ls v_*.mid | wc -l)" -eq 36 ] || { echo "expected 36 variant files"; exit 1; }
-env -i "$scratch/prefix/bin/inwove" -midi gm -input v_ back.sty 2>/dev/null
+env -i "$prefix/bin/inwove" -midi gm -input v_ back.sty 2>/dev/null
 cmp back.sty "$data/demo.sty"
 # The check finds nothing in the demo's files: status 0.
 status=0
-env -i "$scratch/prefix/bin/prepwove" -lang en v_ check >/dev/null 2>&1 || status=$?
+env -i "$prefix/bin/prepwove" -lang en v_ check >/dev/null 2>&1 || status=$?
 [ "$status" -eq 0 ] || { echo "prepwove check ended with status $status, not 0"; exit 1; }
 echo "installed programs found their data"

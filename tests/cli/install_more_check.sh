@@ -1,23 +1,22 @@
 #!/bin/sh
 # An installed copy has styleinfo (and playwove, when built) beside the converters, and a manual page for
-# each program. $1: cmake, $2: build tree, $3: scratch folder.
+# each program. $1: build tree, $2: its installed prefix, $3: scratch folder.
 set -eu
-cmake=$1 build=$2 scratch=$3
+build=$1 prefix=$2 scratch=$3
 rm -rf "$scratch"
 mkdir -p "$scratch/work"
-"$cmake" --install "$build" --prefix "$scratch/prefix" >/dev/null
-data=$(ls -d "$scratch"/prefix/lib*/velmora)
+data=$(ls -d "$prefix"/lib*/velmora)
 cd "$scratch/work"
-env -i "$scratch/prefix/bin/styleinfo" "$data/demo.sty" 0 -json >report.json
+env -i "$prefix/bin/styleinfo" "$data/demo.sty" 0 -json >report.json
 grep -q '"name": "Pop Groove"' report.json || { echo "styleinfo did not report the demo style"; exit 1; }
 programs="outwove inwove prepwove styleinfo"
 if [ -e "$build/bin/playwove" ]; then
   programs="$programs playwove"
-  env -i "$scratch/prefix/bin/outwove" -midi gm -output v_ "$data/demo.sty" 2>/dev/null
-  env -i "$scratch/prefix/bin/playwove" v_f11.mid -wav f11.wav 2>/dev/null
+  env -i "$prefix/bin/outwove" -midi gm -output v_ "$data/demo.sty" 2>/dev/null
+  env -i "$prefix/bin/playwove" v_f11.mid -wav f11.wav 2>/dev/null
   [ -s f11.wav ] || { echo "playwove wrote no WAV file"; exit 1; }
 fi
 for program in $programs; do
-  [ -f "$scratch/prefix/share/man/man1/$program.1" ] || { echo "no manual page for $program"; exit 1; }
+  [ -f "$prefix/share/man/man1/$program.1" ] || { echo "no manual page for $program"; exit 1; }
 done
 echo "installed programs and manual pages are there"

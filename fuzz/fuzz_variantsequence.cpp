@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         uint64_t last = 0;
         for (const TimedMessage& m : sequence.events()) {
-            if (m.microsecond < last || m.microsecond > sequence.loopmicroseconds() || m.bytes.empty()) __builtin_trap();
+            if (m.microsecond < last || m.microsecond > sequence.loopmicroseconds() || m.bytes.empty())
+                __builtin_trap();
             last = m.microsecond;
         }
         uint32_t unit = 0;

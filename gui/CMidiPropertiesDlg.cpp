@@ -46,13 +46,6 @@ std::string workingdirectory() {
     return error ? std::string(".") : current.string();
 }
 
-// The texts of a message list, one a line, after what they are about.
-std::string aboutwhat(const std::string& source, const MessageList& messages) {
-    std::string text = source + ":";
-    for (int i = 0; i < messages.count(); ++i) text += std::string(i == 0 ? " " : "\n") + messages.item(i);
-    return text;
-}
-
 }  // namespace
 
 CMidiPropertiesDlg::CMidiPropertiesDlg(CVelmoraDoc& document, int slot, QWidget* parent)
@@ -285,7 +278,7 @@ void CMidiPropertiesDlg::playvariant(int variant, const std::string& file) {
             source = stdtext(uitext("player.synthesizer"));
         else if (result == VariantPlayback::Result::badoutput)
             source = choice.port.empty() ? stdtext(uitext("player.portkind")) : choice.port;
-        document_.host().showmessage(aboutwhat(source, messages));
+        document_.host().showmessage(CVelmoraDoc::aboutwhat(source, messages));
         return;
     }
     playing_ = variant;
@@ -329,7 +322,7 @@ void CMidiPropertiesDlg::drawvariant(int variant) {
         else if (kind != FileKind::regular)
             roll_->setplaceholder(qtext(file + ": " + filekindtext(kind)));
         else if (!picture.load(file, messages))
-            roll_->setplaceholder(qtext(aboutwhat(file, messages)));
+            roll_->setplaceholder(qtext(CVelmoraDoc::aboutwhat(file, messages)));
         else
             roll_->setpicture(picture);
     }

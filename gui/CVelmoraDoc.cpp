@@ -165,6 +165,12 @@ void CVelmoraDoc::ShowMessages(const MessageList& messages) {
     host_.showmessage(text);
 }
 
+std::string CVelmoraDoc::aboutwhat(const std::string& source, const MessageList& messages) {
+    std::string text = source + ":";
+    for (int i = 0; i < messages.count(); ++i) text += std::string(i == 0 ? " " : "\n") + messages.item(i);
+    return text;
+}
+
 void CVelmoraDoc::showfailure(const std::string& lead, const std::string& name, const MessageList& messages) {
     if (messages.count() == 0)
         host_.showmessage(lead);

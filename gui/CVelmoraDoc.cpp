@@ -354,8 +354,8 @@ void CVelmoraDoc::ConvertMidiToStyle() {
         ShowEngineErrors(path, result.messages);
         host_.setstatustext(Texts::text(57673));
     }
-    OnOpenDocument(path);
-    UpdateInfo();
+    // A reopened file has its information read anew already.
+    if (!OnOpenDocument(path)) UpdateInfo();
 }
 
 void CVelmoraDoc::OnInitializeStyle() {
@@ -375,8 +375,7 @@ void CVelmoraDoc::OnInitializeStyle() {
         ShowEngineErrors(path, result.messages);
         host_.setstatustext(Texts::text(57676));
     }
-    OnOpenDocument(path);
-    UpdateInfo();
+    if (!OnOpenDocument(path)) UpdateInfo();
 }
 
 void CVelmoraDoc::OnEditUndo() {
@@ -394,8 +393,9 @@ void CVelmoraDoc::OnEditUndo() {
         }
         // The backup was restored but stays: said, not fatal.
         ShowEngineErrors(path, result.messages);
-        OnOpenDocument(path);
+        const bool reopened = OnOpenDocument(path);
         host_.setstatustext(Texts::text(57679));
+        if (reopened) return;
     }
     UpdateInfo();
 }

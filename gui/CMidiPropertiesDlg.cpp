@@ -51,14 +51,7 @@ std::string workingdirectory() {
 CMidiPropertiesDlg::CMidiPropertiesDlg(CVelmoraDoc& document, int slot, QWidget* parent)
     : CVelmoraDialog(131, uitext("midiprops.caption"), parent), document_(document),
       slot_(std::clamp(slot, 0, styleslots - 1)) {
-    const std::string& full = document_.app().m_strMidiPrefix[static_cast<size_t>(slot_)];
-    const size_t slash = full.rfind('/');
-    if (slash == std::string::npos) {
-        m_strPrefix = full;
-    } else {
-        m_strDirectory = full.substr(0, slash);
-        m_strPrefix = full.substr(slash + 1);
-    }
+    splitprefix(document_.app().m_strMidiPrefix[static_cast<size_t>(slot_)]);
     m_nAction = document_.app().m_nMidiAction;
 
     directory_ = new QLineEdit(qtext(m_strDirectory), this);
@@ -183,6 +176,12 @@ void CMidiPropertiesDlg::UpdateExample(bool fromcontrols) {
     example_->setAccessibleName(example_->text());
 }
 
+void CMidiPropertiesDlg::splitprefix(const std::string& full) {
+    const size_t slash = full.rfind('/');
+    m_strDirectory = slash == std::string::npos ? std::string() : full.substr(0, slash);
+    m_strPrefix = slash == std::string::npos ? full : full.substr(slash + 1);
+}
+
 void CMidiPropertiesDlg::readcontrols() {
     m_strDirectory = stdtext(directory_->text());
     m_strPrefix = stdtext(prefix_->text());
@@ -214,10 +213,7 @@ bool CMidiPropertiesDlg::takevariantfile(const std::string& path) {
         document_.host().showmessage(Texts::text(59142));
         return false;
     }
-    const std::string rest = path.substr(0, path.size() - variantsuffix);
-    const size_t slash = rest.rfind('/');
-    m_strDirectory = slash == std::string::npos ? std::string() : rest.substr(0, slash);
-    m_strPrefix = slash == std::string::npos ? rest : rest.substr(slash + 1);
+    splitprefix(path.substr(0, path.size() - variantsuffix));
     showmembers();
     edited();
     return true;

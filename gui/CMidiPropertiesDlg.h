@@ -80,6 +80,8 @@ protected:
     virtual void editvariant(const std::string& file);
 
 private:
+    // The folder (before the last '/', none without one) and the prefix after it.
+    void splitprefix(const std::string& full);
     void readcontrols();
     void showmembers();
     void edited();

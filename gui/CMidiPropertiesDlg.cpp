@@ -240,7 +240,7 @@ void CMidiPropertiesDlg::variantpressed(int variant) {
     readcontrols();
     showvariant(variant);
     // A click on the playing variant stops it; one on another stops it too, and plays that one.
-    const bool playedthis = playing_ == variant;
+    const bool playedthis = grid_->playing() == variant;
     stopplaying();
     if (m_nAction == 0) {
         if (!playedthis) playvariant(variant, file);
@@ -277,18 +277,23 @@ void CMidiPropertiesDlg::playvariant(int variant, const std::string& file) {
         document_.host().showmessage(CVelmoraDoc::aboutwhat(source, messages));
         return;
     }
-    playing_ = variant;
-    grid_->setplaying(variant);
-    stop_->setEnabled(true);
-    spacestop_->setEnabled(true);
+    showplaying(variant);
 }
 
 void CMidiPropertiesDlg::stopplaying() {
     playback_->stop();
-    playing_ = -1;
-    grid_->setplaying(-1);
-    stop_->setEnabled(false);
-    spacestop_->setEnabled(false);
+    showplaying(-1);
+}
+
+int CMidiPropertiesDlg::playingvariant() const {
+    return grid_->playing();
+}
+
+void CMidiPropertiesDlg::showplaying(int variant) {
+    grid_->setplaying(variant);
+    const bool plays = grid_->playing() >= 0;
+    stop_->setEnabled(plays);
+    spacestop_->setEnabled(plays);
 }
 
 void CMidiPropertiesDlg::varianthovered(int variant) {

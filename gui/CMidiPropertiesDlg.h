@@ -74,12 +74,10 @@ public:
     // 0: a variant button plays its file, 1: it edits it.
     int m_nAction = 0;
 
-protected:
-    // What a variant button does with its file.
-    virtual void playvariant(int variant, const std::string& file);
-    virtual void editvariant(const std::string& file);
-
 private:
+    // What a variant button does with its file.
+    void playvariant(int variant, const std::string& file);
+    void editvariant(const std::string& file);
     // The grid's mark of the playing variant (-1: none), and the ways to stop it while one plays.
     void showplaying(int variant);
     // The folder (before the last '/', none without one) and the prefix after it.

@@ -403,7 +403,7 @@ void CVelmoraDoc::OnEditUndo() {
 bool CVelmoraDoc::OnUpdateEditUndo() const {
     if (m_strPathName.empty()) return false;
     const std::string backup = backupname(m_strPathName);
-    return regularfile(backup) && access(backup.c_str(), R_OK) == 0;
+    return readableregular(backup);
 }
 
 void CVelmoraDoc::RenameStyle(int nStyle, const std::string& name) {
@@ -445,9 +445,9 @@ void CVelmoraDoc::UpdateInfo() {
         fs::file_time_type latest = fs::file_time_type::min();
         for (int variant = 0; variant < stylevariants; ++variant) {
             const std::string file = GetMidiFileName(slot, variant);
-            std::error_code error;
-            if (!fs::is_regular_file(file, error)) continue;
+            if (!regularfile(file)) continue;
             ++count;
+            std::error_code error;
             const fs::file_time_type time = fs::last_write_time(file, error);
             if (!error) latest = std::max(latest, time);
         }

@@ -1,6 +1,7 @@
 #include "base/FileKind.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
@@ -47,6 +48,10 @@ bool regularorabsent(const std::string& path, std::string& why) {
     if (kind == FileKind::missing || kind == FileKind::regular) return true;
     why = "not a regular file (" + filekindtext(kind) + ")";
     return false;
+}
+
+bool readableregular(const std::string& path) {
+    return filekind(path) == FileKind::regular && access(path.c_str(), R_OK) == 0;
 }
 
 std::string resolvelinks(const std::string& path) {

@@ -46,26 +46,12 @@ std::string workingdirectory() {
     return error ? std::string(".") : current.string();
 }
 
-// The texts of a message list, one a line, after what they are about.
-std::string aboutwhat(const std::string& source, const MessageList& messages) {
-    std::string text = source + ":";
-    for (int i = 0; i < messages.count(); ++i) text += std::string(i == 0 ? " " : "\n") + messages.item(i);
-    return text;
-}
-
 }  // namespace
 
 CMidiPropertiesDlg::CMidiPropertiesDlg(CVelmoraDoc& document, int slot, QWidget* parent)
     : CVelmoraDialog(131, uitext("midiprops.caption"), parent), document_(document),
       slot_(std::clamp(slot, 0, styleslots - 1)) {
-    const std::string& full = document_.app().m_strMidiPrefix[static_cast<size_t>(slot_)];
-    const size_t slash = full.rfind('/');
-    if (slash == std::string::npos) {
-        m_strPrefix = full;
-    } else {
-        m_strDirectory = full.substr(0, slash);
-        m_strPrefix = full.substr(slash + 1);
-    }
+    splitprefix(document_.app().m_strMidiPrefix[static_cast<size_t>(slot_)]);
     m_nAction = document_.app().m_nMidiAction;
 
     directory_ = new QLineEdit(qtext(m_strDirectory), this);
@@ -190,6 +176,12 @@ void CMidiPropertiesDlg::UpdateExample(bool fromcontrols) {
     example_->setAccessibleName(example_->text());
 }
 
+void CMidiPropertiesDlg::splitprefix(const std::string& full) {
+    const size_t slash = full.rfind('/');
+    m_strDirectory = slash == std::string::npos ? std::string() : full.substr(0, slash);
+    m_strPrefix = slash == std::string::npos ? full : full.substr(slash + 1);
+}
+
 void CMidiPropertiesDlg::readcontrols() {
     m_strDirectory = stdtext(directory_->text());
     m_strPrefix = stdtext(prefix_->text());
@@ -221,10 +213,7 @@ bool CMidiPropertiesDlg::takevariantfile(const std::string& path) {
         document_.host().showmessage(Texts::text(59142));
         return false;
     }
-    const std::string rest = path.substr(0, path.size() - variantsuffix);
-    const size_t slash = rest.rfind('/');
-    m_strDirectory = slash == std::string::npos ? std::string() : rest.substr(0, slash);
-    m_strPrefix = slash == std::string::npos ? rest : rest.substr(slash + 1);
+    splitprefix(path.substr(0, path.size() - variantsuffix));
     showmembers();
     edited();
     return true;
@@ -251,7 +240,7 @@ void CMidiPropertiesDlg::variantpressed(int variant) {
     readcontrols();
     showvariant(variant);
     // A click on the playing variant stops it; one on another stops it too, and plays that one.
-    const bool playedthis = playing_ == variant;
+    const bool playedthis = grid_->playing() == variant;
     stopplaying();
     if (m_nAction == 0) {
         if (!playedthis) playvariant(variant, file);
@@ -285,21 +274,26 @@ void CMidiPropertiesDlg::playvariant(int variant, const std::string& file) {
             source = stdtext(uitext("player.synthesizer"));
         else if (result == VariantPlayback::Result::badoutput)
             source = choice.port.empty() ? stdtext(uitext("player.portkind")) : choice.port;
-        document_.host().showmessage(aboutwhat(source, messages));
+        document_.host().showmessage(CVelmoraDoc::aboutwhat(source, messages));
         return;
     }
-    playing_ = variant;
-    grid_->setplaying(variant);
-    stop_->setEnabled(true);
-    spacestop_->setEnabled(true);
+    showplaying(variant);
 }
 
 void CMidiPropertiesDlg::stopplaying() {
     playback_->stop();
-    playing_ = -1;
-    grid_->setplaying(-1);
-    stop_->setEnabled(false);
-    spacestop_->setEnabled(false);
+    showplaying(-1);
+}
+
+int CMidiPropertiesDlg::playingvariant() const {
+    return grid_->playing();
+}
+
+void CMidiPropertiesDlg::showplaying(int variant) {
+    grid_->setplaying(variant);
+    const bool plays = grid_->playing() >= 0;
+    stop_->setEnabled(plays);
+    spacestop_->setEnabled(plays);
 }
 
 void CMidiPropertiesDlg::varianthovered(int variant) {
@@ -329,7 +323,7 @@ void CMidiPropertiesDlg::drawvariant(int variant) {
         else if (kind != FileKind::regular)
             roll_->setplaceholder(qtext(file + ": " + filekindtext(kind)));
         else if (!picture.load(file, messages))
-            roll_->setplaceholder(qtext(aboutwhat(file, messages)));
+            roll_->setplaceholder(qtext(CVelmoraDoc::aboutwhat(file, messages)));
         else
             roll_->setpicture(picture);
     }

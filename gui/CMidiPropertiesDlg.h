@@ -55,7 +55,7 @@ public:
     QPushButton* savepicturebutton() const { return savepicture_; }
 
     // The variant that plays (-1: none), and the one the picture shows (-1: none yet).
-    int playingvariant() const { return playing_; }
+    int playingvariant() const;
     int shownvariant() const { return shown_; }
     // Shows a variant's file in the picture, as a click on its button does: the mouse over another
     // button shows that one while it is there.
@@ -74,12 +74,14 @@ public:
     // 0: a variant button plays its file, 1: it edits it.
     int m_nAction = 0;
 
-protected:
-    // What a variant button does with its file.
-    virtual void playvariant(int variant, const std::string& file);
-    virtual void editvariant(const std::string& file);
-
 private:
+    // What a variant button does with its file.
+    void playvariant(int variant, const std::string& file);
+    void editvariant(const std::string& file);
+    // The grid's mark of the playing variant (-1: none), and the ways to stop it while one plays.
+    void showplaying(int variant);
+    // The folder (before the last '/', none without one) and the prefix after it.
+    void splitprefix(const std::string& full);
     void readcontrols();
     void showmembers();
     void edited();
@@ -111,7 +113,6 @@ private:
     VariantRollView* roll_ = nullptr;
     QPushButton* savepicture_ = nullptr;
     std::unique_ptr<VariantPlayback> playback_;
-    int playing_ = -1;
     int shown_ = -1;
     int clicked_ = -1;
 };

@@ -177,7 +177,12 @@ void CPrepareDlg::replacenotes() {
     MessageList messages;
     // The list of the last time; none at all the first time.
     const std::string last = app.lastreplacementsource();
-    if (filekind(last) != FileKind::missing && !list.load(last, messages)) document_.ShowMessages(messages);
+    std::string why;
+    // A FIFO would block the reading for good.
+    if (!regularorabsent(last, why))
+        document_.host().showmessage(last + ": " + why);
+    else if (filekind(last) != FileKind::missing && !list.load(last, messages))
+        document_.ShowMessages(messages);
     CReplaceListDlg dialog(list, document_, this);
     const int result = runmodal(dialog);
     // Kept whether the dialog ended with OK or Cancel, in the user's own folder.

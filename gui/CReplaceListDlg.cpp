@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/FileKind.h"
 #include "gui/CReplaceNoteDlg.h"
 #include "gui/CVelmoraApp.h"
 #include "gui/CVelmoraDoc.h"
@@ -142,8 +143,14 @@ void CReplaceListDlg::load() {
     const QString chosen = choosefile(filerequest(false));
     if (chosen.isEmpty()) return;
     list_.clear();
+    const std::string path = stdtext(chosen);
+    std::string why;
     MessageList messages;
-    if (!list_.load(stdtext(chosen), messages)) document_.ShowMessages(messages);
+    // A FIFO would block the reading for good.
+    if (!regularorabsent(path, why))
+        document_.host().showmessage(path + ": " + why);
+    else if (!list_.load(path, messages))
+        document_.ShowMessages(messages);
     refresh();
     select(0);
     document_.app().setreplacementfolder(stdtext(chosen));

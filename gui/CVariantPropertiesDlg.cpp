@@ -39,9 +39,7 @@ CVariantPropertiesDlg::CVariantPropertiesDlg(CVelmoraDoc& document, int slot, in
             picture.fromstyle(reader);
             drawn = true;
         } else {
-            problem = qtext(document.GetPathName()) + ":";
-            for (int i = 0; i < reader.messages().count(); ++i)
-                problem += QString(i == 0 ? " " : "\n") + qtext(reader.messages().item(i));
+            problem = qtext(CVelmoraDoc::aboutwhat(document.GetPathName(), reader.messages()));
         }
     });
     m_strLength = Texts::format(57719, {length});

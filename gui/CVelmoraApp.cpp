@@ -1,7 +1,5 @@
 #include "gui/CVelmoraApp.h"
 
-#include <unistd.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -25,10 +23,6 @@ QString settingskey(const char* section, const char* key) {
 
 std::string prefixkey(int slot) {
     return "Prefix" + std::to_string(slot + 1);
-}
-
-bool readable(const std::string& path) {
-    return filekind(path) == FileKind::regular && access(path.c_str(), R_OK) == 0;
 }
 
 // Where the slots' variant files go until the user chooses: beside the program, where the user may
@@ -136,7 +130,7 @@ void CVelmoraApp::InitInstance(const std::string& programpath) {
     const std::string& language = Texts::text(131);
     if (!language.empty() && language[0] == 'D') {
         const std::string german = (folder / germanhelpfilename).string();
-        if (readable(german)) m_strHelpFile = german;
+        if (readableregular(german)) m_strHelpFile = german;
     }
 }
 

@@ -18,7 +18,6 @@ class CVelmoraDialog : public QDialog {
 
 public:
     CVelmoraDialog(int number, const QString& caption, QWidget* parent);
-    int dialognumber() const { return number_; }
     QString helptopic() const { return QString("dlg%1").arg(number_); }
     QPushButton* okbutton() const { return ok_; }
     QPushButton* cancelbutton() const { return cancel_; }

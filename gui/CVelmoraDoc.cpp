@@ -165,6 +165,12 @@ void CVelmoraDoc::ShowMessages(const MessageList& messages) {
     host_.showmessage(text);
 }
 
+std::string CVelmoraDoc::aboutwhat(const std::string& source, const MessageList& messages) {
+    std::string text = source + ":";
+    for (int i = 0; i < messages.count(); ++i) text += std::string(i == 0 ? " " : "\n") + messages.item(i);
+    return text;
+}
+
 void CVelmoraDoc::showfailure(const std::string& lead, const std::string& name, const MessageList& messages) {
     if (messages.count() == 0)
         host_.showmessage(lead);
@@ -348,8 +354,8 @@ void CVelmoraDoc::ConvertMidiToStyle() {
         ShowEngineErrors(path, result.messages);
         host_.setstatustext(Texts::text(57673));
     }
-    OnOpenDocument(path);
-    UpdateInfo();
+    // A reopened file has its information read anew already.
+    if (!OnOpenDocument(path)) UpdateInfo();
 }
 
 void CVelmoraDoc::OnInitializeStyle() {
@@ -369,8 +375,7 @@ void CVelmoraDoc::OnInitializeStyle() {
         ShowEngineErrors(path, result.messages);
         host_.setstatustext(Texts::text(57676));
     }
-    OnOpenDocument(path);
-    UpdateInfo();
+    if (!OnOpenDocument(path)) UpdateInfo();
 }
 
 void CVelmoraDoc::OnEditUndo() {
@@ -388,8 +393,9 @@ void CVelmoraDoc::OnEditUndo() {
         }
         // The backup was restored but stays: said, not fatal.
         ShowEngineErrors(path, result.messages);
-        OnOpenDocument(path);
+        const bool reopened = OnOpenDocument(path);
         host_.setstatustext(Texts::text(57679));
+        if (reopened) return;
     }
     UpdateInfo();
 }
@@ -397,7 +403,7 @@ void CVelmoraDoc::OnEditUndo() {
 bool CVelmoraDoc::OnUpdateEditUndo() const {
     if (m_strPathName.empty()) return false;
     const std::string backup = backupname(m_strPathName);
-    return regularfile(backup) && access(backup.c_str(), R_OK) == 0;
+    return readableregular(backup);
 }
 
 void CVelmoraDoc::RenameStyle(int nStyle, const std::string& name) {
@@ -439,9 +445,9 @@ void CVelmoraDoc::UpdateInfo() {
         fs::file_time_type latest = fs::file_time_type::min();
         for (int variant = 0; variant < stylevariants; ++variant) {
             const std::string file = GetMidiFileName(slot, variant);
-            std::error_code error;
-            if (!fs::is_regular_file(file, error)) continue;
+            if (!regularfile(file)) continue;
             ++count;
+            std::error_code error;
             const fs::file_time_type time = fs::last_write_time(file, error);
             if (!error) latest = std::max(latest, time);
         }

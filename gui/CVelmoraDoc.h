@@ -79,6 +79,8 @@ public:
     int ShowEngineErrors(const std::string& name, const MessageList& messages, const std::string& lead = "");
     // One message box with each message on a line of its own (after its file, where it names one).
     void ShowMessages(const MessageList& messages);
+    // `source`, ":", then the messages' texts, one a line.
+    static std::string aboutwhat(const std::string& source, const MessageList& messages);
 
     // What the dialogs of the document talk to the user through, and the settings they use.
     DocumentHost& host() { return host_; }

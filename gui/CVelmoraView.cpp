@@ -155,6 +155,7 @@ CVelmoraView::~CVelmoraView() {
 }
 
 void CVelmoraView::OnUpdate() {
+    // Also reads the lines and the information texts anew and repaints.
     SelectStyle(document_.m_nCurStyle);
     for (int n = 0; n < styleslots; ++n) {
         const QString name = stylenametext(document_.m_strStyleName[static_cast<size_t>(n)]);
@@ -164,8 +165,6 @@ void CVelmoraView::OnUpdate() {
         setbuttontext(midi_[n], prefix);
         midi_[n]->setAccessibleName(uiformat("view.midibutton", {n + 1, stdtext(prefix)}));
     }
-    refreshtexts();
-    update();
 }
 
 void CVelmoraView::SelectStyle(int nStyle) {

@@ -24,9 +24,6 @@ public:
     bool writeback(const StyleFieldWriting& writing);
     // Message 57718 with what the last job said.
     void reportfailure();
-    // What the last job said.
-    const SlotJobResult& result() const { return result_; }
-    int slot() const { return slot_; }
     CVelmoraDoc& document() { return document_; }
 
 private:

@@ -102,13 +102,30 @@ QRect VariantGrid::rowlabelrect(int variation) const {
 }
 
 void VariantGrid::refresh() {
+    placebuttons();
+    lookatfiles();
+}
+
+void VariantGrid::placebuttons() {
     const Geometry g = geometry(width());
     int y = top();
     for (int v = 0; v < stylevariations; ++v) {
         int x = g.left;
         for (int c = 0; c <= lastchordvariation(v); ++c) {
-            const int k = variantindex(v, c);
-            QPushButton* button = buttons_[static_cast<size_t>(k)];
+            QPushButton* button = buttons_[static_cast<size_t>(variantindex(v, c))];
+            if (g.columnwidth > 0) button->setGeometry(x, y, g.columnwidth, rowheight);
+            // Every cell keeps its place, also where there is no button.
+            x += g.columnwidth + columngap;
+        }
+        y += rowheight + rowgap;
+    }
+    update();
+}
+
+void VariantGrid::lookatfiles() {
+    for (int v = 0; v < stylevariations; ++v) {
+        for (int c = 0; c <= lastchordvariation(v); ++c) {
+            QPushButton* button = buttons_[static_cast<size_t>(variantindex(v, c))];
             QString text = qtext(variantcode(v, c));
             QString name = qtext(variantname(v, c));
             bool shown = true;
@@ -121,16 +138,11 @@ void VariantGrid::refresh() {
                     name = uiformat("variants.empty", {stdtext(name)});
                 }
             }
-            if (g.columnwidth > 0) button->setGeometry(x, y, g.columnwidth, rowheight);
             button->setText(text);
             button->setAccessibleName(name);
             button->setVisible(shown);
-            // Every cell keeps its place, also where there is no button.
-            x += g.columnwidth + columngap;
         }
-        y += rowheight + rowgap;
     }
-    update();
 }
 
 QSize VariantGrid::sizeHint() const {
@@ -166,12 +178,13 @@ bool VariantGrid::eventFilter(QObject* watched, QEvent* event) {
 
 void VariantGrid::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (width() > 0) refresh();
+    // The files have not changed with the size.
+    if (width() > 0) placebuttons();
 }
 
 void VariantGrid::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange) refresh();
+    if (event->type() == QEvent::FontChange) placebuttons();
 }
 
 void VariantGrid::paintEvent(QPaintEvent*) {

@@ -73,6 +73,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where the buttons go for the width and the font; and what each one shows from its file.
+    void placebuttons();
+    void lookatfiles();
+
     std::array<QPushButton*, stylevariants> buttons_{};
     bool files_ = false;
     int playing_ = -1;

@@ -24,7 +24,6 @@ public:
     Result play(const PlayerChoice& choice, const std::string& file, MessageList& messages);
     // Every note it started is released before it returns.
     void stop();
-    bool playing() const { return player_.playing(); }
 
 private:
     PlayerOutputs& outputs_;

@@ -111,10 +111,9 @@ QString VariantRollView::heading() const {
     QString text = QString::fromStdString(picture_.variantname());
     if (text.isEmpty()) text = uitext("roll.variant");
     if (picture_.keycode() >= 0) {
-        const int tonic = keytonic(picture_.keycode());
-        static const char* const names[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-        const std::string key = std::string(names[tonic]) + (keyisminor(picture_.keycode()) ? "m" : "");
-        text += "   " + uiformat("roll.key", {key});
+        // The names of the variant properties' list, C to Bm; a code past Bm names C or Cm.
+        const int key = keytonic(picture_.keycode()) * 2 + (keyisminor(picture_.keycode()) ? 1 : 0);
+        text += "   " + uiformat("roll.key", {stdtext(uitextlist("variantprops.keys").value(key))});
     }
     const uint64_t seconds = (picture_.microseconds() + 500000) / 1000000;
     const std::string duration =

@@ -276,7 +276,12 @@ void DocumentTest::convertToStylePacksTheFilesIntoTheSlot() {
     doc_->m_nCurStyle = 1;
     app_->m_strMidiPrefix[1] = path("sty1_");
     QVERIFY(!doc_->OnUpdateEditUndo());
+    // The file is read again, and the views update once.
+    UpdateCounter counter;
+    doc_->addobserver(&counter);
     doc_->ConvertMidiToStyle();
+    doc_->removeobserver(&counter);
+    QCOMPARE(counter.updates, 1);
     QVERIFY2(host_.messages.empty(), host_.messages.empty() ? "" : host_.messages.front().c_str());
     QVERIFY(contains(host_.statuses, "lade MIDI Dateien ..."));
     QVERIFY(contains(host_.statuses, "in einen Style konvertieren  ..."));
@@ -320,7 +325,10 @@ void DocumentTest::convertToStyleIntoADeletedOrForeignFile() {
 
 void DocumentTest::initialiseAndUndo() {
     opendemo();
+    UpdateCounter counter;
+    doc_->addobserver(&counter);
     doc_->OnInitializeStyle();
+    QCOMPARE(counter.updates, 1);
     QVERIFY(host_.messages.empty());
     QCOMPARE(host_.statuses.back(), std::string("Der Style wurde erfolgreich initialisiert"));
     QVERIFY(slotempty(style_, 0));
@@ -328,7 +336,10 @@ void DocumentTest::initialiseAndUndo() {
 
     host_.clear();
     host_.answers = {DocumentHost::Answer::yes};
+    counter.updates = 0;
     doc_->OnEditUndo();
+    doc_->removeobserver(&counter);
+    QCOMPARE(counter.updates, 1);
     QCOMPARE(host_.questions, std::vector<std::string>{"Möchten Sie die Datei " + style_ + " durch die Datei " +
                                                        path("demo.bak") + " ersetzen?"});
     QVERIFY(host_.messages.empty());

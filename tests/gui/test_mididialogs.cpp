@@ -202,6 +202,16 @@ void MidiDialogsTest::theGridShowsTheFilesWithHolesAndEmptyMarks() {
     QTest::keyClicks(dialog.prefixedit(), "pop_");
     QVERIFY(grid->button(0)->isVisible());
     QVERIFY(!grid->button(2)->isVisible());
+
+    // A new width only moves the buttons; the files are looked at again when they may have changed.
+    fs::remove(prefix + "v11.mid");
+    const int wide = grid->width();
+    dialog.resize(dialog.minimumSizeHint().width(), dialog.height());
+    QTest::qWait(10);
+    QVERIFY(grid->width() < wide);
+    QVERIFY(grid->button(0)->isVisible());
+    grid->refresh();
+    QVERIFY(!grid->button(0)->isVisible());
 }
 
 void MidiDialogsTest::theGridFollowsTheWidth() {

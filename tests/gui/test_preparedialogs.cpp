@@ -11,11 +11,13 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QtTest>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 
+#include "base/FileKind.h"
 #include "gui/CInformationDlg.h"
 #include "gui/CNoteLengthDlg.h"
 #include "gui/CPrepareDlg.h"
@@ -108,6 +110,7 @@ private slots:
     void theCheckOfCleanOrMissingFiles();
     void replacementListEditing();
     void replacementListFiles();
+    void aFifoForAReplacementListBlocksNothing();
     void noteNamesAndTheReplacementDialog();
     void noteLengthValueTexts();
     void noteLengthRangeFields();
@@ -604,6 +607,37 @@ void PrepareDialogsTest::replacementListFiles() {
     dialog.button(1075)->click();
     QCOMPARE(host_.messages.size(), size_t(1));
     QCOMPARE(list.count(), 0);
+}
+
+void PrepareDialogsTest::aFifoForAReplacementListBlocksNothing() {
+    // The list of the last time is a FIFO: the dialog opens at once, empty, after a message.
+    const std::string last = path("settings/lastrepl.rpl");
+    fs::create_directories(path("settings"));
+    QCOMPARE(mkfifo(last.c_str(), 0600), 0);
+    QCOMPARE(app_->lastreplacementsource(), last);
+    QCOMPARE(mkfifo(path("pipe.rpl").c_str(), 0600), 0);
+    CPrepareDlg dialog(*doc_, prefix_);
+    dialog.show();
+    answers_->dialogs.push_back([this, last](QDialog& d) {
+        auto& list = static_cast<CReplaceListDlg&>(d);
+        QCOMPARE(host_.messages, std::vector<std::string>{last + ": not a regular file (a FIFO)"});
+        QCOMPARE(list.listbox()->count(), 0);
+        // One chosen to be loaded: the same.
+        host_.clear();
+        answers_->files = {QString::fromStdString(path("pipe.rpl"))};
+        list.button(1075)->click();
+        QCOMPARE(host_.messages, std::vector<std::string>{path("pipe.rpl") + ": not a regular file (a FIFO)"});
+        QCOMPARE(list.listbox()->count(), 0);
+        host_.clear();
+        presscancel(d);
+    });
+    dialog.button(1052)->click();
+    QCOMPARE(answers_->opened, std::vector<QString>{"dlg152"});
+    // Nor is the list kept in the FIFO's place: it stays, and that is said.
+    QCOMPARE(filekind(last), FileKind::fifo);
+    QCOMPARE(host_.messages.size(), size_t(1));
+    QVERIFY(host_.messages[0].rfind(last + ": ", 0) == 0);
+    QVERIFY(host_.confirmations.empty());
 }
 
 void PrepareDialogsTest::noteNamesAndTheReplacementDialog() {

@@ -41,6 +41,7 @@ private slots:
     void aSlotAndItsVariantFileGiveTheSamePicture();
     void aPngIsWrittenWhole();
     void withoutAVariantNoNotesAreDrawn();
+    void theHeadingNamesTheKey();
 
 private:
     std::string folder_;
@@ -161,3 +162,29 @@ void RollTest::withoutAVariantNoNotesAreDrawn() {
 
 QTEST_MAIN(RollTest)
 #include "test_roll.moc"
+
+void RollTest::theHeadingNamesTheKey() {
+    struct Case {
+        bool signature;
+        int sharpsflats, minor;
+        const char* key;  // null: the heading names none
+    };
+    const Case cases[] = {{true, 0, 0, "C"}, {true, 3, 1, "Am"}, {true, 6, 0, "F#"},    {true, -3, 1, "D#m"},
+                          {true, 5, 0, "B"}, {true, 2, 1, "Dm"}, {false, 0, 0, nullptr}};
+    for (const Case& c : cases) {
+        VariantMidi v;
+        if (c.signature) v.keysignature(0, c.sharpsflats, c.minor);
+        v.note(0, 96, 10, 36);
+        QVERIFY(v.write(folder_ + "/v.mid"));
+        VariantPicture picture;
+        MessageList messages;
+        QVERIFY(picture.load(folder_ + "/v.mid", messages));
+        VariantRollView view;
+        view.setpicture(picture);
+        const QString heading = view.accessibleDescription();
+        if (c.key == nullptr)
+            QVERIFY2(!heading.contains("key"), qPrintable(heading));
+        else
+            QVERIFY2(heading.contains(QString("   key %1   ").arg(c.key)), qPrintable(heading));
+    }
+}

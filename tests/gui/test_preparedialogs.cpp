@@ -45,22 +45,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Bytes hexbytes(const std::string& text) {
-    Bytes bytes;
-    int high = -1;
-    for (char c : text) {
-        const int nibble = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-        if (nibble < 0) continue;
-        if (high < 0) {
-            high = nibble;
-        } else {
-            bytes.push_back(static_cast<uint8_t>(high * 16 + nibble));
-            high = -1;
-        }
-    }
-    return bytes;
-}
-
 // A variant file of a conductor track (tempo and the name "Hand") and the given tracks, in hex.
 std::string variantfile(const std::string& conductor, std::initializer_list<std::string> tracks) {
     std::vector<Bytes> all{catbytes({hexbytes("00 FF 03 04 48 61 6E 64 " + conductor), endoftrackbytes()})};

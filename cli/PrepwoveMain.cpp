@@ -249,8 +249,7 @@ int lengths(const PreparationTarget& target, const std::vector<std::string>& arg
         complain("prepwove.lengthsmode", {});
         return prepwovefailed;
     }
-    for (int c = 0; c < PreparationTarget::channels; ++c)
-        settings.channelenabled[static_cast<std::size_t>(c)] = target.channelselected(c);
+    settings.channelenabled = target.channelmask();
     NoteLengthChanger operation(settings);
     return runoperation(target, operation);
 }

@@ -27,6 +27,16 @@ bool PreparationTarget::selected(int variation, int chordvariation) const {
            (cvfilter == 0 || cvfilter == chordvariation + 1);
 }
 
-bool PreparationTarget::channelselected(int channel) const {
+std::array<bool, PreparationTarget::channels> PreparationTarget::channelmask() const {
+    std::array<bool, channels> mask{};
+    for (int c = 0; c < channels; ++c) mask[static_cast<std::size_t>(c)] = channelselected(c);
+    return mask;
+}
+
+bool PreparationTarget::channelselected(int channelfilter, int channel) {
     return channel >= 0 && channel < channels && (channelfilter == 0 || channelfilter == channel + 1);
+}
+
+bool PreparationTarget::operationselects(int operationchannel, int channel) {
+    return channel >= 0 && channel < channels && (operationchannel < 0 || operationchannel == channel);
 }

@@ -5,6 +5,7 @@
 // the order the packing reads them. Variations, chord variations and channels count from 0 here; the
 // filters count from 1, with 0 for "all".
 
+#include <array>
 #include <string>
 
 #include "vocabulary/StyleVocabulary.h"
@@ -33,5 +34,12 @@ struct PreparationTarget {
     // The channel filter as the operations hold it: 0 to 15, or -1 for all channels.
     int channel() const { return channelfilter - 1; }
     // True when channel (0 to 15) is one the channel filter selects.
-    bool channelselected(int channel) const;
+    bool channelselected(int channel) const { return channelselected(channelfilter, channel); }
+    // channelselected() of every channel, as an operation's channel switches take it.
+    std::array<bool, channels> channelmask() const;
+
+    // True when channel (0 to 15) is one that channelfilter (0 for all, 1 to 16 for that one) selects.
+    static bool channelselected(int channelfilter, int channel);
+    // The same for the filter as the operations hold it (0 to 15, or below 0 for all channels).
+    static bool operationselects(int operationchannel, int channel);
 };

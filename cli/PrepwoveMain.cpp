@@ -26,17 +26,15 @@
 #include "tools/ReplacementList.h"
 #include "tools/SuitabilityCheck.h"
 #include "tools/TempoChanger.h"
+#include "vocabulary/StyleVocabulary.h"
 
 namespace {
 
 // The heading of the report and the text when there is nothing to report.
 constexpr int checkheading = 57713;
 constexpr int checkclean = 57712;
-// A style name has ten bytes.
-constexpr std::size_t maxnamebytes = 10;
 constexpr int minchannel = 1;
 constexpr int maxchannel = 16;
-constexpr int maxchordvariation = 6;
 
 void usage() {
     std::fputs(Texts::text("prepwove.usage").c_str(), stdout);
@@ -286,7 +284,7 @@ int runcommand(const PreparationTarget& target, const std::string& command, cons
     if (command == "tempo") {
         if (!oneargument(command, arguments)) return prepwovefailed;
         long bpm = 0;
-        if (!inrange(arguments[0], SuitabilityCheck::minbpm, SuitabilityCheck::maxbpm, bpm)) {
+        if (!inrange(arguments[0], stylemintempo, stylemaxtempo, bpm)) {
             complain("prepwove.badtempo", {arguments[0]});
             return prepwovefailed;
         }
@@ -295,7 +293,7 @@ int runcommand(const PreparationTarget& target, const std::string& command, cons
     }
     if (command == "name") {
         if (!oneargument(command, arguments)) return prepwovefailed;
-        if (arguments[0].size() > maxnamebytes) {
+        if (arguments[0].size() > static_cast<std::size_t>(stylenamelength)) {
             complain("prepwove.badname", {arguments[0], static_cast<long>(arguments[0].size())});
             return prepwovefailed;
         }
@@ -360,7 +358,7 @@ int prepwovemain(int argc, char** argv) {
                 return prepwovefailed;
             }
         } else if (option == "-cv") {
-            if (!filtervalue(value, maxchordvariation, target.cvfilter)) {
+            if (!filtervalue(value, stylechordvariations, target.cvfilter)) {
                 complain("prepwove.badcv", {value});
                 return prepwovefailed;
             }

@@ -17,9 +17,6 @@
 
 class SuitabilityCheck : public VariantOperation {
 public:
-    static constexpr int minbpm = 40;
-    static constexpr int maxbpm = 240;
-
     SuitabilityCheck();
 
     // The report so far. The first time it is asked for after the run, the tempo comparison of all

@@ -40,6 +40,11 @@ constexpr long keyboardfilelimit = 65520;
 constexpr int stylemaxsize = 65535;
 // Measure positions are stored in one byte.
 constexpr int stylemaxmeasures = 256;
+// The keyboard plays styles from 40 to 240 beats per minute.
+constexpr int stylemintempo = 40;
+constexpr int stylemaxtempo = 240;
+// A style's name has ten bytes.
+constexpr int stylenamelength = 10;
 // Style data time resolution per quarter note.
 constexpr int styleunitsperbeat = 96;
 // Variant MIDI files' resolution per quarter note (one style unit is two ticks).

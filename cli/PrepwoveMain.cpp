@@ -1,6 +1,7 @@
 // prepwove: prepares and checks the variant MIDI files of a style.
 #include "cli/PrepwoveMain.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -35,6 +36,12 @@ constexpr int checkheading = 57713;
 constexpr int checkclean = 57712;
 constexpr int minchannel = 1;
 constexpr int maxchannel = 16;
+// The options that take a value.
+constexpr std::array<std::string_view, 4> valueoptions = {"-variation", "-cv", "-channel", "-lang"};
+
+bool takesvalue(std::string_view option) {
+    return std::find(valueoptions.begin(), valueoptions.end(), option) != valueoptions.end();
+}
 
 void usage() {
     std::fputs(Texts::text("prepwove.usage").c_str(), stdout);
@@ -104,10 +111,10 @@ std::string languagelist() {
 // The language: the value of the first -lang among the options, else the environment's.
 std::string chooselanguage(int argc, char** argv) {
     for (int i = 1; i + 1 < argc && argv[i][0] == '-'; ++i) {
-        if (std::string_view(argv[i]) == "-lang") return argv[i + 1];
-        // Options with a value: skip it.
         const std::string_view option(argv[i]);
-        if (option == "-variation" || option == "-cv" || option == "-channel") ++i;
+        if (option == "-lang") return argv[i + 1];
+        // Options with a value: skip it.
+        if (takesvalue(option)) ++i;
     }
     return Texts::environmentlanguage([](const char* name) { return std::getenv(name); });
 }
@@ -337,8 +344,7 @@ int prepwovemain(int argc, char** argv) {
             usage();
             return prepwovedone;
         }
-        const bool takesvalue = option == "-variation" || option == "-cv" || option == "-channel" || option == "-lang";
-        if (!takesvalue) {
+        if (!takesvalue(option)) {
             complain("prepwove.unknownoption", {option});
             return prepwovefailed;
         }

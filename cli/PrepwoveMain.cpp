@@ -88,7 +88,7 @@ bool variationvalue(const std::string& text, int& filter) {
         return true;
     }
     for (int v = 0; v < PreparationTarget::variations; ++v) {
-        const std::string name = PreparationTarget::variationname(v);
+        const std::string name = variationname(v);
         if (name.size() != text.size()) continue;
         bool same = true;
         for (std::size_t i = 0; i < name.size() && same; ++i)

@@ -12,11 +12,6 @@ std::string PreparationTarget::variantcode(int variation, int chordvariation) {
     return ::variantcode(variation, chordvariation);
 }
 
-std::string PreparationTarget::variationname(int variation) {
-    if (variation < 0 || variation >= variations) return "";
-    return ::variationname(variation);
-}
-
 std::string PreparationTarget::variantpath(int variation, int chordvariation) const {
     return prefix + variantcode(variation, chordvariation) + ".mid";
 }

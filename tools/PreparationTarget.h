@@ -12,8 +12,6 @@
 
 struct PreparationTarget {
     static constexpr int variations = stylevariations;
-    static constexpr int mainvariations = ::mainvariations;  // the ones with six chord variations
-    static constexpr int variants = stylevariants;
     static constexpr int channels = 16;
 
     // Directory and start of the file names ("styles/pop_").
@@ -26,8 +24,6 @@ struct PreparationTarget {
     static int lastchordvariation(int variation);
     // "v11" ... "f22"; empty when there is no such variant.
     static std::string variantcode(int variation, int chordvariation);
-    // "Var1" ... "Fill2"; empty outside 0 to 9.
-    static std::string variationname(int variation);
 
     std::string variantpath(int variation, int chordvariation) const;
     bool selected(int variation, int chordvariation) const;

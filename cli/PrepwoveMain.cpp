@@ -110,7 +110,7 @@ std::string languagelist() {
 
 // The language: the value of the first -lang among the options, else the environment's.
 std::string chooselanguage(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc && argv[i][0] == '-'; ++i) {
+    for (int i = 1; i + 1 < argc && ConsoleArgs::isoption(argv[i]); ++i) {
         const std::string_view option(argv[i]);
         if (option == "-lang") return argv[i + 1];
         // Options with a value: skip it.
@@ -220,7 +220,7 @@ int lengths(const PreparationTarget& target, const std::vector<std::string>& arg
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         if (option != "-percent" && option != "-increment" && option != "-min" && option != "-max") {
-            complain(option[0] == '-' ? "prepwove.unknownoption" : "prepwove.extraargument", {option});
+            complain(ConsoleArgs::isoption(option) ? "prepwove.unknownoption" : "prepwove.extraargument", {option});
             return prepwovefailed;
         }
         if (i + 1 == arguments.size()) {

@@ -5,7 +5,7 @@
 ConsoleArgs::ConsoleArgs(int argc, char** argv) : args_(argv, argv + argc) {}
 
 bool ConsoleArgs::atoption() const {
-    return !atend() && !args_[index_].empty() && args_[index_][0] == '-';
+    return !atend() && isoption(args_[index_]);
 }
 
 bool ConsoleArgs::value(std::string& out) {

@@ -1,7 +1,10 @@
 #pragma once
-// Command-line scanning shared by the two console programs: options come first and are recognised by
-// their first two characters, the first argument without a leading "-" ends them.
+// Command-line scanning of the console programs. An option is an argument that begins with "-"
+// (isoption). Programs whose options come first read them while atoption() holds, up to the first
+// argument that is none; the others take one argument after the other and ask isoption(). is() tells
+// options apart by their first two characters, for the programs that take them abbreviated.
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ConsoleArgs {
@@ -17,6 +20,8 @@ public:
     // The value of an option that takes one: false (and nothing consumed) when the option was last.
     bool value(std::string& out);
 
+    // True when arg is an option: it begins with "-".
+    static bool isoption(std::string_view arg) { return !arg.empty() && arg[0] == '-'; }
     // Matches an option by its first two characters ("-o" matches "-output", "-out" and "-o").
     static bool is(const std::string& arg, const char* option);
 

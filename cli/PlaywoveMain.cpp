@@ -114,7 +114,7 @@ int playwovemain(int argc, char** argv) {
     // share their first two characters and are told apart by the third.
     while (!args.atend()) {
         const std::string arg = args.next();
-        if (arg.empty() || arg[0] != '-') {
+        if (!ConsoleArgs::isoption(arg)) {
             if (midifile.empty()) midifile = arg;
             continue;
         }

@@ -1,6 +1,7 @@
 // prepwove: prepares and checks the variant MIDI files of a style.
 #include "cli/PrepwoveMain.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -26,17 +27,21 @@
 #include "tools/ReplacementList.h"
 #include "tools/SuitabilityCheck.h"
 #include "tools/TempoChanger.h"
+#include "vocabulary/StyleVocabulary.h"
 
 namespace {
 
 // The heading of the report and the text when there is nothing to report.
 constexpr int checkheading = 57713;
 constexpr int checkclean = 57712;
-// A style name has ten bytes.
-constexpr std::size_t maxnamebytes = 10;
 constexpr int minchannel = 1;
 constexpr int maxchannel = 16;
-constexpr int maxchordvariation = 6;
+// The options that take a value.
+constexpr std::array<std::string_view, 4> valueoptions = {"-variation", "-cv", "-channel", "-lang"};
+
+bool takesvalue(std::string_view option) {
+    return std::find(valueoptions.begin(), valueoptions.end(), option) != valueoptions.end();
+}
 
 void usage() {
     std::fputs(Texts::text("prepwove.usage").c_str(), stdout);
@@ -83,7 +88,7 @@ bool variationvalue(const std::string& text, int& filter) {
         return true;
     }
     for (int v = 0; v < PreparationTarget::variations; ++v) {
-        const std::string name = PreparationTarget::variationname(v);
+        const std::string name = variationname(v);
         if (name.size() != text.size()) continue;
         bool same = true;
         for (std::size_t i = 0; i < name.size() && same; ++i)
@@ -105,11 +110,11 @@ std::string languagelist() {
 
 // The language: the value of the first -lang among the options, else the environment's.
 std::string chooselanguage(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc && argv[i][0] == '-'; ++i) {
-        if (std::string_view(argv[i]) == "-lang") return argv[i + 1];
-        // Options with a value: skip it.
+    for (int i = 1; i + 1 < argc && ConsoleArgs::isoption(argv[i]); ++i) {
         const std::string_view option(argv[i]);
-        if (option == "-variation" || option == "-cv" || option == "-channel") ++i;
+        if (option == "-lang") return argv[i + 1];
+        // Options with a value: skip it.
+        if (takesvalue(option)) ++i;
     }
     return Texts::environmentlanguage([](const char* name) { return std::getenv(name); });
 }
@@ -215,7 +220,7 @@ int lengths(const PreparationTarget& target, const std::vector<std::string>& arg
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         if (option != "-percent" && option != "-increment" && option != "-min" && option != "-max") {
-            complain(option[0] == '-' ? "prepwove.unknownoption" : "prepwove.extraargument", {option});
+            complain(ConsoleArgs::isoption(option) ? "prepwove.unknownoption" : "prepwove.extraargument", {option});
             return prepwovefailed;
         }
         if (i + 1 == arguments.size()) {
@@ -249,8 +254,7 @@ int lengths(const PreparationTarget& target, const std::vector<std::string>& arg
         complain("prepwove.lengthsmode", {});
         return prepwovefailed;
     }
-    for (int c = 0; c < PreparationTarget::channels; ++c)
-        settings.channelenabled[static_cast<std::size_t>(c)] = target.channelselected(c);
+    settings.channelenabled = target.channelmask();
     NoteLengthChanger operation(settings);
     return runoperation(target, operation);
 }
@@ -287,7 +291,7 @@ int runcommand(const PreparationTarget& target, const std::string& command, cons
     if (command == "tempo") {
         if (!oneargument(command, arguments)) return prepwovefailed;
         long bpm = 0;
-        if (!inrange(arguments[0], SuitabilityCheck::minbpm, SuitabilityCheck::maxbpm, bpm)) {
+        if (!inrange(arguments[0], stylemintempo, stylemaxtempo, bpm)) {
             complain("prepwove.badtempo", {arguments[0]});
             return prepwovefailed;
         }
@@ -296,7 +300,7 @@ int runcommand(const PreparationTarget& target, const std::string& command, cons
     }
     if (command == "name") {
         if (!oneargument(command, arguments)) return prepwovefailed;
-        if (arguments[0].size() > maxnamebytes) {
+        if (arguments[0].size() > static_cast<std::size_t>(stylenamelength)) {
             complain("prepwove.badname", {arguments[0], static_cast<long>(arguments[0].size())});
             return prepwovefailed;
         }
@@ -340,8 +344,7 @@ int prepwovemain(int argc, char** argv) {
             usage();
             return prepwovedone;
         }
-        const bool takesvalue = option == "-variation" || option == "-cv" || option == "-channel" || option == "-lang";
-        if (!takesvalue) {
+        if (!takesvalue(option)) {
             complain("prepwove.unknownoption", {option});
             return prepwovefailed;
         }
@@ -361,7 +364,7 @@ int prepwovemain(int argc, char** argv) {
                 return prepwovefailed;
             }
         } else if (option == "-cv") {
-            if (!filtervalue(value, maxchordvariation, target.cvfilter)) {
+            if (!filtervalue(value, stylechordvariations, target.cvfilter)) {
                 complain("prepwove.badcv", {value});
                 return prepwovefailed;
             }

@@ -40,10 +40,10 @@ int styleinfomain(int argc, char** argv) {
     while (!args.atend()) {
         const std::string arg = args.next();
         const bool afterfile = !stylefile.empty() && !stylegiven;
-        if (afterfile && (isnumber(arg) || arg.empty() || arg[0] != '-')) {
+        if (afterfile && (isnumber(arg) || !ConsoleArgs::isoption(arg))) {
             style = std::atoi(arg.c_str());
             stylegiven = true;
-        } else if (!arg.empty() && arg[0] == '-') {
+        } else if (ConsoleArgs::isoption(arg)) {
             if (ConsoleArgs::is(arg, "-j")) {
                 json = true;
             } else if (ConsoleArgs::is(arg, "-h")) {

@@ -46,6 +46,4 @@ public:
     // fades out in the effects goes on fading.
     virtual void reset() = 0;
     virtual int samplerate() const = 0;
-    // The SoundFont loaded.
-    virtual const std::string& soundfont() const = 0;
 };

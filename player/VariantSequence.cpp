@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -18,7 +16,6 @@ namespace {
 constexpr int texttrackname = 3;
 constexpr int texttext = 1;
 constexpr int textmarker = 6;
-constexpr const char endinitmarker[] = "end-init";
 constexpr int channels = 16;
 // A style's variant has at most 255 measures; a loop far longer is a damaged file (or no variant at all),
 // whose grid is not worth the memory.
@@ -123,9 +120,9 @@ public:
         const std::string content = textof(length, data);
         if (track == 1 && type == texttrackname && stylename.empty()) stylename = content;
         if (track == 1 && type == texttext && variantname.empty() && isvariantname(content)) variantname = content;
-        if (type == textmarker && content.compare(0, std::strlen(endinitmarker), endinitmarker) == 0) {
-            const int channel = std::atoi(content.c_str() + std::strlen(endinitmarker)) - 1;
-            if (channel >= 0 && channel < channels) endinit_[static_cast<size_t>(channel)] = true;
+        if (type == textmarker) {
+            const int channel = endinitchannel(content);
+            if (channel >= 0) endinit_[static_cast<size_t>(channel)] = true;
         }
     }
 

@@ -9,10 +9,6 @@
 
 namespace {
 
-void copymessages(const MessageList& from, MessageList& to) {
-    for (int i = 0; i < from.count(); ++i) to.add(from.item(i));
-}
-
 // The file's length, or -1.
 int64_t filelength(const std::string& path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(FileOps::open(path.c_str(), "rb"), &FileOps::close);
@@ -52,7 +48,7 @@ void countpatterns(const StyleHeader& header, SlotReport& slot) {
 bool readslot(const std::string& path, int number, SlotReport& slot, MessageList& messages) {
     StyleReader reader;
     if (!reader.open(path, number, 0, 0)) {
-        copymessages(reader.messages(), messages);
+        messages.append(reader.messages());
         return false;
     }
     slot.slot = number;
@@ -62,7 +58,7 @@ bool readslot(const std::string& path, int number, SlotReport& slot, MessageList
         const int variation = indexvariation(index);
         const int chordvariation = indexchordvariation(index);
         if (!reader.choosevariant(variation, chordvariation) || (!reader.read() && !reader.isempty())) {
-            copymessages(reader.messages(), messages);
+            messages.append(reader.messages());
             return false;
         }
         slot.empty = reader.isempty();

@@ -24,9 +24,8 @@
 class StyleBuilder {
 public:
     static constexpr int defaulttempo = 120;
-    // The keyboard plays styles from 40 to 240 beats per minute.
-    static constexpr int mintempo = 40;
-    static constexpr int maxtempo = 240;
+    static constexpr int mintempo = stylemintempo;
+    static constexpr int maxtempo = stylemaxtempo;
     // Wrap settings are stored minus 1; 8 (wrap 9) until a file says otherwise.
     static constexpr int defaultwrap = 8;
     static constexpr int maxwrap = 12;

@@ -14,7 +14,7 @@ class StyleCursor;
 struct StyleHeader {
     // Field offsets inside the header.
     static constexpr int nameoffset = 0;
-    static constexpr int namelength = 10;
+    static constexpr int namelength = stylenamelength;
     static constexpr int tempooffset = 11;
     static constexpr int meteroffset = 12;
     static constexpr int retriggeroffset = 13;

@@ -46,7 +46,7 @@ ApplyToVariants::ApplyToVariants(PreparationTarget target) : target_(std::move(t
 bool ApplyToVariants::fail(const std::string& path, const MessageList& details) {
     failedfile_ = path;
     messages_.add(Texts::format(operationfailed, {path}));
-    for (int i = 0; i < details.count(); ++i) messages_.add(details.item(i));
+    messages_.append(details);
     return false;
 }
 

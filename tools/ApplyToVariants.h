@@ -29,7 +29,6 @@ public:
     explicit ApplyToVariants(PreparationTarget target);
 
     void setprogress(Progress progress) { progress_ = std::move(progress); }
-    const PreparationTarget& target() const { return target_; }
 
     // True when every selected file that exists went through the operation (and, with copyback, every
     // changed file was replaced).

@@ -1,5 +1,7 @@
 #include "tools/ChannelRenumberer.h"
 
+#include "tools/PreparationTarget.h"
+
 ChannelRenumberer::Targets ChannelRenumberer::identity() {
     Targets targets{};
     for (int c = 0; c < midichannels; ++c) targets[static_cast<std::size_t>(c)] = c;
@@ -10,7 +12,7 @@ ChannelRenumberer::ChannelRenumberer(const Targets& targets, int channelfilter) 
     for (int c = 0; c < midichannels; ++c) {
         const int target = targets[static_cast<std::size_t>(c)];
         // A target outside the channels would drop the channel's messages; it keeps its number instead.
-        if ((channelfilter == 0 || channelfilter == c + 1) && target >= 0 && target < midichannels)
+        if (PreparationTarget::channelselected(channelfilter, c) && target >= 0 && target < midichannels)
             mapchannel(c, target);
     }
 }

@@ -1,13 +1,14 @@
 #include "tools/ControllerCleaner.h"
 
 #include "midi/Controllers.h"
+#include "tools/PreparationTarget.h"
 
 ControllerCleaner::ControllerCleaner(int channel) : channel_(channel) {
     flags = genericcontrol;
 }
 
 bool ControllerCleaner::affected(int channel) const {
-    return channel >= 0 && channel < midichannels && (channel_ < 0 || channel_ == channel);
+    return PreparationTarget::operationselects(channel_, channel);
 }
 
 void ControllerCleaner::setdefaults(int channel) {

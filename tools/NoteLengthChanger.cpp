@@ -23,13 +23,7 @@ bool NoteLengthChanger::open(const char* path, std::FILE* stream, int mode) {
     notes_->maxlength_ = settings_.maxlength;
     notes_->channelenabled_ = settings_.channelenabled;
     const bool read = notes_->read();
-    for (int i = 0; i < notes_->messages().count(); ++i) {
-        if (read) {
-            warnings_.add(notes_->messages().item(i));
-        } else {
-            errors_.add(notes_->messages().item(i));
-        }
-    }
+    (read ? warnings_ : errors_).append(notes_->messages());
     if (!read) {
         char where[64];
         std::snprintf(where, sizeof where, ": midi read error at %04lX",

@@ -12,11 +12,6 @@ std::string PreparationTarget::variantcode(int variation, int chordvariation) {
     return ::variantcode(variation, chordvariation);
 }
 
-std::string PreparationTarget::variationname(int variation) {
-    if (variation < 0 || variation >= variations) return "";
-    return ::variationname(variation);
-}
-
 std::string PreparationTarget::variantpath(int variation, int chordvariation) const {
     return prefix + variantcode(variation, chordvariation) + ".mid";
 }
@@ -27,6 +22,16 @@ bool PreparationTarget::selected(int variation, int chordvariation) const {
            (cvfilter == 0 || cvfilter == chordvariation + 1);
 }
 
-bool PreparationTarget::channelselected(int channel) const {
+std::array<bool, PreparationTarget::channels> PreparationTarget::channelmask() const {
+    std::array<bool, channels> mask{};
+    for (int c = 0; c < channels; ++c) mask[static_cast<std::size_t>(c)] = channelselected(c);
+    return mask;
+}
+
+bool PreparationTarget::channelselected(int channelfilter, int channel) {
     return channel >= 0 && channel < channels && (channelfilter == 0 || channelfilter == channel + 1);
+}
+
+bool PreparationTarget::operationselects(int operationchannel, int channel) {
+    return channel >= 0 && channel < channels && (operationchannel < 0 || operationchannel == channel);
 }

@@ -5,14 +5,13 @@
 // the order the packing reads them. Variations, chord variations and channels count from 0 here; the
 // filters count from 1, with 0 for "all".
 
+#include <array>
 #include <string>
 
 #include "vocabulary/StyleVocabulary.h"
 
 struct PreparationTarget {
     static constexpr int variations = stylevariations;
-    static constexpr int mainvariations = ::mainvariations;  // the ones with six chord variations
-    static constexpr int variants = stylevariants;
     static constexpr int channels = 16;
 
     // Directory and start of the file names ("styles/pop_").
@@ -25,13 +24,18 @@ struct PreparationTarget {
     static int lastchordvariation(int variation);
     // "v11" ... "f22"; empty when there is no such variant.
     static std::string variantcode(int variation, int chordvariation);
-    // "Var1" ... "Fill2"; empty outside 0 to 9.
-    static std::string variationname(int variation);
 
     std::string variantpath(int variation, int chordvariation) const;
     bool selected(int variation, int chordvariation) const;
     // The channel filter as the operations hold it: 0 to 15, or -1 for all channels.
     int channel() const { return channelfilter - 1; }
     // True when channel (0 to 15) is one the channel filter selects.
-    bool channelselected(int channel) const;
+    bool channelselected(int channel) const { return channelselected(channelfilter, channel); }
+    // channelselected() of every channel, as an operation's channel switches take it.
+    std::array<bool, channels> channelmask() const;
+
+    // True when channel (0 to 15) is one that channelfilter (0 for all, 1 to 16 for that one) selects.
+    static bool channelselected(int channelfilter, int channel);
+    // The same for the filter as the operations hold it (0 to 15, or below 0 for all channels).
+    static bool operationselects(int operationchannel, int channel);
 };

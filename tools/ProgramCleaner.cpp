@@ -1,9 +1,11 @@
 #include "tools/ProgramCleaner.h"
 
+#include "tools/PreparationTarget.h"
+
 ProgramCleaner::ProgramCleaner(int channel) : channel_(channel) {}
 
 bool ProgramCleaner::affected(int channel) const {
-    return channel >= 0 && channel < midichannels && (channel_ < 0 || channel_ == channel);
+    return PreparationTarget::operationselects(channel_, channel);
 }
 
 bool ProgramCleaner::keepsbank(int channel) const {

@@ -29,9 +29,9 @@ bool stylepan(int value) {
     return value >= 0 && ispantablevalue(value);
 }
 
-// The channels (counted from 0) whose notes the packing ignores: 1 to 9 and 16.
+// The channels (counted from 0) whose notes the packing ignores: those of no style track, 1 to 9 and 16.
 bool ignored(int channel) {
-    return channel < 9 || channel == 15;
+    return channeltrack(channel) < 0;
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ void SuitabilityCheck::tempo(uint32_t msperbeat) {
         filetempo_ = true;
         firsttempos_.emplace_back(file_, static_cast<int>(std::min<int64_t>(bpm, microsecondsperminute)));
     }
-    if (bpm < minbpm || bpm > maxbpm) {
+    if (bpm < stylemintempo || bpm > stylemaxtempo) {
         tempooutofrange_ = true;
     } else if (time != 0 || track != 1) {
         tempomisplaced_ = true;

@@ -17,18 +17,11 @@
 
 class SuitabilityCheck : public VariantOperation {
 public:
-    static constexpr int minbpm = 40;
-    static constexpr int maxbpm = 240;
-
     SuitabilityCheck();
 
     // The report so far. The first time it is asked for after the run, the tempo comparison of all
     // files is added and, when there was any finding, the summary line 57698 with the counts.
     const std::string& report();
-    int errorcount() const { return errorcount_; }
-    int warningcount() const { return warningcount_; }
-    // The style tempo: the first tempo in range at time 0 of track 1 of any file; 0 when none.
-    int styletempo() const { return styletempo_; }
 
     bool open(const char* path, std::FILE* stream, int mode) override;
     void error(const char* message) override;

@@ -6,32 +6,23 @@
 #include <cstdint>
 #include <string>
 
-#include "midi/DirectDecoding.h"
-#include "midi/MidiFile.h"
+#include "tools/FirstTrackProbe.h"
 
-class TempoProbe : public DirectDecoding<MidiFile> {
+class TempoProbe : public FirstTrackProbe {
 public:
     static constexpr int defaultbpm = 120;
 
-    TempoProbe();
-
-    // Reads track 1 of the file up to its first tempo; true when the file could be read that far.
-    bool probe(const std::string& path);
     // Beats per minute found by the last probe (defaultbpm when it found none).
     int bpm() const { return bpm_; }
 
     // The preset for the variant files of prefix.
     static int presettempo(const std::string& prefix);
 
-    void starttrack(int track, int32_t length, int channel) override;
     void tempo(uint32_t msperbeat) override;
-    void error(const char* message) override;
-    void warning(const char* message) override;
+
+protected:
+    void forget() override { bpm_ = defaultbpm; }
 
 private:
-    // Ends the reading early without it counting as a failure.
-    void stopreading();
-
     int bpm_ = defaultbpm;
-    bool stopped_ = false;
 };

@@ -1,6 +1,9 @@
 #include "vocabulary/StyleVocabulary.h"
 
 #include <array>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -16,6 +19,8 @@ constexpr std::array<const char*, stylechordtypes> chordtypenames = {
 constexpr std::array<int, 12> tonicsharps = {0, 7, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};
 // Pan table entries from index 0; the last one is "keep the program's pan".
 constexpr int pantableentries = 32;
+// The marker text that ends a track's initial settings.
+constexpr const char endinitmarker[] = "end-init";
 
 }  // namespace
 
@@ -85,6 +90,16 @@ int trackchannel(int track) {
 int channeltrack(int channel) {
     int track = channel - firsttrackchannel;
     return track >= 0 && track < styletracks ? track : -1;
+}
+
+int endinitchannel(const std::string& text) {
+    if (text.compare(0, std::strlen(endinitmarker), endinitmarker) != 0) return -1;
+    const char* rest = text.c_str() + std::strlen(endinitmarker);
+    while (*rest == ' ' || *rest == '\t') ++rest;
+    if (!std::isdigit(static_cast<unsigned char>(*rest))) return -1;
+    // Too many digits come back as LONG_MAX, no style channel either.
+    const long channel = std::strtol(rest, nullptr, 10) - 1;
+    return channel >= firsttrackchannel && channel < firsttrackchannel + styletracks ? static_cast<int>(channel) : -1;
 }
 
 bool trackhasretrigger(int track) {

@@ -40,6 +40,11 @@ constexpr long keyboardfilelimit = 65520;
 constexpr int stylemaxsize = 65535;
 // Measure positions are stored in one byte.
 constexpr int stylemaxmeasures = 256;
+// The keyboard plays styles from 40 to 240 beats per minute.
+constexpr int stylemintempo = 40;
+constexpr int stylemaxtempo = 240;
+// A style's name has ten bytes.
+constexpr int stylenamelength = 10;
 // Style data time resolution per quarter note.
 constexpr int styleunitsperbeat = 96;
 // Variant MIDI files' resolution per quarter note (one style unit is two ticks).
@@ -69,9 +74,13 @@ std::string variantname(int variation, int chordvariation);  // "Var1 CV1"
 std::string variantcode(int variation, int chordvariation);  // "v11", "f22"
 
 // --- tracks ---
-std::string trackname(int track);   // "Drum".."Acc3"
-int trackchannel(int track);        // 0-based: 9..14, -1 when no track
-int channeltrack(int channel);      // inverse of trackchannel, -1 when no style channel
+std::string trackname(int track);  // "Drum".."Acc3"
+int trackchannel(int track);       // 0-based: 9..14, -1 when no track
+int channeltrack(int channel);     // inverse of trackchannel, -1 when no style channel
+// The channel (0-based) a track's "end-init" marker names, read as packing reads it: "end-init", any
+// spaces or tabs, then the channel from 1 in decimal digits; -1 for any other text or a channel of no
+// style track.
+int endinitchannel(const std::string& text);
 bool trackhasretrigger(int track);  // Bass, Acc1..Acc3
 bool trackhaswrap(int track);       // Bass, Acc1..Acc3
 bool trackhastension(int track);    // Acc1..Acc3

@@ -190,7 +190,6 @@ public:
     }
 
     int samplerate() const override { return samplerate_; }
-    const std::string& soundfont() const override { return soundfont_; }
 
 private:
     void setdrums() {

@@ -14,9 +14,8 @@ public:
     LibraryLog(const LibraryLog&) = delete;
     LibraryLog& operator=(const LibraryLog&) = delete;
 
-    // Errors and warnings logged so far, oldest first, each once.
-    const std::vector<std::string>& texts() const { return texts_; }
-    // The texts joined by "; ", or `fallback` when there are none.
+    // The errors and warnings logged so far, oldest first and each once, joined by "; "; `fallback`
+    // when there are none.
     std::string summary(const std::string& fallback) const;
 
     // Called by the libraries' handlers.

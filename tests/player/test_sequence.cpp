@@ -64,6 +64,38 @@ TEST(VariantSequence, LoopLengthIsTheVariantsMeasuresAsPackingCountsThem) {
     }
 }
 
+TEST(VariantSequence, EndInitMarkersCountAsPackingReadsThem) {
+    // The Drum track's only event is a program at time 0 after the marker: it opens measure 0 when the
+    // marker ends the track's set-up, and is a set-up event, leaving nothing to play, when it does not.
+    struct Case {
+        const char* marker;
+        bool endsinit;
+    };
+    const Case cases[] = {
+        {"end-init 10", true},           {"end-init \t 10", true}, {"end-init10", true},
+        {"end-init 010 and more", true}, {"end-init +10", false},  {"end-init\n10", false},
+        {"end-init -10", false},         {"end-init 11", false},   {"end-init 99999999999999999999", false},
+        {"end-initial 10", false},       {"end-init", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.marker);
+        SmallMidi f;
+        f.meter(0, 4, 4).tempo(0, 500000);
+        f.text(1, 0, 3, "Drum").text(1, 0, 6, c.marker).event(1, 0, {0xC9, 5});
+        const std::string path = scratchdir("endinit") + "/v.mid";
+        ASSERT_TRUE(f.write(path));
+        VariantSequence s;
+        MessageList messages;
+        EXPECT_EQ(s.load(path, messages), c.endsinit);
+        if (c.endsinit) {
+            EXPECT_EQ(s.measures(), 1);
+        } else {
+            EXPECT_EQ(messages.count(), 1);
+            EXPECT_TRUE(messages.contains("variant holds no measure to play"));
+        }
+    }
+}
+
 TEST(VariantSequence, MessagesInTimeOrderAtTheirMicrosecondWithTempoAndMeterChanges) {
     // Measure 0 in 4/4 at 120 bpm (2 s), measure 1 in 3/4 at 240 bpm (0.75 s).
     SmallMidi f = variantfile();

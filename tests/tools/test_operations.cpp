@@ -2,6 +2,7 @@
 // the probes that preset the tempo and name dialogs.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "tools/NameChanger.h"
 #include "tools/NameProbe.h"
 #include "tools/NoteReplacer.h"
+#include "tools/PreparationTarget.h"
 #include "tools/ProgramCleaner.h"
 #include "tools/ReplacementList.h"
 #include "tools/TempoChanger.h"
@@ -37,6 +39,23 @@ Lines runonce(VariantOperation& operation, const Bytes& bytes, int channelfilter
     EXPECT_TRUE(ran) << messages;
     EXPECT_EQ(filenames(dir), Lines{"s_v11.mid"}) << "no temporary file stays";
     return eventsof(dir + "/s_v11.mid");
+}
+
+TEST(PreparationTarget, TheOperationsSelectTheChannelsTheFilterSelects) {
+    for (int filter = 0; filter <= PreparationTarget::channels; ++filter) {
+        PreparationTarget target{"s_"};
+        target.channelfilter = filter;
+        const std::array<bool, PreparationTarget::channels> mask = target.channelmask();
+        for (int c = -1; c <= PreparationTarget::channels; ++c) {
+            SCOPED_TRACE("filter " + std::to_string(filter) + ", channel " + std::to_string(c));
+            const bool selected = c >= 0 && c < PreparationTarget::channels && (filter == 0 || filter == c + 1);
+            EXPECT_EQ(target.channelselected(c), selected);
+            EXPECT_EQ(PreparationTarget::operationselects(target.channel(), c), selected);
+            if (c >= 0 && c < PreparationTarget::channels) {
+                EXPECT_EQ(mask[static_cast<std::size_t>(c)], selected);
+            }
+        }
+    }
 }
 
 TEST(ControllerCleaner, KeepsTheFirstVolumeAtTheStartAndAddsTheMissingPan) {

@@ -210,8 +210,7 @@ void CPrepareDlg::changelengths() {
     settings.minlength = dialog.m_nMinLength;
     settings.maxlength = dialog.m_nMaxLength;
     const PreparationTarget chosen = target();
-    for (int c = 0; c < PreparationTarget::channels; ++c)
-        settings.channelenabled[static_cast<size_t>(c)] = chosen.channelselected(c);
+    settings.channelenabled = chosen.channelmask();
     NoteLengthChanger operation(settings);
     run(operation, chosen, true);
 }

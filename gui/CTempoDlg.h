@@ -2,6 +2,7 @@
 // Dialog 149: a tempo from 40 to 240 beats per minute, for the dialogs that change a tempo.
 
 #include "gui/CVelmoraDialog.h"
+#include "vocabulary/StyleVocabulary.h"
 
 class QComboBox;
 
@@ -9,8 +10,8 @@ class CTempoDlg : public CVelmoraDialog {
     Q_OBJECT
 
 public:
-    static constexpr int mintempo = 40;
-    static constexpr int maxtempo = 240;
+    static constexpr int mintempo = stylemintempo;
+    static constexpr int maxtempo = stylemaxtempo;
 
     explicit CTempoDlg(QWidget* parent = nullptr);
     // Presets the list: a tempo outside 40 to 240 selects the nearest end.

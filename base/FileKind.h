@@ -13,5 +13,7 @@ std::string filekindtext(FileKind kind);
 // True when path names a regular file or nothing; else false with `why` set to
 // "not a regular file (a FIFO)" and the like.
 bool regularorabsent(const std::string& path, std::string& why);
+// The same for a kind already looked up.
+bool regularorabsent(FileKind kind, std::string& why);
 // The end of path's chain of symbolic links (path itself when it is none).
 std::string resolvelinks(const std::string& path);

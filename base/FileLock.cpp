@@ -7,26 +7,21 @@
 
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include "base/FileKind.h"
+#include "base/TemporaryFile.h"
 
 namespace {
 
-// A file name holds at most 255 bytes; a longer name is cut (two cut names that agree then share one
-// lock, which costs only a wait).
-constexpr std::size_t maxnamebytes = 255;
 constexpr const char* lockmark = ".lock";
 // How often a waiting run looks again.
 constexpr auto pollinterval = std::chrono::milliseconds(50);
 
+// A name too long for the marks is cut: two cut names that agree then share one lock, which costs
+// only a wait.
 std::string lockname(const std::string& target) {
-    const std::filesystem::path path(resolvelinks(target));
-    std::string name = path.filename().string();
-    const std::size_t room = maxnamebytes - 1 - std::char_traits<char>::length(lockmark);
-    if (name.size() > room) name.resize(room);
-    return (path.parent_path() / ("." + name + lockmark)).string();
+    return besidename(resolvelinks(target), ".", lockmark);
 }
 
 bool sameinode(int fd, const std::string& path) {

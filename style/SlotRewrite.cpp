@@ -1,11 +1,8 @@
 #include "style/SlotRewrite.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <system_error>
 
-#include "base/FileKind.h"
 #include "style/FileUtilities.h"
 #include "vocabulary/StyleVocabulary.h"
 
@@ -56,10 +53,7 @@ bool SlotRewrite::begin(const std::string& stylefile, int style, bool variants) 
         for (int v = 0; v < stylevariations; ++v)
             for (int c = 0; c <= lastchordvariation(v); ++c)
                 if (!report_.regularfile(options_.prefix + variantcode(v, c) + ".mid")) return false;
-    if (filekind(stylefile) == FileKind::regular && access(stylefile.c_str(), W_OK) != 0) {
-        report_.message(MessageList::Kind::failure, stylefile, "write protected: nothing was changed");
-        return report_.fail(SlotStep::protect);
-    }
+    if (!report_.writable(stylefile)) return false;
     StyleWriter::setautoretrigger(options_.retrigger);
 
     // From the first look at the style file to the rename that replaces it, no other run may change it.

@@ -78,14 +78,8 @@ bool SlotRewrite::begin(const std::string& stylefile, int style, bool variants) 
     }
 
     if (exists) {
-        if (!makebackup(stylefile)) {
-            report_.messages(writer_.messages(), stylefile);
-            return report_.fail(SlotStep::backup);
-        }
-        if (!copyfile(workfile, stylefile)) {
-            report_.messages(writer_.messages(), stylefile);
-            return report_.fail(SlotStep::copy);
-        }
+        if (!makebackup(stylefile)) return report_.fail(SlotStep::backup);
+        if (!copyfile(workfile, stylefile)) return report_.fail(SlotStep::copy);
     } else {
         if (holdsdata(stylefile)) {
             // Not over the backup: that may be the one good copy there is.

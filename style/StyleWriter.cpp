@@ -442,10 +442,8 @@ bool StyleWriter::setname(const std::string& name) {
 }
 
 bool StyleWriter::gettempo(int& tempo) {
-    uint8_t value = 0;
-    if (!readbyte(StyleHeader::tempooffset, value)) return false;
-    const int bpm = value + StyleHeader::tempobias;
-    if (bpm < StyleBuilder::mintempo || bpm > StyleBuilder::maxtempo) return false;
+    int bpm = 0;
+    if (!getstoredtempo(bpm) || bpm < StyleBuilder::mintempo || bpm > StyleBuilder::maxtempo) return false;
     tempo = bpm;
     return true;
 }

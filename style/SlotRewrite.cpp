@@ -54,7 +54,7 @@ bool SlotRewrite::begin(const std::string& stylefile, int style, bool variants) 
             for (int c = 0; c <= lastchordvariation(v); ++c)
                 if (!report_.regularfile(options_.prefix + variantcode(v, c) + ".mid")) return false;
     if (!report_.writable(stylefile)) return false;
-    StyleWriter::setautoretrigger(options_.retrigger);
+    writer_.setautoretrigger(options_.retrigger);
 
     // From the first look at the style file to the rename that replaces it, no other run may change it.
     lock_ = std::make_unique<FileLock>(stylefile);

@@ -44,7 +44,10 @@ std::string filekindtext(FileKind kind) {
 }
 
 bool regularorabsent(const std::string& path, std::string& why) {
-    const FileKind kind = filekind(path);
+    return regularorabsent(filekind(path), why);
+}
+
+bool regularorabsent(FileKind kind, std::string& why) {
     if (kind == FileKind::missing || kind == FileKind::regular) return true;
     why = "not a regular file (" + filekindtext(kind) + ")";
     return false;

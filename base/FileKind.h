@@ -13,6 +13,8 @@ std::string filekindtext(FileKind kind);
 // True when path names a regular file or nothing; else false with `why` set to
 // "not a regular file (a FIFO)" and the like.
 bool regularorabsent(const std::string& path, std::string& why);
+// The same for a kind already looked up.
+bool regularorabsent(FileKind kind, std::string& why);
 // True when path names a regular file that this process may read.
 bool readableregular(const std::string& path);
 // The end of path's chain of symbolic links (path itself when it is none).

@@ -7,26 +7,21 @@
 
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include "base/FileKind.h"
+#include "base/TemporaryFile.h"
 
 namespace {
 
-// A file name holds at most 255 bytes; a longer name is cut (two cut names that agree then share one
-// lock, which costs only a wait).
-constexpr std::size_t maxnamebytes = 255;
 constexpr const char* lockmark = ".lock";
 // How often a waiting run looks again.
 constexpr auto pollinterval = std::chrono::milliseconds(50);
 
+// A name too long for the marks is cut: two cut names that agree then share one lock, which costs
+// only a wait.
 std::string lockname(const std::string& target) {
-    const std::filesystem::path path(resolvelinks(target));
-    std::string name = path.filename().string();
-    const std::size_t room = maxnamebytes - 1 - std::char_traits<char>::length(lockmark);
-    if (name.size() > room) name.resize(room);
-    return (path.parent_path() / ("." + name + lockmark)).string();
+    return besidename(resolvelinks(target), ".", lockmark);
 }
 
 bool sameinode(int fd, const std::string& path) {
@@ -44,25 +39,22 @@ FileLock::~FileLock() {
     release();
 }
 
-bool FileLock::tryacquire(Mode mode, bool& busy) {
-    busy = false;
+bool FileLock::tryacquire(Mode mode) {
     int fd = ::open(lockpath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     // Another user's lock file may be readable only; a lock works on that as well.
     if (fd < 0 && errno == EACCES) fd = ::open(lockpath_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return true;  // no lock file possible: nothing here can be replaced either
     if (flock(fd, (mode == Mode::exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-        busy = errno == EWOULDBLOCK;
+        const bool busy = errno == EWOULDBLOCK;
         ::close(fd);
         return !busy;
     }
     // The holder before us may have removed the file we locked; then the lock guards nothing.
     if (!sameinode(fd, lockpath_)) {
         ::close(fd);
-        busy = true;
         return false;
     }
     fd_ = fd;
-    held_ = true;
     return true;
 }
 
@@ -71,8 +63,7 @@ bool FileLock::acquire(Mode mode, double timeoutseconds, const std::function<voi
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutseconds);
     bool told = false;
     for (;;) {
-        bool busy = false;
-        if (tryacquire(mode, busy)) return true;
+        if (tryacquire(mode)) return true;
         if (!told && waiting) waiting();
         told = true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -87,5 +78,4 @@ void FileLock::release() {
     if (flock(fd_, LOCK_EX | LOCK_NB) == 0 && sameinode(fd_, lockpath_)) ::unlink(lockpath_.c_str());
     ::close(fd_);
     fd_ = -1;
-    held_ = false;
 }

@@ -23,15 +23,11 @@ public:
     // after `timeoutseconds` it gives up (false).
     bool acquire(Mode mode, double timeoutseconds, const std::function<void()>& waiting = {});
     void release();
-    bool held() const { return held_; }
-    // The lock file's name.
-    const std::string& lockpath() const { return lockpath_; }
 
 private:
     // One attempt: true when the lock was taken or cannot be had at all (no lock file possible).
-    bool tryacquire(Mode mode, bool& busy);
+    bool tryacquire(Mode mode);
 
-    std::string lockpath_;
+    std::string lockpath_;  // the lock file's name
     int fd_ = -1;
-    bool held_ = false;
 };

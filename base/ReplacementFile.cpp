@@ -16,8 +16,6 @@
 
 namespace {
 
-// Names tried for the temporary file; only a name that is taken is worth another try.
-constexpr int temporaryattempts = 16;
 // Bytes compared per read when the new file is held against the old one.
 constexpr std::size_t comparechunk = 16384;
 
@@ -76,28 +74,17 @@ bool holds(const std::string& path, const char* bytes, int64_t size) {
 }  // namespace
 
 ReplacementFile::ReplacementFile(const std::string& target) : target_(resolvelinks(target)) {
-    // What regularorabsent() says, from one look at the target.
+    // One look at the target serves both checks.
     const FileKind kind = filekind(target_);
-    if (kind != FileKind::missing && kind != FileKind::regular) {
-        refused_ = "not a regular file (" + filekindtext(kind) + ")";
-        return;
-    }
+    if (!regularorabsent(kind, refused_)) return;
     // The rename would replace a file its user may not write; such a file stays as it is.
     if (kind == FileKind::regular && access(target_.c_str(), W_OK) != 0) {
         refused_ = "write protected";
         return;
     }
-    for (int i = 0; i < temporaryattempts && file_ == nullptr; ++i) {
-        temporary_ = temporaryname(target_);
-        // Exclusive creation: an existing file of that name is never clobbered.
-        // Readable too, so that it can be held against the target without opening it again.
-        file_ = FileOps::open(temporary_.c_str(), "w+bx");
-        if (file_ == nullptr && errno != EEXIST) break;
-    }
-    if (file_ == nullptr) {
-        refused_ = std::strerror(errno);
-        temporary_.clear();
-    }
+    // Readable too, so that it can be held against the target without opening it again.
+    file_ = createbeside(target_, "w+bx", temporary_);
+    if (file_ == nullptr) refused_ = std::strerror(errno);
 }
 
 ReplacementFile::~ReplacementFile() {

@@ -14,7 +14,7 @@ namespace {
 
 // Names tried; only a name that is taken is worth another try.
 constexpr int attempts = 16;
-// A file name holds at most 255 bytes; the name is cut so that the suffix always fits.
+// A file name holds at most 255 bytes.
 constexpr std::size_t maxnamebytes = 255;
 constexpr std::size_t randombytes = 6;
 constexpr const char* temporarymark = ".tmp";
@@ -31,24 +31,30 @@ std::string randompart() {
 
 }  // namespace
 
-std::string temporaryname(const std::string& near) {
-    const std::filesystem::path path(near);
-    std::string name = path.filename().string();
-    const std::size_t room = maxnamebytes - 1 - randombytes - std::char_traits<char>::length(temporarymark);
+std::string besidename(const std::string& path, const std::string& prefix, const std::string& suffix) {
+    const std::filesystem::path beside(path);
+    std::string name = beside.filename().string();
+    const std::size_t room = maxnamebytes - prefix.size() - suffix.size();
     if (name.size() > room) name.resize(room);
-    return (path.parent_path() / (name + "." + randompart() + temporarymark)).string();
+    return (beside.parent_path() / (prefix + name + suffix)).string();
+}
+
+std::string temporaryname(const std::string& near) {
+    return besidename(near, "", "." + randompart() + temporarymark);
+}
+
+std::FILE* createbeside(const std::string& near, const char* mode, std::string& name) {
+    for (int i = 0; i < attempts; ++i) {
+        name = temporaryname(near);
+        if (std::FILE* file = FileOps::open(name.c_str(), mode)) return file;
+        if (errno != EEXIST) break;
+    }
+    name.clear();
+    return nullptr;
 }
 
 TemporaryFile::TemporaryFile(const std::string& near) {
-    for (int i = 0; i < attempts; ++i) {
-        const std::string candidate = temporaryname(near);
-        if (std::FILE* file = FileOps::open(candidate.c_str(), "wbx")) {
-            FileOps::close(file);
-            path_ = candidate;
-            return;
-        }
-        if (errno != EEXIST) return;
-    }
+    if (std::FILE* file = createbeside(near, "wbx", path_)) FileOps::close(file);
 }
 
 TemporaryFile::~TemporaryFile() {

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The variant and keyboard follow from the input, so each gets its turn.
     const int index = static_cast<int>(size % stylevariants);
     const char* keyboard = (size & 64) ? "gm" : "i3";
-    StyleWriter::setautoretrigger((size & 128) != 0);
+    writer.setautoretrigger((size & 128) != 0);
     if (writer.loadvariant(variant, indexvariation(index), indexchordvariation(index), keyboard)) {
         if (!writer.insertstyle(result) && writer.messages().count() == 0) __builtin_trap();  // a refusal says why
     }

@@ -87,12 +87,8 @@ public:
             length = std::max<int32_t>(length, int32_t(offset + count));
             return buffer + (offset - windowoffset);
         }
-        // Readmode over the file read once: moving the window is only arithmetic, as in refill().
-        if (cachedview != nullptr && stream_ != nullptr && offset >= 0 && count >= 0 && count <= buffersize_ &&
-            offset + count <= length) {
-            windowoffset = int32_t(offset);
-            windowlength = int32_t(std::min<int64_t>(buffersize_, length - offset));
-            return showwindow(cachedview, 0, offset, windowlength);
+        if (uint8_t* moved = movecachedview(offset, count)) {
+            return moved;
         }
         return refill(offset, count);
     }
@@ -120,18 +116,12 @@ public:
     // memory the window moves to offset as window() moves it. Null (left 0) and nothing changed when
     // only a refill could give the byte.
     const uint8_t* viewspan(int64_t offset, int32_t& left) {
-        if (offset >= windowoffset && offset < readend) {
-            left = int32_t(readend - offset);
-            return windowdata + (offset - windowoffset);
+        if (const uint8_t* inside = readspan(offset, left)) {
+            return inside;
         }
-        if (cachedview != nullptr && stream_ != nullptr && offset >= 0 && buffersize_ >= 1 && offset < length) {
-            windowoffset = int32_t(offset);
-            windowlength = int32_t(std::min<int64_t>(buffersize_, length - offset));
-            left = windowlength;
-            return showwindow(cachedview, 0, offset, windowlength);
-        }
-        left = 0;
-        return nullptr;
+        const uint8_t* moved = movecachedview(offset, 1);
+        left = moved != nullptr ? windowlength : 0;
+        return moved;
     }
     // For writers: count bytes at offset when they extend the write-back window at its end without
     // moving it (as window() would give them), else null and nothing changes, so the caller takes the
@@ -180,6 +170,17 @@ private:
         windowdata = data + (offset - base);
         readend = offset + fill;
         return windowdata;
+    }
+    // Readmode over the file read once: when count bytes at offset lie in the file, the window moves
+    // there (only arithmetic, as in refill()) and points at them; else null and nothing changes.
+    uint8_t* movecachedview(int64_t offset, int32_t count) {
+        if (cachedview == nullptr || stream_ == nullptr || offset < 0 || count < 0 || count > buffersize_ ||
+            offset + count > length) {
+            return nullptr;
+        }
+        windowoffset = int32_t(offset);
+        windowlength = int32_t(std::min<int64_t>(buffersize_, length - offset));
+        return showwindow(cachedview, 0, offset, windowlength);
     }
     // Drops the read window, so the next window() takes the long way.
     void hidewindow();

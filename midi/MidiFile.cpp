@@ -1,6 +1,7 @@
 #include "midi/MidiFile.h"
 
 #include "base/ByteOrder.h"
+#include "midi/Controllers.h"
 #include "midi/MidiFileDecoding.h"
 
 #include <algorithm>
@@ -250,62 +251,62 @@ int32_t MidiFile::readevent(int32_t trackend) {
 template <bool direct>
 void MidiFile::controlevent(int channel, int status, int controller, int value, int32_t trackend) {
     switch (controller) {
-        case 0:
+        case midicontroller::bankmsb:
             bankselect(channel, value);
             break;
-        case 1:
+        case midicontroller::modulation:
             modulation(channel, value);
             break;
-        case 2:
+        case midicontroller::breath:
             breath(channel, value);
             break;
-        case 4:
+        case midicontroller::foot:
             foot(channel, value);
             break;
-        case 5:
+        case midicontroller::portamentotime:
             portamentotime(channel, value);
             break;
-        case 6:
+        case midicontroller::dataentry:
             dataentry(channel, value);
             break;
-        case 7:
+        case midicontroller::volume:
             volume(channel, value);
             break;
-        case 10:
+        case midicontroller::pan:
             pan(channel, value);
             break;
-        case 11:
+        case midicontroller::expression:
             expression(channel, value);
             break;
-        case 32:
+        case midicontroller::banklsb:
             bankselectlsb(channel, value);
             break;
-        case 64:
+        case midicontroller::sustain:
             sustain(channel, value);
             break;
-        case 91:
+        case midicontroller::reverb:
             reverb(channel, value);
             break;
-        case 93:
+        case midicontroller::chorus:
             chorus(channel, value);
             break;
-        case 96:
+        case midicontroller::dataincrement:
             dataincrement(channel, value);
             break;
-        case 97:
+        case midicontroller::datadecrement:
             datadecrement(channel, value);
             break;
-        case 100:
+        case midicontroller::rpnlsb:
             rpnlsb(channel, value);
             break;
-        case 101: {
+        case midicontroller::rpnmsb: {
             // 101 = 0, then at delta 0 with explicit status 100 = 0 and 6 = semitones, inside this track.
             const uint8_t* rest = nullptr;
             if (value == 0 && int64_t(position) + pitchbendrangebytes <= trackend) {
                 rest = peekat<direct>(pitchbendrangebytes);
             }
-            if (rest != nullptr && rest[0] == 0x00 && rest[1] == status && rest[2] == 100 && rest[3] == 0x00 &&
-                rest[4] == 0x00 && rest[5] == status && rest[6] == 6) {
+            if (rest != nullptr && rest[0] == 0x00 && rest[1] == status && rest[2] == midicontroller::rpnlsb &&
+                rest[3] == 0x00 && rest[4] == 0x00 && rest[5] == status && rest[6] == midicontroller::dataentry) {
                 int semitones = rest[7];
                 position += pitchbendrangebytes;
                 if (semitones >= 128) {
@@ -939,55 +940,55 @@ void MidiFile::keysignature(int sharpsflats, int minor) {}
 void MidiFile::program(int channel, int program) {}
 void MidiFile::control(int channel, int controller, int value) {}
 void MidiFile::bankselect(int channel, int value) {
-    control(channel, 0, value);
+    control(channel, midicontroller::bankmsb, value);
 }
 void MidiFile::modulation(int channel, int value) {
-    control(channel, 1, value);
+    control(channel, midicontroller::modulation, value);
 }
 void MidiFile::breath(int channel, int value) {
-    control(channel, 2, value);
+    control(channel, midicontroller::breath, value);
 }
 void MidiFile::foot(int channel, int value) {
-    control(channel, 4, value);
+    control(channel, midicontroller::foot, value);
 }
 void MidiFile::portamentotime(int channel, int value) {
-    control(channel, 5, value);
+    control(channel, midicontroller::portamentotime, value);
 }
 void MidiFile::dataentry(int channel, int value) {
-    control(channel, 6, value);
+    control(channel, midicontroller::dataentry, value);
 }
 void MidiFile::volume(int channel, int value) {
-    control(channel, 7, value);
+    control(channel, midicontroller::volume, value);
 }
 void MidiFile::pan(int channel, int value) {
-    control(channel, 10, value);
+    control(channel, midicontroller::pan, value);
 }
 void MidiFile::expression(int channel, int value) {
-    control(channel, 11, value);
+    control(channel, midicontroller::expression, value);
 }
 void MidiFile::bankselectlsb(int channel, int value) {
-    control(channel, 32, value);
+    control(channel, midicontroller::banklsb, value);
 }
 void MidiFile::sustain(int channel, int value) {
-    control(channel, 64, value);
+    control(channel, midicontroller::sustain, value);
 }
 void MidiFile::reverb(int channel, int value) {
-    control(channel, 91, value);
+    control(channel, midicontroller::reverb, value);
 }
 void MidiFile::chorus(int channel, int value) {
-    control(channel, 93, value);
+    control(channel, midicontroller::chorus, value);
 }
 void MidiFile::dataincrement(int channel, int value) {
-    control(channel, 96, value);
+    control(channel, midicontroller::dataincrement, value);
 }
 void MidiFile::datadecrement(int channel, int value) {
-    control(channel, 97, value);
+    control(channel, midicontroller::datadecrement, value);
 }
 void MidiFile::rpnlsb(int channel, int value) {
-    control(channel, 100, value);
+    control(channel, midicontroller::rpnlsb, value);
 }
 void MidiFile::rpnmsb(int channel, int value) {
-    control(channel, 101, value);
+    control(channel, midicontroller::rpnmsb, value);
 }
 
 void MidiFile::pitchbendrange(int channel, int semitones) {

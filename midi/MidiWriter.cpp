@@ -3,6 +3,7 @@
 #include "base/FileOps.h"
 
 #include "base/ByteOrder.h"
+#include "midi/Controllers.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -293,49 +294,49 @@ bool MidiWriter::pitchbend(int channel, int value) {
 }
 
 bool MidiWriter::bankselect(int channel, int value) {
-    return control(channel, 0, value);
+    return control(channel, midicontroller::bankmsb, value);
 }
 bool MidiWriter::modulation(int channel, int value) {
-    return control(channel, 1, value);
+    return control(channel, midicontroller::modulation, value);
 }
 bool MidiWriter::breath(int channel, int value) {
-    return control(channel, 2, value);
+    return control(channel, midicontroller::breath, value);
 }
 bool MidiWriter::foot(int channel, int value) {
-    return control(channel, 4, value);
+    return control(channel, midicontroller::foot, value);
 }
 bool MidiWriter::portamentotime(int channel, int value) {
-    return control(channel, 5, value);
+    return control(channel, midicontroller::portamentotime, value);
 }
 bool MidiWriter::dataentry(int channel, int value) {
-    return control(channel, 6, value);
+    return control(channel, midicontroller::dataentry, value);
 }
 bool MidiWriter::volume(int channel, int value) {
-    return control(channel, 7, value);
+    return control(channel, midicontroller::volume, value);
 }
 bool MidiWriter::pan(int channel, int value) {
-    return control(channel, 10, value);
+    return control(channel, midicontroller::pan, value);
 }
 bool MidiWriter::expression(int channel, int value) {
-    return control(channel, 11, value);
+    return control(channel, midicontroller::expression, value);
 }
 bool MidiWriter::bankselectlsb(int channel, int value) {
-    return control(channel, 32, value);
+    return control(channel, midicontroller::banklsb, value);
 }
 bool MidiWriter::sustain(int channel, int value) {
-    return control(channel, 64, value);
+    return control(channel, midicontroller::sustain, value);
 }
 bool MidiWriter::reverb(int channel, int value) {
-    return control(channel, 91, value);
+    return control(channel, midicontroller::reverb, value);
 }
 bool MidiWriter::chorus(int channel, int value) {
-    return control(channel, 93, value);
+    return control(channel, midicontroller::chorus, value);
 }
 bool MidiWriter::dataincrement(int channel, int value) {
-    return control(channel, 96, value);
+    return control(channel, midicontroller::dataincrement, value);
 }
 bool MidiWriter::datadecrement(int channel, int value) {
-    return control(channel, 97, value);
+    return control(channel, midicontroller::datadecrement, value);
 }
 
 bool MidiWriter::songposition(int value) {

@@ -58,12 +58,12 @@ int32_t TempoMap::unitspermeasure(int32_t numerator, int32_t denominator) const 
 }
 
 // One walk over the signature entries, as the measure-by-measure definition goes, records where each
-// run of one signature starts (unit and measure number) and where it ends: at the next entry, which
-// cuts a measure that is still running there. The queries then search these runs (logarithmic in the
-// entries) instead of walking. Entries out of order (several tracks collected) make runs that go
+// run of one signature starts (unit and measure number) and how far the runs up to it reach; a run
+// ends at the next entry, which cuts a measure that is still running there. The queries then search these runs
+// (logarithmic in the entries) instead of walking. Entries out of order (several tracks collected) make runs that go
 // backwards: such a run holds one measure that ends before it starts, so no unit lies in it.
 const std::vector<TempoMap::Run>& TempoMap::runs() const {
-    if (runsbuilt_ && runsentries_ == timesignatures.size() && runsdivision_ == unitsperbeat_) return runs_;
+    if (runsbuilt_ && runsdivision_ == unitsperbeat_) return runs_;
     runs_.clear();
     int64_t start = 0;
     int64_t count = 0;
@@ -76,14 +76,13 @@ const std::vector<TempoMap::Run>& TempoMap::runs() const {
             num = timesignatures[i].numerator;
             den = timesignatures[i].denominator;
         }
-        Run run{start, count, num, den, unitspermeasure(num, den), endlessmeasure, 0};
+        Run run{start, count, num, den, unitspermeasure(num, den), 0};
         if (i == timesignatures.size()) {
             run.reach = endlessmeasure;
             runs_.push_back(run);
             break;
         }
         const int64_t next = timesignatures[i].unit;
-        run.end = next;
         if (next > start) {
             reach = std::max(reach, next);
             count += run.length > 0 ? (next - start + run.length - 1) / run.length : 1;
@@ -95,7 +94,6 @@ const std::vector<TempoMap::Run>& TempoMap::runs() const {
         start = next;
     }
     runsbuilt_ = true;
-    runsentries_ = timesignatures.size();
     runsdivision_ = unitsperbeat_;
     return runs_;
 }

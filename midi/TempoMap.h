@@ -76,7 +76,6 @@ private:
         int32_t numerator;
         int32_t denominator;
         int64_t length;  // units per measure; 0: one measure up to the next entry (or endless)
-        int64_t end;     // the next entry's unit, or endless
         int64_t reach;   // the farthest unit any run up to this one ends at (endless for the last)
     };
     const std::vector<Run>& runs() const;
@@ -87,7 +86,6 @@ private:
     uint32_t lastms_ = 0;
     // The runs as last built, and what they were built from.
     mutable std::vector<Run> runs_;
-    mutable bool runsbuilt_ = false;
-    mutable size_t runsentries_ = 0;
+    mutable bool runsbuilt_ = false;  // cleared by every new signature entry
     mutable int32_t runsdivision_ = 0;
 };

@@ -1,7 +1,5 @@
 #include "style/RestoreBackup.h"
 
-#include <unistd.h>
-
 #include "base/FileKind.h"
 #include "base/FileLock.h"
 #include "base/FileOps.h"
@@ -19,10 +17,7 @@ bool restorebackup(const std::string& stylefile, const SlotJobOptions& options, 
         report.message(MessageList::Kind::failure, backup, "no backup of " + stylefile + ": nothing was changed");
         return report.fail(SlotStep::open);
     }
-    if (filekind(stylefile) == FileKind::regular && access(stylefile.c_str(), W_OK) != 0) {
-        report.message(MessageList::Kind::failure, stylefile, "write protected: nothing was changed");
-        return report.fail(SlotStep::protect);
-    }
+    if (!report.writable(stylefile)) return false;
 
     // A packing run must not replace the style file between the copy and the removal of the backup.
     FileLock lock(stylefile);

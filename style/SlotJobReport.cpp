@@ -1,5 +1,7 @@
 #include "style/SlotJobReport.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "base/FileKind.h"
@@ -36,6 +38,12 @@ bool SlotJobReport::regularfile(const std::string& path) {
     if (regularorabsent(path, why)) return true;
     message(MessageList::Kind::failure, path, why + ": it is left alone and nothing was changed");
     return fail(SlotStep::notregular);
+}
+
+bool SlotJobReport::writable(const std::string& path) {
+    if (filekind(path) != FileKind::regular || access(path.c_str(), W_OK) == 0) return true;
+    message(MessageList::Kind::failure, path, "write protected: nothing was changed");
+    return fail(SlotStep::protect);
 }
 
 bool SlotJobReport::lock(FileLock& lock, FileLock::Mode mode, const std::string& stylefile, double timeout) {

@@ -25,6 +25,9 @@ public:
     // False, and the job ended at SlotStep::notregular with a message, when `path` names something
     // other than a regular file.
     bool regularfile(const std::string& path);
+    // False, and the job ended at SlotStep::protect with a message, when `path` names a regular file
+    // its user may not write.
+    bool writable(const std::string& path);
     // Takes the lock, telling once when it must wait; false, and the job ended at SlotStep::locked with
     // a message, when the wait lasted longer than `timeout` seconds.
     bool lock(FileLock& lock, FileLock::Mode mode, const std::string& stylefile, double timeout);

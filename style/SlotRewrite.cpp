@@ -1,11 +1,8 @@
 #include "style/SlotRewrite.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <system_error>
 
-#include "base/FileKind.h"
 #include "style/FileUtilities.h"
 #include "vocabulary/StyleVocabulary.h"
 
@@ -56,11 +53,8 @@ bool SlotRewrite::begin(const std::string& stylefile, int style, bool variants) 
         for (int v = 0; v < stylevariations; ++v)
             for (int c = 0; c <= lastchordvariation(v); ++c)
                 if (!report_.regularfile(options_.prefix + variantcode(v, c) + ".mid")) return false;
-    if (filekind(stylefile) == FileKind::regular && access(stylefile.c_str(), W_OK) != 0) {
-        report_.message(MessageList::Kind::failure, stylefile, "write protected: nothing was changed");
-        return report_.fail(SlotStep::protect);
-    }
-    StyleWriter::setautoretrigger(options_.retrigger);
+    if (!report_.writable(stylefile)) return false;
+    writer_.setautoretrigger(options_.retrigger);
 
     // From the first look at the style file to the rename that replaces it, no other run may change it.
     lock_ = std::make_unique<FileLock>(stylefile);
@@ -84,14 +78,8 @@ bool SlotRewrite::begin(const std::string& stylefile, int style, bool variants) 
     }
 
     if (exists) {
-        if (!makebackup(stylefile)) {
-            report_.messages(writer_.messages(), stylefile);
-            return report_.fail(SlotStep::backup);
-        }
-        if (!copyfile(workfile, stylefile)) {
-            report_.messages(writer_.messages(), stylefile);
-            return report_.fail(SlotStep::copy);
-        }
+        if (!makebackup(stylefile)) return report_.fail(SlotStep::backup);
+        if (!copyfile(workfile, stylefile)) return report_.fail(SlotStep::copy);
     } else {
         if (holdsdata(stylefile)) {
             // Not over the backup: that may be the one good copy there is.

@@ -1,8 +1,5 @@
 #include "style/StyleFieldEdit.h"
 
-#include <unistd.h>
-
-#include "base/FileKind.h"
 #include "base/FileLock.h"
 #include "style/SlotJobReport.h"
 
@@ -35,10 +32,7 @@ bool writestylefields(const std::string& stylefile, int style, const StyleFieldW
     SlotJobReport report(result, listener);
     if (!report.regularfile(stylefile)) return false;
     // The writer would open such a file for reading and have every editor fail: said before, not after.
-    if (filekind(stylefile) == FileKind::regular && access(stylefile.c_str(), W_OK) != 0) {
-        report.message(MessageList::Kind::failure, stylefile, "write protected: nothing was changed");
-        return report.fail(SlotStep::protect);
-    }
+    if (!report.writable(stylefile)) return false;
     // The bytes are changed in place: a packing run meanwhile would rename its copy over them.
     FileLock lock(stylefile);
     if (!report.lock(lock, FileLock::Mode::exclusive, stylefile, options.locktimeout)) return false;

@@ -34,8 +34,6 @@ constexpr int maxdatabyte = 127;
 // Index of the last track entry in the offset table.
 constexpr int lasttrackentry = styletracklists;
 
-// The process-wide "an invalid track event has been reported" flag.
-
 std::string novariant(int variation, int chordvariation) {
     return "variant not existing: variation " + std::to_string(variation) + ", chord variation " +
            std::to_string(chordvariation);
@@ -362,10 +360,6 @@ MeasureLocation StyleReader::findmeasure(int track, int m) const {
     return ::findmeasure(tracks_[track], m, patterns_);
 }
 
-bool StyleReader::mapstyleprogram(const std::string& keyboard, int bank, int program, MidiProgram& result) {
-    return mapprogramwith(keyboardpath(stylekeyboard), keyboardpath(keyboard), bank, program, result);
-}
-
 bool StyleReader::mapprogramwith(const std::string& sourcepath, const std::string& targetpath, int bank, int program,
                                  MidiProgram& result) {
     const KeyboardDescription& source = descriptions_->get(sourcepath);
@@ -614,7 +608,7 @@ bool StyleReader::writetrack(MidiWriter& w, int track) {
 
 bool StyleReader::writemidi(const std::string& path, const std::string& keyboard, const std::string& backup) {
     messages_.clear();
-    wrotefile_ = backedup_ = unchanged_ = false;
+    wrotefile_ = backedup_ = false;
     if (!loaded_) return fail("no style has been read");
     int chosen = -1;
     for (int t = 0; t < styletracks && chosen < 0; ++t)
@@ -646,6 +640,5 @@ bool StyleReader::writemidi(const std::string& path, const std::string& keyboard
     if (!writer.finish()) return fail(writeerror);
     wrotefile_ = true;
     backedup_ = writer.backedup();
-    unchanged_ = writer.unchanged();
     return true;
 }

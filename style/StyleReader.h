@@ -63,14 +63,9 @@ public:
     // backup; one that holds the same bytes is left alone.
     bool writemidi(const std::string& path, const std::string& keyboard, const std::string& backup = "");
     // After writemidi(): whether it wrote a file (false for a variant without measures unless
-    // generateempty_), kept the earlier file as backup, or left it alone as it held the same bytes.
+    // generateempty_), and whether it kept the earlier file as backup.
     bool wrotefile() const { return wrotefile_; }
     bool backedup() const { return backedup_; }
-    bool unchanged() const { return unchanged_; }
-    // Translates a program in the style's (i3) numbering for the output keyboard; false when no
-    // translation was found (the result is then bank 0/0 and the untranslated program). Reports
-    // missing description files in messages() without stopping anything.
-    bool mapstyleprogram(const std::string& keyboard, int bank, int program, MidiProgram& result);
     // Frees blocks and messages and closes the file: back to a fresh reader.
     void reset();
     // Uses `cache` (which must outlive the reader's use of it) for keyboard descriptions and program
@@ -141,7 +136,10 @@ private:
     bool fail(const std::string& text);
     bool loadstyle();
     void queue(uint32_t time, int status, int data1, int data2);
-    // mapstyleprogram() with the paths of the style's and the output keyboard's descriptions.
+    // Translates a program in the style's (i3) numbering, described in `sourcepath`, for the output
+    // keyboard described in `targetpath`; false when no translation was found (the result is then bank
+    // 0/0 and the untranslated program). Reports missing description files in messages() without
+    // stopping anything.
     bool mapprogramwith(const std::string& sourcepath, const std::string& targetpath, int bank, int program,
                         MidiProgram& result);
     Walk decodemeasure(const MeasureLocation& location, int channel, uint32_t t0, uint32_t s);
@@ -157,7 +155,6 @@ private:
     bool invalidreported_ = false;
     bool wrotefile_ = false;
     bool backedup_ = false;
-    bool unchanged_ = false;
     // Keyboard descriptions and program mappings: this reader's own, or those shared by a whole run.
     DescriptionCache owndescriptions_;
     DescriptionCache* descriptions_ = &owndescriptions_;

@@ -14,8 +14,6 @@
 
 namespace {
 
-bool autoretriggerflag = false;
-
 // The file head up to the directory fields, and the four directory fields after them.
 constexpr size_t headsize = 16;
 // Sizes of the name directory are a whole number of 10-byte names.
@@ -88,14 +86,6 @@ StyleWriter::StyleWriter() = default;
 
 StyleWriter::~StyleWriter() {
     close();
-}
-
-void StyleWriter::setautoretrigger(bool on) {
-    autoretriggerflag = on;
-}
-
-bool StyleWriter::autoretrigger() {
-    return autoretriggerflag;
 }
 
 void StyleWriter::close() {
@@ -276,7 +266,7 @@ bool StyleWriter::loadvariants(const std::string& prefix, const std::string& key
 
 uint32_t StyleWriter::writestyle(std::FILE* stream, StyleHeader& header) {
     if (stream == nullptr || !builder_) return 0;
-    if (autoretriggerflag) builder_->autoretrigger();
+    if (autoretrigger_) builder_->autoretrigger();
     if (!builder_->checklimits()) {
         takebuildermessages();
         return 0;
@@ -442,10 +432,8 @@ bool StyleWriter::setname(const std::string& name) {
 }
 
 bool StyleWriter::gettempo(int& tempo) {
-    uint8_t value = 0;
-    if (!readbyte(StyleHeader::tempooffset, value)) return false;
-    const int bpm = value + StyleHeader::tempobias;
-    if (bpm < StyleBuilder::mintempo || bpm > StyleBuilder::maxtempo) return false;
+    int bpm = 0;
+    if (!getstoredtempo(bpm) || bpm < StyleBuilder::mintempo || bpm > StyleBuilder::maxtempo) return false;
     tempo = bpm;
     return true;
 }

@@ -39,10 +39,9 @@ public:
     StyleWriter(const StyleWriter&) = delete;
     StyleWriter& operator=(const StyleWriter&) = delete;
 
-    // Automatic note retrigger before writing (process-wide: inwove's "-retrigger", the desktop
-    // program's AutoNoteRetrigger setting).
-    static void setautoretrigger(bool on);
-    static bool autoretrigger();
+    // Automatic note retrigger before writing (inwove's "-retrigger", the desktop program's
+    // AutoNoteRetrigger setting): this writer's own, off until set, kept across openstyle and close.
+    void setautoretrigger(bool on) { autoretrigger_ = on; }
 
     // Creates `path` holding four empty styles made from the initialisation style `initstyle`
     // (resourcepath("init.sty") when empty). Leaves the writer closed.
@@ -118,6 +117,7 @@ private:
     MessageList messages_;
     std::FILE* file_ = nullptr;
     bool unreadable_ = false;
+    bool autoretrigger_ = false;
     std::string openpath_;  // the name the open file was opened under, for messages
     long datastart_ = 0;
     long trailing_ = 0;

@@ -24,10 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string resource(const std::string& name) {
-    return std::string(RESOURCE_DIR) + "/" + name;
-}
-
 // Whether slot `slot` reads as an empty style, and its name.
 bool slotempty(const std::string& path, int slot, std::string* name = nullptr) {
     StyleReader reader;
@@ -47,10 +43,7 @@ public:
 class ClearSlot : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(TEST_TMP_DIR) / (std::string("clearslot_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = scratchdir("clearslot");
         setresourcepath(resource("outwove"));
         options_.workfile = path("worktemp.sty");
         options_.locktimeout = 0.3;

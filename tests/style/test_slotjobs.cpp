@@ -9,16 +9,13 @@
 #include "keyboard/ResourcePath.h"
 #include "style/ExtractSlot.h"
 #include "style/PackSlot.h"
-#include "vocabulary/StyleVocabulary.h"
+#include "support/ProgramRun.h"
 #include "support/StyleFixture.h"
+#include "vocabulary/StyleVocabulary.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string resource(const std::string& name) {
-    return std::string(RESOURCE_DIR) + "/" + name;
-}
 
 // Keeps what a job told, in order, as lines.
 class Recorder : public SlotJobListener {
@@ -38,10 +35,7 @@ public:
 class SlotJobs : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(TEST_TMP_DIR) / (std::string("slotjobs_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = scratchdir("slotjobs");
         setresourcepath(resource("outwove"));
     }
     void TearDown() override { setresourcepath(""); }
@@ -98,23 +92,15 @@ TEST_F(SlotJobs, APackedFilesReaderErrorIsHeadedByTheFileAndTheStyleFileStays) {
     SlotJobResult extracted;
     ASSERT_TRUE(extractslot(resource("demo.sty"), 0, options, extracted));
     // The first event of the first track becomes an undefined system message.
-    std::string bytes;
-    {
-        std::FILE* in = std::fopen((options.prefix + "v11.mid").c_str(), "rb");
-        ASSERT_NE(in, nullptr);
-        for (int c; (c = std::fgetc(in)) != EOF;) bytes += static_cast<char>(c);
-        std::fclose(in);
-    }
+    std::string bytes = readfile(options.prefix + "v11.mid");
+    ASSERT_FALSE(bytes.empty());
     const size_t track = bytes.find("MTrk", bytes.find("MTrk") + 4);
     ASSERT_NE(track, std::string::npos);
     bytes[track + 8] = 0;
     bytes[track + 9] = static_cast<char>(0xF4);
     // Only the damaged file is there: no variant can be packed.
     fs::create_directories(path("bad"));
-    std::FILE* out = std::fopen(path("bad/pv11.mid").c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
-    std::fclose(out);
+    ASSERT_TRUE(writefile(path("bad/pv11.mid"), bytes));
     fs::copy_file(resource("demo.sty"), path("target.sty"));
 
     options.prefix = path("bad/p");

@@ -19,10 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string resource(const std::string& name) {
-    return std::string(RESOURCE_DIR) + "/" + name;
-}
-
 // The offset of slot 0's header in the demo style, and of its tempo byte.
 constexpr size_t slot0 = 96;
 constexpr size_t tempobyte = slot0 + 11;
@@ -30,10 +26,7 @@ constexpr size_t tempobyte = slot0 + 11;
 class FieldEdit : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(TEST_TMP_DIR) / (std::string("fieldedit_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = scratchdir("fieldedit");
         setresourcepath(resource("outwove"));
         options_.locktimeout = 0.3;
         style_ = path("pop.sty");

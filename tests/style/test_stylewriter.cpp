@@ -465,12 +465,11 @@ TEST(StyleWriterInsert, WriteStyleAppliesAutomaticRetrigger) {
         StyleWriter w;
         ASSERT_TRUE(w.openstyle(path, 0));
         w.builder()->setlongnotes(4);
-        StyleWriter::setautoretrigger(automatic);
+        w.setautoretrigger(automatic);
         StyleHeader header = StyleHeader::empty();
         std::FILE* f = std::tmpfile();
         EXPECT_EQ(w.writestyle(f, header), 1168u);
         std::fclose(f);
-        StyleWriter::setautoretrigger(false);
         EXPECT_EQ(header.retrigger, automatic ? 1 << 4 : 0);
     }
     StyleWriter closed;

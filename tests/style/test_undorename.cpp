@@ -22,10 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string resource(const std::string& name) {
-    return std::string(RESOURCE_DIR) + "/" + name;
-}
-
 std::string slotname(const std::string& path, int slot) {
     StyleReader reader;
     if (!reader.open(path, slot, 0, 0)) return "unreadable";
@@ -36,10 +32,7 @@ std::string slotname(const std::string& path, int slot) {
 class UndoRename : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(TEST_TMP_DIR) / (std::string("undorename_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = scratchdir("undorename");
         setresourcepath(resource("outwove"));
         options_.workfile = path("worktemp.sty");
         options_.locktimeout = 0.3;

@@ -102,3 +102,7 @@ bool writefile(const std::string& path, const std::string& bytes) {
 bool fileexists(const std::string& path) {
     return std::filesystem::exists(path);
 }
+
+std::string resource(const std::string& name) {
+    return std::string(RESOURCE_DIR) + "/" + name;
+}

@@ -38,3 +38,5 @@ std::string scratchdir(const std::string& name);
 std::string readfile(const std::string& path);
 bool writefile(const std::string& path, const std::string& bytes);
 bool fileexists(const std::string& path);
+// A file of the built resource folder: the demo and initialisation styles, the keyboard descriptions.
+std::string resource(const std::string& name);

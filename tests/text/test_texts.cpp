@@ -309,6 +309,17 @@ struct KeyedText {
     const char* english;
 };
 
+void expectkeyed(const KeyedText* begin, const KeyedText* end) {
+    const TextSet* en = Texts::set("en");
+    const TextSet* de = Texts::set("de");
+    for (const KeyedText* t = begin; t != end; ++t) {
+        ASSERT_NE(de->find(t->key), nullptr) << t->key;
+        ASSERT_NE(en->find(t->key), nullptr) << t->key;
+        EXPECT_EQ(*de->find(t->key), t->german) << t->key;
+        EXPECT_EQ(*en->find(t->key), t->english) << t->key;
+    }
+}
+
 // The desktop program's menu texts as its menus show them, with their mnemonics and shortcut columns,
 // and the captions and labels of its dialogs.
 TEST_F(TextsTest, MenuAndDialogTextsOfBothSets) {
@@ -355,14 +366,7 @@ TEST_F(TextsTest, MenuAndDialogTextsOfBothSets) {
          "Error: Could not copy style to %s"},
         {"doc.mustopen", "Zuerst muß ein Style geöffnet werden!", "Must open a style first!"},
     };
-    const TextSet* en = Texts::set("en");
-    const TextSet* de = Texts::set("de");
-    for (const KeyedText& t : texts) {
-        ASSERT_NE(de->find(t.key), nullptr) << t.key;
-        ASSERT_NE(en->find(t.key), nullptr) << t.key;
-        EXPECT_EQ(*de->find(t.key), t.german) << t.key;
-        EXPECT_EQ(*en->find(t.key), t.english) << t.key;
-    }
+    expectkeyed(std::begin(texts), std::end(texts));
 }
 
 // The captions, labels and buttons of the property, program and preparation dialogs, with their
@@ -424,14 +428,7 @@ TEST_F(TextsTest, PropertyAndPreparationDialogTextsOfBothSets) {
         {"notelength.increment", "Notenlängen inkrementell ändern (+/-)", "stretch duration by incrementation (+/-)"},
         {"notelength.min", "min. Einheiten:", "Range:   min. units:"},
     };
-    const TextSet* en = Texts::set("en");
-    const TextSet* de = Texts::set("de");
-    for (const KeyedText& t : texts) {
-        ASSERT_NE(de->find(t.key), nullptr) << t.key;
-        ASSERT_NE(en->find(t.key), nullptr) << t.key;
-        EXPECT_EQ(*de->find(t.key), t.german) << t.key;
-        EXPECT_EQ(*en->find(t.key), t.english) << t.key;
-    }
+    expectkeyed(std::begin(texts), std::end(texts));
 }
 
 TEST_F(TextsTest, TheChosenSetIsUsedAndEnglishFillsItsGaps) {

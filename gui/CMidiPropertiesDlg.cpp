@@ -232,7 +232,7 @@ void CMidiPropertiesDlg::browse() {
 }
 
 std::string CMidiPropertiesDlg::variantfile(int variant) {
-    return GetFullPrefix() + variantcode(indexvariation(variant), indexchordvariation(variant)) + ".mid";
+    return variantfilename(GetFullPrefix(), variant);
 }
 
 void CMidiPropertiesDlg::variantpressed(int variant) {

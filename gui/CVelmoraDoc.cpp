@@ -435,8 +435,7 @@ void CVelmoraDoc::EditMidiProperties(int nStyle) {
 std::string CVelmoraDoc::GetMidiFileName(int nStyle, int nVariant) const {
     const int slot = std::clamp(nStyle, 0, styleslots - 1);
     const int variant = std::clamp(nVariant, 0, stylevariants - 1);
-    return app_.m_strMidiPrefix[static_cast<size_t>(slot)] +
-           variantcode(indexvariation(variant), indexchordvariation(variant)) + ".mid";
+    return variantfilename(app_.m_strMidiPrefix[static_cast<size_t>(slot)], variant);
 }
 
 void CVelmoraDoc::UpdateInfo() {

@@ -131,7 +131,7 @@ void VariantGrid::lookatfiles() {
             bool shown = true;
             if (files_) {
                 bool readable = false;
-                const bool events = holdsevents(prefix_ + variantcode(v, c) + ".mid", readable);
+                const bool events = holdsevents(variantfilename(prefix_, v, c), readable);
                 shown = readable;
                 if (readable && !events) {
                     text += "*";

@@ -13,10 +13,6 @@
 
 namespace {
 
-std::string outputname(const std::string& prefix, int variant) {
-    return prefix + variantcode(indexvariation(variant), indexchordvariation(variant)) + ".mid";
-}
-
 // The folder the variant files go to.
 std::string outputfolder(const std::string& prefix) {
     const std::filesystem::path folder = std::filesystem::path(prefix + "x").parent_path();
@@ -48,7 +44,7 @@ bool extractslot(const std::string& stylefile, int style, const SlotJobOptions& 
         return report.fail(SlotStep::output);
     }
     for (int variant = 0; variant < stylevariants; ++variant)
-        if (!report.regularfile(outputname(options.prefix, variant))) return false;
+        if (!report.regularfile(variantfilename(options.prefix, variant))) return false;
 
     // A run that packs into this style file meanwhile would make the slot read here half old, half new.
     FileLock lock(stylefile);
@@ -81,7 +77,7 @@ bool extractslot(const std::string& stylefile, int style, const SlotJobOptions& 
         if (kept) ++backups;
     };
     for (int variant = 0; variant < stylevariants; ++variant) {
-        const std::string output = outputname(options.prefix, variant);
+        const std::string output = variantfilename(options.prefix, variant);
         // Once the style is known to be empty the remaining names are only cleared.
         if (result.foundempty && !options.generateempty) {
             setaside(output);

@@ -52,7 +52,7 @@ bool SlotRewrite::begin(const std::string& stylefile, int style, bool variants) 
     if (variants)
         for (int v = 0; v < stylevariations; ++v)
             for (int c = 0; c <= lastchordvariation(v); ++c)
-                if (!report_.regularfile(options_.prefix + variantcode(v, c) + ".mid")) return false;
+                if (!report_.regularfile(variantfilename(options_.prefix, v, c))) return false;
     if (!report_.writable(stylefile)) return false;
     writer_.setautoretrigger(options_.retrigger);
 

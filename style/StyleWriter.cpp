@@ -227,7 +227,7 @@ bool StyleWriter::loadvariants(const std::string& prefix, const std::string& key
     std::vector<std::string> missing;
     for (int v = 0; v < stylevariations; ++v)
         for (int c = 0; c <= lastchordvariation(v); ++c) {
-            const std::string name = prefix + variantcode(v, c) + ".mid";
+            const std::string name = variantfilename(prefix, v, c);
             if (listener != nullptr) listener->loading(variantindex(v, c), name);
             const bool loaded = builder_->loadvariant(name, v, c, keyboard);
             if (loaded) {

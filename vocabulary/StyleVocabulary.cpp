@@ -77,6 +77,14 @@ std::string variantcode(int variation, int chordvariation) {
     return v + std::to_string(chordvariation + 1);
 }
 
+std::string variantfilename(const std::string& prefix, int variation, int chordvariation) {
+    return prefix + variantcode(variation, chordvariation) + ".mid";
+}
+
+std::string variantfilename(const std::string& prefix, int index) {
+    return variantfilename(prefix, indexvariation(index), indexchordvariation(index));
+}
+
 std::string trackname(int track) {
     if (track < 0 || track >= styletracks) return {};
     return tracknames[track];

@@ -72,6 +72,9 @@ std::string variationcode(int variation);                    // "v1".."f2"
 std::string chordvariationname(int chordvariation);          // "CV1".."CV6"
 std::string variantname(int variation, int chordvariation);  // "Var1 CV1"
 std::string variantcode(int variation, int chordvariation);  // "v11", "f22"
+// A variant's file: the prefix (which may hold a folder), its code and ".mid": "sty1_v11.mid".
+std::string variantfilename(const std::string& prefix, int variation, int chordvariation);
+std::string variantfilename(const std::string& prefix, int index);  // by variant index 0..35
 
 // --- tracks ---
 std::string trackname(int track);  // "Drum".."Acc3"

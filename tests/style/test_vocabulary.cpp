@@ -6,8 +6,8 @@
 #include "style/StyleCursor.h"
 #include "style/StyleEvent.h"
 #include "style/StyleHeader.h"
-#include "vocabulary/StyleVocabulary.h"
 #include "support/StyleFixture.h"
+#include "vocabulary/StyleVocabulary.h"
 
 TEST(Vocabulary, VariantIndexOrderAndInverse) {
     struct Case {
@@ -28,6 +28,9 @@ TEST(Vocabulary, VariantIndexOrderAndInverse) {
         EXPECT_EQ(indexchordvariation(c.index), c.chordvariation);
         EXPECT_EQ(variantcode(c.variation, c.chordvariation), c.code);
         EXPECT_EQ(variantname(c.variation, c.chordvariation), c.name);
+        const std::string file = std::string("my styles/sty1_") + c.code + ".mid";
+        EXPECT_EQ(variantfilename("my styles/sty1_", c.variation, c.chordvariation), file);
+        EXPECT_EQ(variantfilename("my styles/sty1_", c.index), file);
     }
     // Walking variation-major, chord variation-minor visits 0..35 once each.
     int expected = 0;

@@ -54,11 +54,9 @@ bool samebytes(std::FILE* ours, const std::string& oursname, int64_t size, const
     return same;
 }
 
-// True when the file at path holds exactly the size bytes given; false also when it cannot be read.
-bool holds(const std::string& path, const char* bytes, int64_t size) {
-    std::FILE* file = FileOps::open(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    std::setvbuf(file, nullptr, _IONBF, 0);
+// True when the stream, read on from where it stands, holds exactly the size bytes given; false also
+// when it cannot be read.
+bool streamholds(std::FILE* file, const char* bytes, int64_t size) {
     std::unique_ptr<char[]> buffer(new char[comparechunk]);
     bool same = true;
     for (int64_t done = 0; same && done < size;) {
@@ -66,7 +64,15 @@ bool holds(const std::string& path, const char* bytes, int64_t size) {
         same = FileOps::read(buffer.get(), piece, file) == piece && std::memcmp(buffer.get(), bytes + done, piece) == 0;
         done += int64_t(piece);
     }
-    same = same && !FileOps::error(file);
+    return same && !FileOps::error(file);
+}
+
+// True when the file at path holds exactly the size bytes given; false also when it cannot be read.
+bool fileholds(const std::string& path, const char* bytes, int64_t size) {
+    std::FILE* file = FileOps::open(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    const bool same = streamholds(file, bytes, size);
     FileOps::close(file);
     return same;
 }
@@ -112,12 +118,20 @@ bool ReplacementFile::keepifsame(const void* bytes, std::size_t size) {
     if (file_ == nullptr || backup_.empty()) return false;
     struct stat info {};
     if (stat(target_.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || int64_t(info.st_size) != int64_t(size) ||
-        !holds(target_, static_cast<const char*>(bytes), int64_t(size)))
+        !fileholds(target_, static_cast<const char*>(bytes), int64_t(size)))
         return false;
     backedup_ = false;
     unchanged_ = true;
     abandon();
     return true;
+}
+
+bool ReplacementFile::holds(const std::string& bytes) {
+    struct stat own {};
+    if (file_ == nullptr || FileOps::flush(file_) != 0 || fstat(fileno(file_), &own) != 0 ||
+        int64_t(own.st_size) != int64_t(bytes.size()) || FileOps::seek(file_, 0, SEEK_SET) != 0)
+        return false;
+    return streamholds(file_, bytes.data(), int64_t(bytes.size()));
 }
 
 bool ReplacementFile::commit(bool& closeerror) {

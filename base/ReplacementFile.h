@@ -41,6 +41,10 @@ public:
     // file is removed unwritten and the target left as it is (true, and unchanged()); otherwise false
     // and nothing changed.
     bool keepifsame(const void* bytes, std::size_t size);
+    // Before finish(): true when what was written so far is exactly `bytes`, read back from the system
+    // with nothing synced, so that a copy that changes nothing can be abandoned before it costs a sync;
+    // false also when it cannot be read back.
+    bool holds(const std::string& bytes);
     // Closes the file and renames it over the target. False when the data could not be written out
     // (`closeerror` set; the rename is not tried then) or the rename failed (`closeerror` clear).
     bool commit(bool& closeerror);

@@ -133,15 +133,16 @@ bool ApplyToVariants::run(VariantOperation& operation, bool copyback) {
             for (int i = 0; i < operation.warnings().count(); ++i)
                 warnings_.add(path + ": " + operation.warnings().item(i));
             if (!read) return fail(path, operation.errors());
+            // A copy that changes nothing replaces nothing, and is dropped before it is synced.
+            if (wrote && file.copy->holds(file.original)) {
+                file.copy->abandon();
+                continue;
+            }
             if (!wrote || !file.copy->finish()) {
                 if (written.count() == 0) written.add(Texts::format("tools.notemporary", {path, systemerror(errno)}));
                 return fail(path, written);
             }
-            std::string copy;
-            if (!readwholefile(file.copy->temporary(), copy)) {
-                return fail(path, Texts::format("tools.notemporary", {path, systemerror(errno)}));
-            }
-            if (copy != file.original) pending.push_back(std::move(file));
+            pending.push_back(std::move(file));
         }
     }
 

@@ -10,8 +10,6 @@
 
 namespace {
 
-// Style units are half ticks of a variant file; starts and lengths from 510 units mean "continued".
-constexpr uint32_t continuedticks = 2 * notecontinued;
 constexpr int keys = 128;
 constexpr uint64_t microsecondsperminute = 60000000;
 
@@ -107,16 +105,9 @@ void VariantPicture::fromstyle(const StyleReader& reader) {
                 // The conversion leaves the rest of a measure out behind an invalid event.
                 if (e.kind() == StyleEvent::invalid) break;
                 if (e.kind() != StyleEvent::note) continue;
-                const uint32_t start = 2 * static_cast<uint32_t>(e.notestart());
-                const uint32_t len = 2 * static_cast<uint32_t>(e.notelength());
-                if (start < continuedticks && t0 + start < s)
-                    strokes.push_back(Stroke{t0 + start, order++, true, e.key(), e.velocity()});
-                if (len >= continuedticks) continue;
-                if (start == continuedticks)
-                    strokes.push_back(Stroke{t0 + std::min(len, s - t0), order++, false, e.key(), e.velocity()});
-                else if (t0 + start <= s)
-                    strokes.push_back(
-                        Stroke{t0 + start + std::min(len, s - t0 - start), order++, false, e.key(), e.velocity()});
+                const NoteStrokes note = notestrokes(e, t0, s);
+                if (note.on) strokes.push_back(Stroke{note.onat, order++, true, e.key(), e.velocity()});
+                if (note.off) strokes.push_back(Stroke{note.offat, order++, false, e.key(), e.velocity()});
             }
             t0 = s;
         }

@@ -3,9 +3,12 @@
 // lay the bytes out. Times are offsets in style units (1/96 quarter) from the measure start,
 // 9 bits wide.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "vocabulary/StyleVocabulary.h"
 
 class StyleEvent {
 public:
@@ -71,3 +74,35 @@ public:
 private:
     std::array<uint8_t, 4> bytes_{};
 };
+
+// Where a stored note sounds in a variant file, in ticks (two style units each), for a measure that
+// spans t0 to s: its note-on when the note starts in this measure, its note-off when it ends in it. A
+// note that goes on past the measure has no note-off here; one continued from the measure before has
+// no note-on.
+struct NoteStrokes {
+    bool on = false;
+    uint32_t onat = 0;
+    bool off = false;
+    uint32_t offat = 0;
+};
+// Inline: the conversion to a variant file asks this for every note.
+inline NoteStrokes notestrokes(const StyleEvent& note, uint32_t t0, uint32_t s) {
+    // Starts and lengths from 510 units (1020 ticks) on mean "continued" (or unused 511).
+    constexpr uint32_t continuedticks = 2 * notecontinued;
+    const uint32_t start = 2 * static_cast<uint32_t>(note.notestart());
+    const uint32_t len = 2 * static_cast<uint32_t>(note.notelength());
+    NoteStrokes strokes;
+    if (start < continuedticks && t0 + start < s) {
+        strokes.on = true;
+        strokes.onat = t0 + start;
+    }
+    if (len >= continuedticks) return strokes;
+    if (start == continuedticks) {
+        strokes.off = true;
+        strokes.offat = t0 + std::min(len, s - t0);
+    } else if (t0 + start <= s) {
+        strokes.off = true;
+        strokes.offat = t0 + start + std::min(len, s - t0 - start);
+    }
+    return strokes;
+}

@@ -27,8 +27,6 @@ constexpr size_t fileheadmagic = 16;
 constexpr size_t sizedirectorybytes = 24;
 // The set-up messages of a keyboard description are taken into a buffer of this size.
 constexpr size_t midiinitcapacity = 256;
-// Note starts and lengths from 510 units (1020 ticks) on mean "continued" (or unused 511).
-constexpr uint32_t continuedticks = 2 * notecontinued;
 // MIDI data bytes are 7 bits; larger stored values are clipped so the file stays readable.
 constexpr int maxdatabyte = 127;
 // Index of the last track entry in the offset table.
@@ -465,17 +463,9 @@ StyleReader::Walk StyleReader::decodemeasure(const MeasureLocation& location, in
         uint32_t at = t0 + 2 * static_cast<uint32_t>(e.offset());
         switch (e.kind()) {
             case StyleEvent::note: {
-                uint32_t start = 2 * static_cast<uint32_t>(e.notestart());
-                uint32_t len = 2 * static_cast<uint32_t>(e.notelength());
-                int key = e.key();
-                int velocity = e.velocity();
-                if (start < continuedticks && t0 + start < s) queue(t0 + start, 0x90 + channel, key, velocity);
-                if (len >= continuedticks) break;
-                if (start == continuedticks) {
-                    queue(t0 + std::min(len, s - t0), 0x80 + channel, key, velocity);
-                } else if (t0 + start <= s) {
-                    queue(t0 + start + std::min(len, s - t0 - start), 0x80 + channel, key, velocity);
-                }
+                const NoteStrokes strokes = notestrokes(e, t0, s);
+                if (strokes.on) queue(strokes.onat, 0x90 + channel, e.key(), e.velocity());
+                if (strokes.off) queue(strokes.offat, 0x80 + channel, e.key(), e.velocity());
                 break;
             }
             case StyleEvent::control:

@@ -9,8 +9,8 @@
 #include "keyboard/ResourcePath.h"
 #include "style/StyleBuilder.h"
 #include "style/StyleEvent.h"
-#include "vocabulary/StyleVocabulary.h"
 #include "test_styleencoder_files.h"
+#include "vocabulary/StyleVocabulary.h"
 
 namespace {
 

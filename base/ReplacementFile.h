@@ -26,8 +26,6 @@ public:
     // Why there is no file: empty when there is one; else a text such as "not a regular file (a FIFO)",
     // "write protected" or the system's reason.
     const std::string& refused() const { return refused_; }
-    // The file that commit() replaces: the given name, or the end of its chain of links.
-    const std::string& target() const { return target_; }
     // The temporary file's name while there is one.
     const std::string& temporary() const { return temporary_; }
 

@@ -17,13 +17,18 @@ endif()
 
 # A layer library: every .cpp of the calling folder, includes rooted at the project top, linked to the
 # layers below it. A folder without sources yet gives an interface target so its users still configure.
+# OVERRIDDEN_HOOKS: a layer whose virtual hooks every user overrides, so the compiler's guess that a
+# call goes to the default (a test and a branch before each call) never pays.
 function(velmora_layer name)
-  cmake_parse_arguments(arg "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(arg "OVERRIDDEN_HOOKS" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${arg_DEPENDS})
+    if(arg_OVERRIDDEN_HOOKS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -fno-devirtualize-speculatively)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})

@@ -4,6 +4,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wshadow=local)
 endif()
 
+# CI turns warnings into errors, so a new warning cannot land; a developer's build only shows them.
+option(VELMORA_WERROR "Treat compiler warnings as errors" OFF)
+if(VELMORA_WERROR)
+  add_compile_options(-Werror)
+endif()
+
 if(VELMORA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)

@@ -2,6 +2,8 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 CMAKE ?= cmake
+# CI builds the tests with warnings as errors (WERROR=ON); a developer's build only shows them.
+WERROR ?= OFF
 # The release build, configured alike for everything built from it.
 CONFIGURE_RELEASE = $(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_REQUIRE_GUI=ON
 
@@ -53,7 +55,7 @@ test: deps test-unit test-fuzz
 # The player's libraries and Qt are installed for the tests, so a build without them is an error here.
 test-unit:
 	$(CMAKE) -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_REQUIRE_PLAYER=ON \
-	  -DVELMORA_REQUIRE_GUI=ON
+	  -DVELMORA_REQUIRE_GUI=ON -DVELMORA_WERROR=$(WERROR)
 	$(CMAKE) --build build/test -j$(JOBS)
 	ctest --test-dir build/test --output-on-failure -j$(JOBS)
 

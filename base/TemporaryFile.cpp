@@ -40,7 +40,11 @@ std::string besidename(const std::string& path, const std::string& prefix, const
 }
 
 std::string temporaryname(const std::string& near) {
-    return besidename(near, "", "." + randompart() + temporarymark);
+    // Appended in steps: the optimiser warns falsely (-Wrestrict) on a chain of short concatenations.
+    std::string suffix = ".";
+    suffix += randompart();
+    suffix += temporarymark;
+    return besidename(near, "", suffix);
 }
 
 std::FILE* createbeside(const std::string& near, const char* mode, std::string& name) {

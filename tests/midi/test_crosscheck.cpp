@@ -28,9 +28,17 @@ std::vector<std::string> split(const std::string& text, char separator) {
     return parts;
 }
 
+// Bytes in brackets, built in steps (the optimiser warns falsely on "[" + text + "]").
+std::string bracketed(const std::string& hex) {
+    std::string text = "[";
+    text += hex;
+    text += ']';
+    return text;
+}
+
 // Text data in one comparable form: the bytes in hex.
 std::string textfield(const uint8_t* data, int32_t length) {
-    return "[" + hextext(data, size_t(length)) + "]";
+    return bracketed(hextext(data, size_t(length)));
 }
 
 // midicsv quotes text, doubles quotes and backslashes and writes some bytes as \ooo.
@@ -48,7 +56,7 @@ std::string decodequoted(const std::string& field) {
         }
         bytes.push_back(uint8_t(c));
     }
-    return "[" + hextext(bytes) + "]";
+    return bracketed(hextext(bytes));
 }
 
 // One line per event in midicsv's order and wording, text fields in hex.

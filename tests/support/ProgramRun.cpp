@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -80,7 +81,7 @@ ProgramRun runprogram(const std::string& program, const std::vector<std::string>
 
 std::string scratchdir(const std::string& name) {
     // CTest runs every test case as a process of its own, in parallel: each case gets its own folder.
-    std::filesystem::path dir = TEST_TMP_DIR;
+    std::filesystem::path dir = std::filesystem::path(TEST_TMP_ROOT) / program_invocation_short_name;
     if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info())
         dir /= std::string(test->test_suite_name()) + "." + test->name();
     dir /= name;

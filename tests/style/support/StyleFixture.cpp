@@ -1,5 +1,6 @@
 #include "support/StyleFixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -119,9 +120,10 @@ std::vector<uint8_t> StyleFixture::buildstyle(int slot) const {
     };
     for (const auto& track : s.tracks) addlist(track);
     for (const auto& pattern : s.patterns) addlist(pattern);
-    auto head = h.encode();
-    std::vector<uint8_t> out(head.begin(), head.end());
-    out.insert(out.end(), data.begin(), data.end());
+    const auto head = h.encode();
+    std::vector<uint8_t> out(head.size() + data.size());
+    std::copy(head.begin(), head.end(), out.begin());
+    std::copy(data.begin(), data.end(), out.begin() + static_cast<std::ptrdiff_t>(head.size()));
     return out;
 }
 

@@ -160,7 +160,9 @@ void CVelmoraDoc::ShowMessages(const MessageList& messages) {
     std::string text;
     for (int i = 0; i < messages.count(); ++i) {
         const MessageList::Message& m = *messages.at(i);
-        text += (i > 0 ? "\n" : "") + (m.source.empty() ? std::string() : m.source + ": ") + m.text;
+        if (i > 0) text += '\n';
+        if (!m.source.empty()) text += m.source + ": ";
+        text += m.text;
     }
     host_.showmessage(text);
 }

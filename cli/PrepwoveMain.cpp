@@ -202,14 +202,10 @@ int renumber(const PreparationTarget& target, const std::vector<std::string>& ar
             complain("prepwove.pairtwice", {from});
             return prepwovefailed;
         }
-        // A pair the channel filter leaves out would silently do nothing.
-        if (!target.channelselected(from - 1)) {
-            complain("prepwove.pairunselected", {from});
-            return prepwovefailed;
-        }
         named[static_cast<std::size_t>(from - 1)] = true;
         targets[static_cast<std::size_t>(from - 1)] = to - 1;
     }
+    // Pairs for channels that -channel does not select are simply not applied: only selected channels move.
     ChannelRenumberer operation(targets, target.channelfilter);
     return runoperation(target, operation);
 }

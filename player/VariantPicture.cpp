@@ -93,23 +93,16 @@ void VariantPicture::fromstyle(const StyleReader& reader) {
     for (int track = 0; track < styletracks; ++track) {
         std::vector<Stroke> strokes;
         uint32_t order = 0;
-        uint32_t t0 = 0;
-        for (int m = 0; m < reader.variantmeasures(); ++m) {
-            const MeasureLocation location = reader.findmeasure(track, m);
-            if (!location.found()) continue;
-            const Meter meter = metersignature(location.metercode());
-            const uint32_t s = t0 + static_cast<uint32_t>(measureticks(meter.numerator, meter.denominator));
-            const size_t end = location.end();
-            for (size_t k = location.event + 1; k < end; ++k) {
-                const StyleEvent e = location.block->event(k);
-                // The conversion leaves the rest of a measure out behind an invalid event.
-                if (e.kind() == StyleEvent::invalid) break;
+        StyleReader::TrackPlay play(reader, track);
+        StyleReader::PlayedMeasure measure;
+        while (play.next(measure)) {
+            for (size_t k = measure.location.event + 1; k < measure.played; ++k) {
+                const StyleEvent e = measure.location.block->event(k);
                 if (e.kind() != StyleEvent::note) continue;
-                const NoteStrokes note = notestrokes(e, t0, s);
+                const NoteStrokes note = notestrokes(e, measure.start, measure.end);
                 if (note.on) strokes.push_back(Stroke{note.onat, order++, true, e.key(), e.velocity()});
                 if (note.off) strokes.push_back(Stroke{note.offat, order++, false, e.key(), e.velocity()});
             }
-            t0 = s;
         }
         // The conversion writes a track's events sorted by time, in decode order among equal times.
         std::sort(strokes.begin(), strokes.end(), [](const Stroke& a, const Stroke& b) {

@@ -16,19 +16,21 @@ int64_t filelength(const std::string& path) {
     return FileOps::tell(file.get());
 }
 
-// The events of the loaded variant's track, and what its borrowed measures would take inline.
+// The events the conversion plays of the loaded variant's track, the bytes the track stores, and what
+// its stored measures borrowed from patterns would take inline.
 void counttrack(const StyleReader& reader, int track, VariantReport& variant, int& borrowedbytes) {
     const EventBlock& block = reader.track(track);
     variant.bytes[static_cast<size_t>(track)] = static_cast<int>(block.length());
     int events = 0;
+    StyleReader::TrackPlay play(reader, track);
+    StyleReader::PlayedMeasure measure;
+    while (play.next(measure)) events += static_cast<int>(measure.playedevents());
+    variant.events[static_cast<size_t>(track)] = events;
     for (int m = 0; m < block.measures(); ++m) {
         const MeasureLocation location = reader.findmeasure(track, m);
-        if (!location.found()) continue;
-        const int count = static_cast<int>(location.end() - location.event - 1);
-        events += count;
-        if (location.block != &block) borrowedbytes += 4 * count;
+        if (location.found() && location.block != &block)
+            borrowedbytes += 4 * static_cast<int>(location.end() - location.event - 1);
     }
-    variant.events[static_cast<size_t>(track)] = events;
 }
 
 // Walks the offset table as the reader does: the bytes and count of the patterns stored behind the tracks.

@@ -24,8 +24,9 @@ struct VariantReport {
     int chordvariation = 0;
     int key = 0;       // keycode
     int measures = 0;  // as the conversion sees them: 0 when all six tracks are empty
-    // Events each track plays (those of measures borrowed from patterns included; measure and end
-    // events not counted), and the bytes each track stores in the slot.
+    // Events each track plays, counted by the conversion's own walk (StyleReader::TrackPlay: the
+    // variant's measures only, those borrowed from patterns included, each up to an invalid event;
+    // measure and end events not counted), and the bytes each track stores in the slot.
     std::array<int, styletracks> events{};
     std::array<int, styletracks> bytes{};
     // Chord types (0 to 19) that play this chord variation.

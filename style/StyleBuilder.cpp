@@ -229,7 +229,17 @@ bool StyleBuilder::addnote(int variant, int track, bool started, uint32_t sm, ui
     if (!stopped) {
         em = sm;
         eo = notecontinued;
+    } else if (started && em == sm) {
+        // One piece: it holds the note's start and length, so only a length past the field is cut.
+        if (eo > so + maxnotelength) {
+            report(variant, track, em,
+                   "note ending at unit " + std::to_string(eo) + " of the measure cut to unit " +
+                       std::to_string(so + maxnotelength) + ": notes must be shorter than " +
+                       std::to_string(notecontinued) + " units");
+            eo = so + maxnotelength;
+        }
     } else if (eo > maxnoteoffset) {
+        // The last piece of a note from an earlier measure holds its end as an offset.
         report(variant, track, em,
                "note ending at unit " + std::to_string(eo) + " of the measure cut to unit " +
                    std::to_string(maxnoteoffset) + ": offsets must stay below unit " + std::to_string(notecontinued));
@@ -240,8 +250,11 @@ bool StyleBuilder::addnote(int variant, int track, bool started, uint32_t sm, ui
     if (sm > em) return false;
     for (uint32_t i = sm; i <= em; ++i) {
         const uint32_t s = i == sm ? so : notecontinued;
-        const uint32_t e = i == em ? eo : notecontinued;
-        const uint32_t len = (s != notecontinued && e != notecontinued) ? e - s : e;
+        // A piece that goes on past its measure has the length 510; the last one holds its end, as an
+        // offset when the note came from an earlier measure. The end of a one-piece note may itself be
+        // 510 or 511 in a long measure, so it is not taken for the mark.
+        uint32_t len = notecontinued;
+        if (i == em && stopped) len = s == notecontinued ? eo : eo - s;
         list.addevent(i, StyleEvent::makenote(static_cast<int>(s), velocity, static_cast<int>(len), key));
         ++storedevents_;
     }

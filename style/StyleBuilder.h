@@ -37,6 +37,9 @@ public:
     static constexpr uint32_t maxvariantmeasures = 255;
     // Highest start offset a note can have: 510 and 511 mark pieces continued across a barline.
     static constexpr uint32_t maxnoteoffset = notecontinued - 1;
+    // Longest length a note piece can hold, for the same reason; in a measure longer than that a note
+    // may end past unit 509 and still fit.
+    static constexpr uint32_t maxnotelength = notecontinued - 1;
     // Offsets are 9 bits wide.
     static constexpr uint32_t maxeventoffset = StyleEvent::maxoffset;
     // A style of 65535 bytes holds no more 4-byte events than this besides its header: a variant file

@@ -245,7 +245,7 @@ bool StyleReader::read() {
     for (auto& t : tracks_) t.clear();
     for (auto& p : patterns_) p.clear();
     patternused_ = {};
-    patternmeasuresknown_ = {};
+    for (auto& measures : patternmeasures_) measures.clear();
     if (!opened_) return fail("no style file open");
 
     if (!loadstyle()) return false;
@@ -312,6 +312,7 @@ bool StyleReader::read() {
         if (patternused_[p]) {
             cursor.seek(d);
             patterns_[p].load(cursor, e - d);
+            findpatternmeasures(p);
         }
         d = e;
     }
@@ -402,10 +403,8 @@ void StyleReader::queue(uint32_t time, int status, int data1, int data2) {
         Pending{time, static_cast<uint8_t>(status), {static_cast<uint8_t>(data1), static_cast<uint8_t>(data2)}});
 }
 
-const std::vector<int32_t>& StyleReader::patternmeasures(int p) {
+void StyleReader::findpatternmeasures(int p) {
     std::vector<int32_t>& measures = patternmeasures_[static_cast<size_t>(p)];
-    if (patternmeasuresknown_[static_cast<size_t>(p)]) return measures;
-    patternmeasuresknown_[static_cast<size_t>(p)] = true;
     measures.clear();
     const Pattern& pattern = patterns_[static_cast<size_t>(p)];
     for (size_t k = 0; k < pattern.eventcount(); ++k) {
@@ -413,14 +412,13 @@ const std::vector<int32_t>& StyleReader::patternmeasures(int p) {
         if (e.isend()) break;
         if (e.ismeasure()) measures.push_back(e.isreference() ? -1 : static_cast<int32_t>(k));
     }
-    return measures;
 }
 
 // The measures of a track one after the other, each as findmeasure() of its number finds it: one walk
 // over the track instead of a search from its start for every measure.
 class StyleReader::MeasureWalk {
 public:
-    MeasureWalk(StyleReader& reader, const EventBlock& track) : reader_(reader), track_(track) {}
+    MeasureWalk(const StyleReader& reader, const EventBlock& track) : reader_(reader), track_(track) {}
 
     // The location of measure 0 at the first call, of measure 1 at the next, and so on.
     MeasureLocation next() {
@@ -445,25 +443,56 @@ public:
     }
 
 private:
-    StyleReader& reader_;
+    const StyleReader& reader_;
     const EventBlock& track_;
     size_t k_ = 0;  // the next event to look at
     int run_ = 0;   // place inside the current run of pattern measures
 };
 
-StyleReader::Walk StyleReader::decodemeasure(const MeasureLocation& location, int channel, uint32_t t0, uint32_t s) {
-    const EventBlock& block = *location.block;
-    // The measure's events run up to the next measure event, the end event or the end of the data
-    // (location.end()); they are looked at once, through one pointer.
+StyleReader::TrackPlay::TrackPlay(const StyleReader& reader, int track)
+    : walk_(std::make_unique<MeasureWalk>(reader, reader.track(track))), measures_(reader.variantmeasures()) {}
+
+StyleReader::TrackPlay::~TrackPlay() = default;
+
+bool StyleReader::TrackPlay::next(PlayedMeasure& measure) {
+    while (measure_ < measures_) {
+        ++measure_;
+        const MeasureLocation location = walk_->next();
+        if (!location.found()) continue;
+        const Meter meter = metersignature(location.metercode());
+        measure.location = location;
+        measure.start = time_;
+        measure.end = time_ + static_cast<uint32_t>(measureticks(meter.numerator, meter.denominator));
+        time_ = measure.end;
+        // The measure's events up to the next measure or end event, the end of the data, or the first
+        // invalid event.
+        const EventBlock& block = *location.block;
+        measure.played = location.event + 1;
+        measure.stoppedbyinvalid = false;
+        for (; measure.played < block.eventcount(); ++measure.played) {
+            const StyleEvent::Kind kind = block.event(measure.played).kind();
+            if (kind == StyleEvent::measure || kind == StyleEvent::end) break;
+            if (kind == StyleEvent::invalid) {
+                measure.stoppedbyinvalid = true;
+                break;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+StyleReader::Walk StyleReader::decodemeasure(const PlayedMeasure& measure, int channel) {
+    const EventBlock& block = *measure.location.block;
+    const uint32_t t0 = measure.start;
+    // The played events are looked at once, through one pointer.
     const uint8_t* bytes = block.data().data();
-    const size_t count = block.eventcount();
-    for (size_t k = location.event + 1; k < count; ++k) {
+    for (size_t k = measure.location.event + 1; k < measure.played; ++k) {
         StyleEvent e(bytes + 4 * k);
-        if (e.ismeasure() || e.isend()) break;
         uint32_t at = t0 + 2 * static_cast<uint32_t>(e.offset());
         switch (e.kind()) {
             case StyleEvent::note: {
-                const NoteStrokes strokes = notestrokes(e, t0, s);
+                const NoteStrokes strokes = notestrokes(e, t0, measure.end);
                 if (strokes.on) queue(strokes.onat, 0x90 + channel, e.key(), e.velocity());
                 if (strokes.off) queue(strokes.offat, 0x80 + channel, e.key(), e.velocity());
                 break;
@@ -492,19 +521,20 @@ StyleReader::Walk StyleReader::decodemeasure(const MeasureLocation& location, in
             }
             case StyleEvent::measure:
             case StyleEvent::end:
-                return Walk::ok;  // not reached: the walk ends before them
             case StyleEvent::invalid:
-                if (invalidreported_) return Walk::skipped;
-                invalidreported_ = true;
-                if (stoponinvalid_) {
-                    messages_.add("one or more tracks are not valid");
-                    return Walk::stop;
-                }
-                reportinvalidevent(e);
-                return Walk::skipped;
+                break;  // not reached: the played events end before them
         }
     }
-    return Walk::ok;
+    if (!measure.stoppedbyinvalid) return Walk::ok;
+    // The rest of the measure is left out behind an invalid event; the first one is reported.
+    if (invalidreported_) return Walk::skipped;
+    invalidreported_ = true;
+    if (stoponinvalid_) {
+        messages_.add("one or more tracks are not valid");
+        return Walk::stop;
+    }
+    reportinvalidevent(block.event(measure.played));
+    return Walk::skipped;
 }
 
 void StyleReader::writeconductor(MidiWriter& w, int chosen) {
@@ -576,18 +606,13 @@ bool StyleReader::writetrack(MidiWriter& w, int track) {
     puttext(w, 6, "end-init " + std::to_string(channel + 1));
 
     pending_.clear();
-    uint32_t t0 = 0;
-    MeasureWalk walk(*this, tracks_[static_cast<size_t>(track)]);
-    for (int m = 0; m < variantmeasures_; ++m) {
-        MeasureLocation location = walk.next();
-        if (!location.found()) continue;
-        Meter meter = metersignature(location.metercode());
-        uint32_t s = t0 + static_cast<uint32_t>(measureticks(meter.numerator, meter.denominator));
-        if (decodemeasure(location, channel, t0, s) == Walk::stop) {
+    TrackPlay play(*this, track);
+    PlayedMeasure measure;
+    while (play.next(measure)) {
+        if (decodemeasure(measure, channel) == Walk::stop) {
             pending_.clear();
             return false;
         }
-        t0 = s;
     }
     sortbytime(pending_);
     w.timedmessages(pending_.data(), pending_.size());

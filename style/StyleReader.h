@@ -118,6 +118,43 @@ public:
     // Measure m of a track of the loaded variant (see findmeasure of EventBlock.h).
     MeasureLocation findmeasure(int track, int m) const;
 
+    // A measure of a track as the conversion to a variant file plays it.
+    struct PlayedMeasure {
+        MeasureLocation location;  // its measure event and the block that holds it
+        uint32_t start = 0;        // ticks from the start of the track
+        uint32_t end = 0;          // start + the length of the measure's own meter
+        // Behind the last event played: the measure's end, or its first invalid event, where the
+        // conversion stops the measure.
+        size_t played = 0;
+        bool stoppedbyinvalid = false;
+
+        size_t playedevents() const { return played - location.event - 1; }
+    };
+
+private:
+    class MeasureWalk;
+
+public:
+    // The measures of a track of the loaded variant one after the other as the conversion plays them:
+    // measures 0 to variantmeasures() − 1 of the header, each found as findmeasure() finds it. A
+    // measure that is not found is passed over and takes no time. Conversion, report and picture all
+    // walk a track through this one class. The reader must outlive it and stay unchanged.
+    class TrackPlay {
+    public:
+        TrackPlay(const StyleReader& reader, int track);
+        ~TrackPlay();
+        TrackPlay(const TrackPlay&) = delete;
+        TrackPlay& operator=(const TrackPlay&) = delete;
+        // The next measure played; false after the last.
+        bool next(PlayedMeasure& measure);
+
+    private:
+        std::unique_ptr<MeasureWalk> walk_;
+        int measure_ = 0;
+        int measures_ = 0;
+        uint32_t time_ = 0;
+    };
+
     // True once an invalid track event has been reported by this reader. One reader serves a whole
     // extraction (choosevariant), so the report comes once per extraction; reset() clears it.
     bool invalideventreported() const { return invalidreported_; }
@@ -142,13 +179,13 @@ private:
     // stopping anything.
     bool mapprogramwith(const std::string& sourcepath, const std::string& targetpath, int bank, int program,
                         MidiProgram& result);
-    Walk decodemeasure(const MeasureLocation& location, int channel, uint32_t t0, uint32_t s);
+    Walk decodemeasure(const PlayedMeasure& measure, int channel);
     void writeconductor(MidiWriter& writer, int chosen);
     bool writetrack(MidiWriter& writer, int track);
     // The measure events of pattern p in order up to its end event: the index of each inline one, -1
-    // for a reference (which a pattern cannot resolve); worked out at the first request after read().
-    const std::vector<int32_t>& patternmeasures(int p);
-    class MeasureWalk;
+    // for a reference (which a pattern cannot resolve); worked out by read() for every pattern used.
+    const std::vector<int32_t>& patternmeasures(int p) const { return patternmeasures_[static_cast<size_t>(p)]; }
+    void findpatternmeasures(int p);
 
     MessageList messages_;
     MessageList notices_;
@@ -184,7 +221,6 @@ private:
     std::array<bool, stylepatterns> patternused_{};
     std::vector<Pending> pending_;
     std::array<std::vector<int32_t>, stylepatterns> patternmeasures_;
-    std::array<bool, stylepatterns> patternmeasuresknown_{};
     // writemidi(): the description files of the style's keyboard and of the output keyboard.
     std::string sourcepath_;
     std::string targetpath_;

@@ -132,7 +132,6 @@ TEST(Prepwove, BadArgumentsAreRefusedAndTouchNoFile) {
         {{"d_", "renumber", "10:17"}, "invalid channel pair 10:17: FROM:TO with channels 1 to 16 expected"},
         {{"d_", "renumber", "10-11"}, "invalid channel pair 10-11: FROM:TO with channels 1 to 16 expected"},
         {{"d_", "renumber", "13:14", "13:12"}, "channel 13 is named twice"},
-        {{"-channel", "12", "d_", "renumber", "10:11"}, "channel 10 is not selected by -channel"},
         {{"d_", "replace", "missing.rpl"}, "cannot read the replacement list missing.rpl"},
         {{"d_", "replace", "empty.rpl"}, "the replacement list empty.rpl holds no replacement"},
         {{"d_", "lengths"}, "lengths needs either -percent or -increment"},

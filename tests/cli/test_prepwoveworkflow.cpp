@@ -173,6 +173,33 @@ TEST(PrepwoveWorkflow, TheCheckFindsNothingInCleanFilesAndEachPlantedFault) {
             "Fehler: 1   Warnungen: 4"}));
 }
 
+TEST(PrepwoveWorkflow, ThePairsOfChannelsTheFilterLeavesOutAreNotApplied) {
+    const std::string dir = scratchdir("renumberfilter");
+    const std::string prefix = extract(dir, std::string(RESOURCE_DIR) + "/demo.sty", "d_");
+    std::map<std::string, std::vector<Note>> before;
+    for (const char* code : allcodes) before[code] = notesof(prefix + code + ".mid");
+    ASSERT_FALSE(onchannel(before["v11"], 10).empty());
+    ASSERT_FALSE(onchannel(before["v11"], 12).empty());
+
+    ProgramRun run = prepwove({"-channel", "12", "d_", "renumber", "10:11", "12:13"}, dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(linesof(run.out).back(), "36 files changed");
+    for (const char* code : allcodes) {
+        SCOPED_TRACE(code);
+        const std::vector<Note>& old = before[code];
+        const std::vector<Note> now = notesof(prefix + code + ".mid");
+        // The bass joins Acc1 on channel 13; the drums stay where they were.
+        EXPECT_EQ(onchannel(now, 12), std::vector<Note>{});
+        std::vector<Note> acc1 = onchannel(old, 13);
+        const std::vector<Note> bass = aschannel(onchannel(old, 12), 13);
+        acc1.insert(acc1.end(), bass.begin(), bass.end());
+        std::sort(acc1.begin(), acc1.end());
+        EXPECT_EQ(onchannel(now, 13), acc1);
+        EXPECT_EQ(onchannel(now, 10), onchannel(old, 10));
+        EXPECT_EQ(onchannel(now, 11), onchannel(old, 11));
+    }
+}
+
 TEST(PrepwoveWorkflow, EveryPreparationShowsInTheStyleItIsPackedInto) {
     const std::string dir = scratchdir("prepared");
     const std::string prefix = extract(dir, std::string(RESOURCE_DIR) + "/demo.sty", "d_");

@@ -258,6 +258,9 @@ void PrepareDialogsTest::channelsAreRenumberedAfterTheQuestionOfTheirDialog() {
     QCOMPARE(dialog.m_nProcessed, 6);
     QCOMPARE(matching(eventsof(file(0)), "noteon 11 "), Lines{});
     QCOMPARE(matching(eventsof(file(0)), "noteon 2 ").size(), bass.size());
+    // The drums' choice is not applied, and that is no failure.
+    QCOMPARE(matching(eventsof(file(0)), "noteon 9 "), drums);
+    QCOMPARE(host_.messages, std::vector<std::string>{});
     QCOMPARE(matching(eventsof(file(0)), "noteon 9 "), drums);
     // Var2 was not chosen.
     QVERIFY(!matching(eventsof(file(6)), "noteon 11 ").empty());

@@ -285,6 +285,46 @@ TEST(Styleinfo, SharingSavesWhatTheBorrowedMeasuresWouldTakeInline) {
     EXPECT_EQ(s["variants"][1]["events"]["Drum"].integer(), 0);
 }
 
+TEST(Styleinfo, EventsAreThoseTheConversionPlays) {
+    // Var1 CV1: the header gives no measure, so its drum note plays nowhere. Var1 CV2: an invalid event
+    // after the bass's first note ends that measure. Var1 CV3: the header gives one of the two measures.
+    const std::string dir = scratchdir("played");
+    StyleFixture fixture;
+    TrackBytes drum;
+    drum.measure().note(0, 100, 96, 36).end();
+    fixture.settrack(0, 0, 0, 0, drum);
+    fixture.header(0).variantmeasures[0] = 0;
+    TrackBytes bass;
+    bass.measure().note(0, 100, 96, 36).raw(0, 0x00, 0, 0).note(96, 100, 96, 38).measure().note(0, 100, 96, 40).end();
+    fixture.settrack(0, 0, 1, 2, bass);
+    TrackBytes acc;
+    acc.measure().note(0, 100, 96, 60).note(96, 100, 96, 62).measure().note(0, 100, 96, 64).end();
+    fixture.settrack(0, 0, 2, 3, acc);
+    fixture.header(0).variantmeasures[2] = 1;
+    ASSERT_TRUE(fixture.write(dir + "/played.sty"));
+
+    const Json json = styleinfojson({"-json", "played.sty", "0"}, dir);
+    const Json& variants = json["styles"][0]["variants"];
+    EXPECT_EQ(variants[0]["events"]["Drum"].integer(), 0);
+    EXPECT_EQ(variants[1]["events"]["Bass"].integer(), 1 + 1);
+    EXPECT_EQ(variants[2]["events"]["Acc1"].integer(), 2);
+
+    // What outwove writes of the same variants: the notes counted above and no other.
+    ProgramRun out = runprogram("outwove", {"-o", "p_", "played.sty"}, dir);
+    ASSERT_EQ(out.status, 0) << out.out << out.err;
+    const struct {
+        const char* file;
+        int chunk;
+        size_t notes;
+    } written[] = {{"p_v11.mid", 2, 0}, {"p_v12.mid", 4, 2}, {"p_v13.mid", 5, 2}};
+    for (const auto& w : written) {
+        size_t notes = 0;
+        for (const std::string& line : chunklines(dumpmidi(dir + "/" + w.file), w.chunk))
+            notes += line.find(" noteon ") != std::string::npos;
+        EXPECT_EQ(notes, w.notes) << w.file;
+    }
+}
+
 TEST(Styleinfo, BadFilesGetTheMessagesAndStatusOfOutwove) {
     struct Case {
         std::string name;

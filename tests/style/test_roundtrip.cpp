@@ -410,3 +410,27 @@ TEST_F(RoundTrip, HandMadeStyleWithPatternReferencesAndMixedMeters) {
     const StyleEvent first = r.track(0).event(0);
     EXPECT_TRUE(first.isreference());
 }
+
+TEST_F(RoundTrip, MeasuresLongerThanFiveQuartersKeepEveryNoteTheFieldsHold) {
+    // 6/4 and 12/8 measures last 576 units, 7/4 672, 16/8 768: a note may start up to unit 509 and last
+    // up to 509 units, so it may end well past unit 509 and still be kept as it is.
+    StyleFixture f;
+    f.header(0).meter = 21;
+    f.header(0).trackbank = {2, 2, 0, 0, 0, 0};
+    TrackBytes bass;
+    bass.measure(21).note(100, 90, 450, 40).note(509, 90, 66, 43).note(0, 90, 509, 28);
+    // The first note ends on the barline; the last runs on to unit 509 of the next measure.
+    bass.measure(22).note(300, 90, 372, 41).note(20, 90, 509, 45).note(400, 90, 510, 47);
+    bass.measure(43).note(510, 90, 509, 47).note(60, 90, 500, 36).end();
+    f.settrack(0, 0, 0, 2, bass);
+    // 12/8 and 16/8 (768 units) in another variant.
+    TrackBytes drums;
+    drums.measure(43).note(0, 100, 10, 36).note(500, 100, 76, 38);
+    drums.measure(47).note(509, 100, 259, 36).note(0, 100, 509, 42).note(300, 100, 468, 46).end();
+    f.settrack(0, 3, 5, 0, drums);
+    const std::string original = path("long.sty");
+    ASSERT_TRUE(f.write(original));
+    extract(original, 0, path("l"));
+    ASSERT_TRUE(pack(path("l"), path("longpacked.sty"), 0));
+    expectsamecontent(original, 0, path("longpacked.sty"), 0);
+}

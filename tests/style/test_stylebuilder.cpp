@@ -127,9 +127,61 @@ TEST(StyleBuilder, VelocityIsStoredEvenAndKeyAndLengthShareAByte) {
     EXPECT_EQ(e.velocity(), 100);
     EXPECT_EQ(e.key(), 127);
     EXPECT_EQ(e.notestart(), 300);
-    // An end of 560 does not fit: it is cut to 509, so the length is 209.
-    EXPECT_EQ(e.notelength(), 209);
-    EXPECT_EQ(b.messages().count(), 1);
+    // Its length of 260 needs bit 8, which shares the last byte with the key.
+    EXPECT_EQ(e.notelength(), 260);
+    EXPECT_EQ(e.byte(3), 127 * 2 + 1);
+    EXPECT_EQ(b.messages().count(), 0);
+}
+
+TEST(StyleBuilder, InLongMeasuresOnlyWhatTheFieldsCannotHoldIsCutOrLeftOut) {
+    // Measures of a 7/4 variant (672 units): a start and a length each hold 0 to 509.
+    struct Case {
+        const char* what;
+        uint32_t sm, so, em, eo;
+        std::vector<Placed> events;
+        const char* message;  // "" when the note is kept as it is
+    };
+    const Case cases[] = {
+        {"ends past unit 509", 0, 100, 0, 550, {{0, note(100, 450)}}, ""},
+        {"ends at unit 510, the mark of a note running on", 0, 100, 0, 510, {{0, note(100, 410)}}, ""},
+        {"ends at unit 511", 0, 2, 0, 511, {{0, note(2, 509)}}, ""},
+        {"latest start, to the barline", 0, 509, 0, 672, {{0, note(509, 163)}}, ""},
+        {"longest length", 0, 0, 0, 509, {{0, note(0, 509)}}, ""},
+        {"longest length, ending past unit 509", 0, 150, 0, 659, {{0, note(150, 509)}}, ""},
+        {"length past 509",
+         0,
+         10,
+         0,
+         600,
+         {{0, note(10, 509)}},
+         "Var1 CV1, track Bass, measure 1: note ending at unit 600 of the measure cut to unit 519: notes must be "
+         "shorter than 510 units"},
+        {"last piece ending past unit 509",
+         0,
+         300,
+         1,
+         600,
+         {{0, note(300, 510)}, {1, note(510, 509)}},
+         "Var1 CV1, track Bass, measure 2: note ending at unit 600 of the measure cut to unit 509: offsets must stay "
+         "below unit 510"},
+        {"start past 509",
+         1,
+         520,
+         1,
+         560,
+         {},
+         "Var1 CV1, track Bass, measure 2: note starting at unit 520 of the measure left out: notes must start "
+         "below unit 510"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StyleBuilder b;
+        b.addnote(0, bass, true, c.sm, c.so, true, c.em, c.eo, 100, 60);
+        EXPECT_TRUE(sameevents(eventsof(b.tracklist(0, bass)), c.events));
+        const std::string message = b.messages().count() > 0 ? b.messages().item(0) : "";
+        EXPECT_EQ(message, c.message);
+        EXPECT_LE(b.messages().count(), 1);
+    }
 }
 
 TEST(StyleBuilder, OffsetsBeyondNineBitsAreReportedNotWrapped) {

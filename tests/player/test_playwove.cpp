@@ -21,18 +21,24 @@ const std::string usagetext =
     "-wav out.wav\trender into a WAV file instead, without any audio device\n"
     "-soundfont file.sf2\tGeneral MIDI SoundFont of the built-in synthesizer (default: the system's)\n"
     "-audio driver[:device]\taudio output of the built-in synthesizer (default: the library's)\n"
-    "-list\tlist the MIDI output ports\n";
+    "-list\tlist the MIDI output ports\n"
+    "--\tend of the options: a file name may begin with \"-\"\n";
 
 }  // namespace
 
 TEST(Playwove, UsageWithoutFileOrWithHelp) {
     const std::string dir = scratchdir("usage");
+    // Without a file the usage is an error message; asked for, it is the result.
     const ProgramRun none = runprogram("playwove", {}, dir);
-    EXPECT_EQ(none.out, usagetext);
+    EXPECT_EQ(none.err, usagetext);
+    EXPECT_EQ(none.out, "");
     EXPECT_NE(none.status, 0);
-    const ProgramRun help = runprogram("playwove", {"x.mid", "-h"}, dir);
-    EXPECT_EQ(help.out, usagetext);
-    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"-h", "--help"}) {
+        const ProgramRun help = runprogram("playwove", {"x.mid", option}, dir);
+        EXPECT_EQ(help.out, usagetext) << option;
+        EXPECT_EQ(help.err, "") << option;
+        EXPECT_EQ(help.status, 0) << option;
+    }
 }
 
 TEST(Playwove, RendersLoopsIntoAWavFile) {
@@ -41,8 +47,8 @@ TEST(Playwove, RendersLoopsIntoAWavFile) {
     // Fill1 CV1 of the demo: one 4/4 measure at 104 beats per minute.
     const ProgramRun run = runprogram("playwove", {"g_f11.mid", "-loop", "4", "-wav", "f11.wav"}, dir);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "wrote f11.wav: 4 loops of 1 measures, 9.231 seconds\n");
+    EXPECT_EQ(run.out, "wrote f11.wav: 4 loops of 1 measures, 9.231 seconds\n");
+    EXPECT_EQ(run.err, "");
     Wav audio;
     ASSERT_TRUE(readwav(dir + "/f11.wav", audio));
     EXPECT_NEAR(double(audio.frames()), 4 * 4 * 0.576923 * audio.rate, 1.0);
@@ -52,6 +58,12 @@ TEST(Playwove, RendersLoopsIntoAWavFile) {
     Wav one;
     ASSERT_TRUE(readwav(dir + "/one.wav", one));
     EXPECT_NEAR(double(one.frames()), 4 * 0.576923 * one.rate, 1.0);
+
+    // After "--" a file name that begins with "-" is a file.
+    std::filesystem::copy_file(dir + "/g_f11.mid", dir + "/-d.mid");
+    const ProgramRun dashed = runprogram("playwove", {"-wav", "d.wav", "--", "-d.mid"}, dir);
+    EXPECT_EQ(dashed.status, 0) << dashed.out << dashed.err;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/d.wav"));
 }
 
 TEST(Playwove, FailuresAreMessagesAndLeaveNoFile) {
@@ -64,15 +76,15 @@ TEST(Playwove, FailuresAreMessagesAndLeaveNoFile) {
         std::string err;
     };
     const Case cases[] = {
-        {"missing file", {"none.mid", "-wav", "x.wav"}, "none.mid: cannot open MIDI file\n", ""},
+        {"missing file", {"none.mid", "-wav", "x.wav"}, "", "none.mid: cannot open MIDI file\n"},
         {"missing SoundFont",
          {"g_v11.mid", "-wav", "x.wav", "-soundfont", "none.sf2"},
-         "built-in synthesizer: SoundFont none.sf2 not found\n",
-         ""},
+         "",
+         "built-in synthesizer: SoundFont none.sf2 not found\n"},
         {"no folder to write to",
          {"g_v11.mid", "-wav", "no/x.wav"},
-         "no/x.wav: cannot create WAV file, probably wrong path\n",
-         ""},
+         "",
+         "no/x.wav: cannot create WAV file, probably wrong path\n"},
         {"bad loop count",
          {"g_v11.mid", "-loop", "0", "-wav", "x.wav"},
          "",
@@ -98,18 +110,18 @@ TEST(Playwove, PlayingWithoutADeviceOrPortEndsWithAMessage) {
     // One loop of a one-measure fill: plays for about two seconds where there is a device.
     const ProgramRun synth = runprogram("playwove", {"g_f11.mid", "-loop", "1"}, dir);
     if (synth.status != 0) {
-        EXPECT_EQ(synth.out.rfind("built-in synthesizer: no audio device: ", 0), 0u) << synth.out;
+        EXPECT_EQ(synth.err.rfind("built-in synthesizer: no audio device: ", 0), 0u) << synth.err;
     } else {
-        EXPECT_NE(synth.err.find("playing g_f11.mid on built-in synthesizer: 1 measures"), std::string::npos);
+        EXPECT_NE(synth.out.find("playing g_f11.mid on built-in synthesizer: 1 measures"), std::string::npos);
     }
 
     const ProgramRun port = runprogram("playwove", {"g_f11.mid", "-loop", "1", "-port", "no port is called so"}, dir);
     EXPECT_NE(port.status, 0);
-    EXPECT_EQ(port.out.rfind("no port is called so: ", 0), 0u) << port.out;
+    EXPECT_EQ(port.err.rfind("no port is called so: ", 0), 0u) << port.err;
 
     const ProgramRun list = runprogram("playwove", {"-list"}, dir);
     if (list.status != 0) {
-        EXPECT_EQ(list.out.rfind("MIDI output ports: ", 0), 0u) << list.out;
+        EXPECT_EQ(list.err.rfind("MIDI output ports: ", 0), 0u) << list.err;
     }
 }
 
@@ -120,13 +132,13 @@ TEST(Playwove, CtrlCStopsPlayingUntilStopped) {
     StartedProgram started = startprogram("playwove", {"g_v11.mid", "-audio", "alsa:null"}, dir);
     ASSERT_GE(started.pid, 0);
     // Once it says it plays, Ctrl+C.
-    for (int i = 0; i < 500 && readfile(started.errpath).find("until Ctrl+C") == std::string::npos; ++i) usleep(10000);
-    const bool playing = readfile(started.errpath).find("until Ctrl+C") != std::string::npos;
+    for (int i = 0; i < 500 && readfile(started.outpath).find("until Ctrl+C") == std::string::npos; ++i) usleep(10000);
+    const bool playing = readfile(started.outpath).find("until Ctrl+C") != std::string::npos;
     kill(started.pid, SIGINT);
     const ProgramRun run = waitprogram(started);
-    if (!playing && run.out.find("no audio device") != std::string::npos) GTEST_SKIP() << run.out;
+    if (!playing && run.err.find("no audio device") != std::string::npos) GTEST_SKIP() << run.err;
     ASSERT_TRUE(playing) << run.out << run.err;
     ASSERT_GE(run.status, 0) << "ended by signal " << run.signal << " instead of stopping";
-    EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(run.err, "playing g_v11.mid on built-in synthesizer: 2 measures, 4.615 seconds a loop, until Ctrl+C\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "playing g_v11.mid on built-in synthesizer: 2 measures, 4.615 seconds a loop, until Ctrl+C\n");
 }

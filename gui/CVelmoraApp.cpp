@@ -188,6 +188,7 @@ PlayerChoice CVelmoraApp::playerchoice() const {
         if (output == known.name) choice.output = known.output;
     choice.port = GetProfileString("MIDI", "MIDIPort", "");
     choice.soundfont = GetProfileString("MIDI", "SoundFont", "");
+    choice.audiodriver = GetProfileString("MIDI", "AudioDriver", "");
     return choice;
 }
 
@@ -196,6 +197,7 @@ void CVelmoraApp::setplayerchoice(const PlayerChoice& choice) {
         if (choice.output == known.output) WriteProfileString("MIDI", "MIDIOutput", known.name);
     WriteProfileString("MIDI", "MIDIPort", choice.port);
     WriteProfileString("MIDI", "SoundFont", choice.soundfont);
+    WriteProfileString("MIDI", "AudioDriver", choice.audiodriver);
 }
 
 PlayerOutputs& CVelmoraApp::playeroutputs() {

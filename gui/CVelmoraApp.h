@@ -92,7 +92,7 @@ public:
 
     // Where the variant buttons play (dialog 132), in section "MIDI": "MIDIOutput" is "synthesizer",
     // "port" or "program" (the player above), "MIDIPort" the port's name, "SoundFont" the synthesizer's
-    // (empty: the system's). The built-in synthesizer by default, where this build has one.
+    // (empty: the system's), "AudioDriver" its audio driver (empty: the library's default). The built-in synthesizer by default, where this build has one.
     PlayerChoice playerchoice() const;
     // Written at once.
     void setplayerchoice(const PlayerChoice& choice);

@@ -3,10 +3,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "player/Synthesizer.h"
 #include "support/PlayerFiles.h"
 #include "support/ProgramRun.h"
 
@@ -14,14 +17,18 @@ namespace {
 
 const std::string usagetext =
     "usage: playwove filename.mid [-loop N] [-port name] [-wav out.wav] [-soundfont file.sf2]\n"
-    "                [-audio driver[:device]]\n"
+    "                [-audio driver[:device]] [-gain dB | -normalise]\n"
     "       playwove -list\n"
+    "       playwove -drivers\n"
     "-loop N\tplay N loops (default: until Ctrl+C; one loop into a WAV file)\n"
     "-port name\tplay on this MIDI output port (or the only one whose name holds it)\n"
     "-wav out.wav\trender into a WAV file instead, without any audio device\n"
     "-soundfont file.sf2\tGeneral MIDI SoundFont of the built-in synthesizer (default: the system's)\n"
     "-audio driver[:device]\taudio output of the built-in synthesizer (default: the library's)\n"
-    "-list\tlist the MIDI output ports\n"
+    "-gain dB\tmake the WAV file louder (or softer, below 0) by so many decibels, -60 to 40\n"
+    "-normalise\tmake the WAV file as loud as it goes: its loudest sample at -1 dBFS\n"
+    "-list\tlist the MIDI output ports (ALSA, and JACK where its server runs)\n"
+    "-drivers\tlist the audio drivers of the built-in synthesizer\n"
     "--\tend of the options: a file name may begin with \"-\"\n";
 
 }  // namespace
@@ -141,4 +148,65 @@ TEST(Playwove, CtrlCStopsPlayingUntilStopped) {
     ASSERT_GE(run.status, 0) << "ended by signal " << run.signal << " instead of stopping";
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "playing g_v11.mid on built-in synthesizer: 2 measures, 4.615 seconds a loop, until Ctrl+C\n");
+}
+
+TEST(Playwove, TheLoudnessOfAWavFileIsAGainOrNormalised) {
+    const std::string dir = scratchdir("loudness");
+    ASSERT_FALSE(demovariants(dir).empty());
+    auto peak = [&dir](const std::vector<std::string>& level) {
+        std::vector<std::string> args = {"g_v11.mid", "-wav", "l.wav"};
+        args.insert(args.end(), level.begin(), level.end());
+        const ProgramRun run = runprogram("playwove", args, dir);
+        EXPECT_EQ(run.status, 0) << run.err;
+        Wav audio;
+        EXPECT_TRUE(readwav(dir + "/l.wav", audio));
+        int loudest = 0;
+        for (int16_t sample : audio.samples) loudest = std::max(loudest, std::abs(int(sample)));
+        return loudest;
+    };
+    const int plain = peak({});
+    ASSERT_GT(plain, 1000);
+    // -6 dB halves the samples; -normalise puts the loudest at -1 dBFS (32767 / 10^(1/20)).
+    EXPECT_NEAR(peak({"-gain", "-6"}), plain * 0.50119, 2.0);
+    EXPECT_NEAR(peak({"-gain", "+3.5"}), plain * 1.49624, 2.0);
+    EXPECT_NEAR(peak({"-normalise"}), 29204, 1.0);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case refused[] = {
+        {"both",
+         {"-wav", "x.wav", "-gain", "3", "-normalise"},
+         "-gain and -normalise exclude each other: a normalised file has the loudness it has\n"},
+        {"no WAV file", {"-normalise"}, "-gain and -normalise set the loudness of a WAV file: they need -wav\n"},
+        {"too loud",
+         {"-wav", "x.wav", "-gain", "41"},
+         "invalid gain 41: a number of decibels from -60 to 40 is expected\n"},
+        {"no number",
+         {"-wav", "x.wav", "-gain", "loud"},
+         "invalid gain loud: a number of decibels from -60 to 40 is expected\n"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"g_v11.mid"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun run = runprogram("playwove", args, dir);
+        EXPECT_NE(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_FALSE(std::filesystem::exists(dir + "/x.wav"));
+    }
+}
+
+TEST(Playwove, ListsTheAudioDriversOfTheSynthesizer) {
+    std::vector<std::string> drivers;
+    MessageList messages;
+    ASSERT_TRUE(Synthesizer::audiodrivers(drivers, messages));
+    std::string expected;
+    for (const std::string& driver : drivers) expected += driver + "\n";
+    const ProgramRun run = runprogram("playwove", {"-drivers"}, scratchdir("drivers"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, expected);
+    EXPECT_NE(run.out, "");
 }

@@ -7,7 +7,7 @@ WERROR ?= OFF
 # The release build, configured alike for everything built from it.
 CONFIGURE_RELEASE = $(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_REQUIRE_GUI=ON
 
-.PHONY: all deps deps-demo deps-bench deps-package release demo data package screenshots test test-unit test-fuzz fuzz bench clean
+.PHONY: all deps deps-demo deps-bench deps-package release demo data package screenshots test test-unit test-fuzz test-package fuzz bench clean
 
 all: release
 
@@ -40,6 +40,11 @@ package: deps-package
 	cd build/package && cpack
 	@ls build/package/velmora_*.deb
 
+# The release package checked as a distribution would: lintian, and as root installed with apt, used and
+# purged.
+test-package: package
+	sh tests/cli/release_check.sh build/package
+
 # Regenerates data/init.sty and data/demo.sty from their generators.
 data: release
 	sh scripts/makedata.sh build/release
@@ -50,7 +55,7 @@ screenshots: deps
 	$(CMAKE) --build build/release -j$(JOBS) --target velmora velmora_screenshots velmora_data
 	sh scripts/screenshots.sh build/release docs/screenshots
 
-test: deps test-unit test-fuzz
+test: deps test-unit test-fuzz test-package
 
 # The player's libraries and Qt are installed for the tests, so a build without them is an error here.
 test-unit:

@@ -5,7 +5,15 @@
 ConsoleArgs::ConsoleArgs(int argc, char** argv) : args_(argv, argv + argc) {}
 
 bool ConsoleArgs::atoption() const {
-    return !atend() && isoption(args_[index_]);
+    return !atend() && option(args_[index_]);
+}
+
+bool ConsoleArgs::skipoptionsend() {
+    if (!optionsended_ && !atend() && args_[index_] == "--") {
+        ++index_;
+        optionsended_ = true;
+    }
+    return optionsended_;
 }
 
 bool ConsoleArgs::value(std::string& out) {

@@ -2,7 +2,8 @@
 // Command-line scanning of the console programs. An option is an argument that begins with "-"
 // (isoption). Programs whose options come first read them while atoption() holds, up to the first
 // argument that is none; the others take one argument after the other and ask isoption(). is() tells
-// options apart by their first two characters, for the programs that take them abbreviated.
+// options apart by their first two characters, for the programs that take them abbreviated. The programs
+// that honour "--" call skipoptionsend(): from that argument on, nothing counts as an option.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,10 @@ public:
 
     // True while the next argument is an option; the option itself is returned by next().
     bool atoption() const;
+    // Consumes "--" when it is the next argument and none was consumed before; true once it was.
+    bool skipoptionsend();
+    // True when arg, taken by next(), is an option: isoption() before "--" was skipped, false after it.
+    bool option(std::string_view arg) const { return !optionsended_ && isoption(arg); }
     bool atend() const { return index_ >= args_.size(); }
     const std::string& next() { return args_[index_++]; }
     const std::string& peek() const { return args_[index_]; }
@@ -28,4 +33,5 @@ public:
 private:
     std::vector<std::string> args_;
     std::size_t index_ = 1;
+    bool optionsended_ = false;
 };

@@ -1,12 +1,18 @@
 #include "cli/ConsoleText.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
-void printmessages(const std::string& name, const MessageList& messages) {
+void printmessages(const std::string& name, const MessageList& messages, std::FILE* stream) {
     for (int i = 0; i < messages.count(); ++i) {
-        std::printf("%s: ", name.c_str());
-        std::printf("%s\n", messages.item(i));
+        std::fprintf(stream, "%s: ", name.c_str());
+        std::fprintf(stream, "%s\n", messages.item(i));
     }
+}
+
+bool progressshown() {
+    return isatty(STDERR_FILENO) == 1;
 }
 
 void printmessage(const MessageList::Message& message) {

@@ -8,6 +8,7 @@
 
 #include "cli/ConsoleArgs.h"
 #include "cli/ConsoleText.h"
+#include "cli/StandardOptions.h"
 #include "style/PackSlot.h"
 
 namespace {
@@ -51,6 +52,7 @@ public:
 }  // namespace
 
 int inwovemain(int argc, char** argv) {
+    if (answerstandardoption(argc, argv, "inwove", usage)) return EXIT_SUCCESS;
     std::fputs("MIDI file to KORG-i style converter\n", stderr);
 
     std::string prefix;

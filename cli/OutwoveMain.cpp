@@ -7,6 +7,7 @@
 
 #include "cli/ConsoleArgs.h"
 #include "cli/ConsoleText.h"
+#include "cli/StandardOptions.h"
 #include "style/ExtractSlot.h"
 
 namespace {
@@ -32,6 +33,7 @@ public:
 }  // namespace
 
 int outwovemain(int argc, char** argv) {
+    if (answerstandardoption(argc, argv, "outwove", usage)) return EXIT_SUCCESS;
     std::fputs("KORG-i Style to MIDI file converter\n", stderr);
 
     bool generateempty = false;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 
 #include "cli/ConsoleArgs.h"
 #include "cli/ConsoleText.h"
+#include "cli/StandardOptions.h"
 #include "player/LoopPlayer.h"
 #include "player/PortOutput.h"
 #include "player/Synthesizer.h"
@@ -35,17 +37,27 @@ void oninterrupt(int) {
     interrupted = true;
 }
 
-void usage() {
-    std::fputs("usage: playwove filename.mid [-loop N] [-port name] [-wav out.wav] [-soundfont file.sf2]\n", stdout);
-    std::fputs("                [-audio driver[:device]]\n", stdout);
-    std::fputs("       playwove -list\n", stdout);
-    std::fputs("-loop N\tplay N loops (default: until Ctrl+C; one loop into a WAV file)\n", stdout);
-    std::fputs("-port name\tplay on this MIDI output port (or the only one whose name holds it)\n", stdout);
-    std::fputs("-wav out.wav\trender into a WAV file instead, without any audio device\n", stdout);
+// On the standard output when asked for, on the standard error stream after a wrong command line.
+void usage(std::FILE* stream) {
+    std::fputs("usage: playwove filename.mid [-loop N] [-port name] [-wav out.wav] [-soundfont file.sf2]\n", stream);
+    std::fputs("                [-audio driver[:device]] [-gain dB | -normalise]\n", stream);
+    std::fputs("       playwove -list\n", stream);
+    std::fputs("       playwove -drivers\n", stream);
+    std::fputs("-loop N\tplay N loops (default: until Ctrl+C; one loop into a WAV file)\n", stream);
+    std::fputs("-port name\tplay on this MIDI output port (or the only one whose name holds it)\n", stream);
+    std::fputs("-wav out.wav\trender into a WAV file instead, without any audio device\n", stream);
     std::fputs("-soundfont file.sf2\tGeneral MIDI SoundFont of the built-in synthesizer (default: the system's)\n",
-               stdout);
-    std::fputs("-audio driver[:device]\taudio output of the built-in synthesizer (default: the library's)\n", stdout);
-    std::fputs("-list\tlist the MIDI output ports\n", stdout);
+               stream);
+    std::fputs("-audio driver[:device]\taudio output of the built-in synthesizer (default: the library's)\n", stream);
+    std::fputs("-gain dB\tmake the WAV file louder (or softer, below 0) by so many decibels, -60 to 40\n", stream);
+    std::fputs("-normalise\tmake the WAV file as loud as it goes: its loudest sample at -1 dBFS\n", stream);
+    std::fputs("-list\tlist the MIDI output ports (ALSA, and JACK where its server runs)\n", stream);
+    std::fputs("-drivers\tlist the audio drivers of the built-in synthesizer\n", stream);
+    std::fputs("--\tend of the options: a file name may begin with \"-\"\n", stream);
+}
+
+void usage() {
+    usage(stdout);
 }
 
 bool parsecount(const std::string& text, int& count) {
@@ -61,11 +73,31 @@ void printwarnings(const std::string& name, const MessageList& warnings) {
         std::fprintf(stderr, "%s: warning: %s\n", name.c_str(), warnings.item(i));
 }
 
+// A number of decibels, written as a decimal number and nothing else.
+bool parsegain(const std::string& text, double& gain) {
+    if (text.empty() || text.size() > 12) return false;
+    char* end = nullptr;
+    gain = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(gain) && gain >= mingaindb && gain <= maxgaindb &&
+           text.find_first_of("xXnN") == std::string::npos;
+}
+
+int listdrivers() {
+    std::vector<std::string> names;
+    MessageList messages;
+    if (!Synthesizer::audiodrivers(names, messages)) {
+        printmessages(synthesizername, messages, stderr);
+        return EXIT_FAILURE;
+    }
+    for (const std::string& name : names) std::printf("%s\n", name.c_str());
+    return EXIT_SUCCESS;
+}
+
 int listports() {
     std::vector<std::string> names;
     MessageList messages;
     if (!PortOutput::listports(names, messages)) {
-        printmessages("MIDI output ports", messages);
+        printmessages("MIDI output ports", messages, stderr);
         return EXIT_FAILURE;
     }
     for (const std::string& name : names) std::printf("%s\n", name.c_str());
@@ -107,14 +139,19 @@ int playwovemain(int argc, char** argv) {
     std::string wav;
     SynthSettings settings;
     int loops = 0;
+    WavLevel level;
+    bool gaingiven = false;
     bool list = false;
+    bool drivers = false;
     bool valuemissing = false;
+    if (answerstandardoption(argc, argv, "playwove", usage)) return EXIT_SUCCESS;
     ConsoleArgs args(argc, argv);
     // Options may stand before or after the file name, as the usage line shows them. -loop and -list
     // share their first two characters and are told apart by the third.
     while (!args.atend()) {
+        if (args.skipoptionsend() && args.atend()) break;
         const std::string arg = args.next();
-        if (!ConsoleArgs::isoption(arg)) {
+        if (!args.option(arg)) {
             if (midifile.empty()) midifile = arg;
             continue;
         }
@@ -141,8 +178,21 @@ int playwovemain(int argc, char** argv) {
             const size_t colon = audio.find(':');
             settings.audiodriver = audio.substr(0, colon);
             settings.audiodevice = colon == std::string::npos ? std::string() : audio.substr(colon + 1);
+        } else if (ConsoleArgs::is(arg, "-g")) {
+            if (!args.value(value)) {
+                valuemissing = true;
+            } else if (!parsegain(value, level.gaindb)) {
+                std::fprintf(stderr, "invalid gain %s: a number of decibels from -60 to 40 is expected\n",
+                             value.c_str());
+                return EXIT_FAILURE;
+            }
+            gaingiven = true;
+        } else if (ConsoleArgs::is(arg, "-n")) {
+            level.normalise = true;
+        } else if (ConsoleArgs::is(arg, "-d")) {
+            drivers = true;
         } else if (ConsoleArgs::is(arg, "-h")) {
-            usage();
+            usage(stdout);
             return EXIT_SUCCESS;
         } else {
             std::fprintf(stderr, "invalid option %s\n", arg.c_str());
@@ -150,8 +200,17 @@ int playwovemain(int argc, char** argv) {
     }
     if (valuemissing) std::fputs("an option at the end of the command line has no value\n", stderr);
     if (list) return listports();
+    if (drivers) return listdrivers();
     if (midifile.empty()) {
-        usage();
+        usage(stderr);
+        return EXIT_FAILURE;
+    }
+    if (gaingiven && level.normalise) {
+        std::fputs("-gain and -normalise exclude each other: a normalised file has the loudness it has\n", stderr);
+        return EXIT_FAILURE;
+    }
+    if ((gaingiven || level.normalise) && wav.empty()) {
+        std::fputs("-gain and -normalise set the loudness of a WAV file: they need -wav\n", stderr);
         return EXIT_FAILURE;
     }
     if (!port.empty() && !wav.empty()) {
@@ -162,7 +221,7 @@ int playwovemain(int argc, char** argv) {
     VariantSequence sequence;
     MessageList messages;
     if (!sequence.load(midifile, messages)) {
-        printmessages(midifile, messages);
+        printmessages(midifile, messages, stderr);
         return EXIT_FAILURE;
     }
     printwarnings(midifile, sequence.warnings());
@@ -171,16 +230,16 @@ int playwovemain(int argc, char** argv) {
     if (!wav.empty()) {
         std::unique_ptr<Synthesizer> synthesizer = Synthesizer::create(settings, messages);
         if (!synthesizer) {
-            printmessages(synthesizername, messages);
+            printmessages(synthesizername, messages, stderr);
             return EXIT_FAILURE;
         }
         const int count = loops > 0 ? loops : 1;
-        if (!renderwav(sequence, *synthesizer, count, wav, messages)) {
-            printmessages(wav, messages);
+        if (!renderwav(sequence, *synthesizer, count, wav, messages, level)) {
+            printmessages(wav, messages, stderr);
             return EXIT_FAILURE;
         }
-        std::fprintf(stderr, "wrote %s: %d loop%s of %d measures, %.3f seconds\n", wav.c_str(), count,
-                     count == 1 ? "" : "s", sequence.measures(), seconds * count);
+        std::printf("wrote %s: %d loop%s of %d measures, %.3f seconds\n", wav.c_str(), count, count == 1 ? "" : "s",
+                    sequence.measures(), seconds * count);
         return EXIT_SUCCESS;
     }
 
@@ -191,7 +250,7 @@ int playwovemain(int argc, char** argv) {
     if (!port.empty()) {
         portoutput = PortOutput::open(port, messages);
         if (!portoutput) {
-            printmessages(port, messages);
+            printmessages(port, messages, stderr);
             return EXIT_FAILURE;
         }
         output = portoutput.get();
@@ -199,7 +258,7 @@ int playwovemain(int argc, char** argv) {
     } else {
         synthesizer = Synthesizer::create(settings, messages);
         if (!synthesizer || !synthesizer->startaudio(messages)) {
-            printmessages(synthesizername, messages);
+            printmessages(synthesizername, messages, stderr);
             return EXIT_FAILURE;
         }
         output = synthesizer.get();
@@ -208,12 +267,13 @@ int playwovemain(int argc, char** argv) {
 
     // Caught from here on, so that Ctrl+C at any moment stops the playing instead of the program.
     InterruptCatcher catcher;
-    std::fprintf(stderr, "playing %s on %s: %d measures, %.3f seconds a loop, %s\n", midifile.c_str(),
-                 outputname.c_str(), sequence.measures(), seconds,
-                 loops > 0 ? (std::to_string(loops) + (loops == 1 ? " loop" : " loops")).c_str() : "until Ctrl+C");
+    std::printf("playing %s on %s: %d measures, %.3f seconds a loop, %s\n", midifile.c_str(), outputname.c_str(),
+                sequence.measures(), seconds,
+                loops > 0 ? (std::to_string(loops) + (loops == 1 ? " loop" : " loops")).c_str() : "until Ctrl+C");
+    std::fflush(stdout);
     LoopPlayer player;
     if (!player.start(sequence, *output, loops, messages)) {
-        printmessages(outputname, messages);
+        printmessages(outputname, messages, stderr);
         return EXIT_FAILURE;
     }
     playtoend(player);

@@ -15,6 +15,8 @@
 
 #include "base/MessageList.h"
 #include "cli/ConsoleArgs.h"
+#include "cli/ConsoleText.h"
+#include "cli/StandardOptions.h"
 #include "text/Texts.h"
 #include "tools/ApplyToVariants.h"
 #include "tools/ChannelRenumberer.h"
@@ -112,6 +114,7 @@ std::string languagelist() {
 std::string chooselanguage(int argc, char** argv) {
     for (int i = 1; i + 1 < argc && ConsoleArgs::isoption(argv[i]); ++i) {
         const std::string_view option(argv[i]);
+        if (option == "--") break;
         if (option == "-lang") return argv[i + 1];
         // Options with a value: skip it.
         if (takesvalue(option)) ++i;
@@ -119,18 +122,23 @@ std::string chooselanguage(int argc, char** argv) {
     return Texts::environmentlanguage([](const char* name) { return std::getenv(name); });
 }
 
+// The file at work, overwritten by the next, on a terminal only; a log gets the results alone.
 void showprogress(const std::string& path, int, int) {
     std::fprintf(stderr, "%-60s\r", path.c_str());
 }
 
 void endprogress() {
-    std::fprintf(stderr, "%-60s\r", "");
+    if (progressshown()) std::fprintf(stderr, "%-60s\r", "");
+}
+
+void watch(ApplyToVariants& run) {
+    if (progressshown()) run.setprogress(showprogress);
 }
 
 // Runs an operation over the selected files and prints what it changed.
 int runoperation(const PreparationTarget& target, VariantOperation& operation) {
     ApplyToVariants run(target);
-    run.setprogress(showprogress);
+    watch(run);
     const bool ok = run.run(operation, true);
     endprogress();
     printall(run.warnings(), stderr);
@@ -151,7 +159,7 @@ int runoperation(const PreparationTarget& target, VariantOperation& operation) {
 int runcheck(const std::string& prefix) {
     SuitabilityCheck check;
     ApplyToVariants run(PreparationTarget{prefix});
-    run.setprogress(showprogress);
+    watch(run);
     const bool ok = run.run(check, false);
     endprogress();
     const std::string& report = check.report();
@@ -327,6 +335,7 @@ int runcommand(const PreparationTarget& target, const std::string& command, cons
 
 int prepwovemain(int argc, char** argv) {
     Texts::choose(chooselanguage(argc, argv));
+    if (answerstandardoption(argc, argv, "prepwove", usage)) return prepwovedone;
 
     ConsoleArgs args(argc, argv);
     if (args.atend()) {
@@ -334,7 +343,7 @@ int prepwovemain(int argc, char** argv) {
         return prepwovefailed;
     }
     PreparationTarget target;
-    while (args.atoption()) {
+    while (!args.skipoptionsend() && args.atoption()) {
         const std::string option = args.next();
         if (option == "-help") {
             usage();

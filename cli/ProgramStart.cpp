@@ -2,9 +2,10 @@
 
 #include <csignal>
 
+#include "keyboard/DataFolder.h"
 #include "keyboard/ResourcePath.h"
 
 void startconsoleprogram(int argc, char** argv) {
-    setresourcepath(executablepath(argc > 0 ? argv[0] : ""));
+    setresourcepath(datafolder(executablepath(argc > 0 ? argv[0] : "")));
     std::signal(SIGXFSZ, SIG_IGN);
 }

@@ -8,15 +8,22 @@
 
 #include "cli/ConsoleArgs.h"
 #include "cli/ConsoleText.h"
+#include "cli/StandardOptions.h"
 #include "report/ReportWriter.h"
 #include "report/StyleReport.h"
 
 namespace {
 
+// On the standard output when asked for, on the standard error stream after a wrong command line.
+void usage(std::FILE* stream) {
+    std::fputs("usage: styleinfo filename.sty [style#] [-json]\n", stream);
+    std::fputs("style#\tstyle number 0 to 3 (default: all four styles)\n", stream);
+    std::fputs("-json\tprint the report as one JSON document\n", stream);
+    std::fputs("--\tend of the options: a file name may begin with \"-\"\n", stream);
+}
+
 void usage() {
-    std::fputs("usage: styleinfo filename.sty [style#] [-json]\n", stdout);
-    std::fputs("style#\tstyle number 0 to 3 (default: all four styles)\n", stdout);
-    std::fputs("-json\tprint the report as one JSON document\n", stdout);
+    usage(stdout);
 }
 
 // A style number as outwove reads one, also a negative one (which the reader then refuses).
@@ -35,19 +42,21 @@ int styleinfomain(int argc, char** argv) {
     std::string stylefile;
     int style = 0;
     bool stylegiven = false;  // else all four
+    if (answerstandardoption(argc, argv, "styleinfo", usage)) return EXIT_SUCCESS;
     ConsoleArgs args(argc, argv);
     // Options may stand before or after the file name, as the usage line shows them.
     while (!args.atend()) {
+        if (args.skipoptionsend() && args.atend()) break;
         const std::string arg = args.next();
         const bool afterfile = !stylefile.empty() && !stylegiven;
-        if (afterfile && (isnumber(arg) || !ConsoleArgs::isoption(arg))) {
+        if (afterfile && (isnumber(arg) || !args.option(arg))) {
             style = std::atoi(arg.c_str());
             stylegiven = true;
-        } else if (ConsoleArgs::isoption(arg)) {
+        } else if (args.option(arg)) {
             if (ConsoleArgs::is(arg, "-j")) {
                 json = true;
             } else if (ConsoleArgs::is(arg, "-h")) {
-                usage();
+                usage(stdout);
                 return EXIT_SUCCESS;
             } else {
                 std::fprintf(stderr, "invalid option %s\n", arg.c_str());
@@ -57,14 +66,14 @@ int styleinfomain(int argc, char** argv) {
         }
     }
     if (stylefile.empty()) {
-        usage();
+        usage(stderr);
         return EXIT_FAILURE;
     }
 
     StyleReport report;
     MessageList messages;
     if (!(stylegiven ? report.read(stylefile, style, messages) : report.read(stylefile, messages))) {
-        printmessages(stylefile, messages);
+        printmessages(stylefile, messages, stderr);
         return EXIT_FAILURE;
     }
     const std::string text = json ? reportjson(report) : reporttext(report);

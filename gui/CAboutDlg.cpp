@@ -22,12 +22,18 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CVelmoraDialog(100, uitext("about.captio
     version_ = new QLabel(uitext("about.version") + " " + versiontext(), this);
     version_->setObjectName("version");
     version_->setAccessibleName(version_->text());
+    licence_ = new QLabel(uitext("about.licence"), this);
+    licence_->setObjectName("licence");
+    licence_->setWordWrap(true);
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(version_);
+    texts->addWidget(licence_);
     auto* row = new QHBoxLayout;
     row->addWidget(icon);
     row->addSpacing(12);
-    row->addWidget(version_, 1);
+    row->addLayout(texts, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(makebuttons(false));
-    setMinimumWidth(300);
+    setMinimumWidth(360);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Dialog 100: the program's icon, name and version.
+// Dialog 100: the program's icon, name, version and licence.
 
 #include "gui/CVelmoraDialog.h"
 
@@ -10,10 +10,12 @@ class CAboutDlg : public CVelmoraDialog {
 
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
-    // "1.07".
+    // The build's version, "1.07".
     static QString versiontext();
     QLabel* versionlabel() const { return version_; }
+    QLabel* licencelabel() const { return licence_; }
 
 private:
     QLabel* version_ = nullptr;
+    QLabel* licence_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "gui/UiText.h"
 #include "player/SoundFont.h"
@@ -68,7 +69,8 @@ void CMidiProgramDlg::accept() {
 }
 
 CMidiPlayerDlg::CMidiPlayerDlg(const std::string& program, const std::string& arguments, const PlayerChoice& choice,
-                               const std::vector<std::string>& ports, const std::string& portsproblem, QWidget* parent)
+                               const std::vector<std::string>& ports, const std::string& portsproblem,
+                               const std::vector<std::string>& audiodrivers, QWidget* parent)
     : CMidiProgramDlg(132, "player.caption", "player.program", "player.note", program, arguments, parent),
       m_PlayerChoice(choice) {
     output_ = new QComboBox(this);
@@ -123,13 +125,23 @@ CMidiPlayerDlg::CMidiPlayerDlg(const std::string& program, const std::string& ar
     connect(soundfontbrowse_, &QPushButton::clicked, this, &CMidiPlayerDlg::browsesoundfont);
     connect(output_, &QComboBox::currentIndexChanged, this, &CMidiPlayerDlg::outputchanged);
 
+    audiodriver_ = new QComboBox(this);
+    audiodriver_->setObjectName("audiodriver");
+    audiodriver_->setWhatsThis(uitext("help.player.audiodriver"));
+    audiodriver_->addItem(uitext("player.audiodriverdefault"), QString());
+    for (const std::string& driver : audiodrivers) audiodriver_->addItem(qtext(driver), qtext(driver));
+    if (!choice.audiodriver.empty() && audiodriver_->findData(qtext(choice.audiodriver)) < 0)
+        audiodriver_->addItem(uiformat("player.audiodrivermissing", {choice.audiodriver}), qtext(choice.audiodriver));
+    audiodriver_->setCurrentIndex(std::max(0, audiodriver_->findData(qtext(choice.audiodriver))));
+
     auto* soundfontrow = new QHBoxLayout;
     soundfontrow->addWidget(soundfont_, 1);
     soundfontrow->addWidget(soundfontbrowse_);
     form()->insertRow(0, makelabel(uitext("player.output"), output_), output_);
     int row = 1;
     if (portsnote_ != nullptr) form()->insertRow(row++, QString(), portsnote_);
-    form()->insertRow(row, makelabel(uitext("player.soundfont"), soundfont_), soundfontrow);
+    form()->insertRow(row++, makelabel(uitext("player.soundfont"), soundfont_), soundfontrow);
+    form()->insertRow(row, makelabel(uitext("player.audiodriver"), audiodriver_), audiodriver_);
     outputchanged();
 }
 
@@ -142,6 +154,7 @@ void CMidiPlayerDlg::outputchanged() {
         widget->setEnabled(program);
     soundfont_->setEnabled(synthesizer);
     soundfontbrowse_->setEnabled(synthesizer);
+    audiodriver_->setEnabled(synthesizer);
 }
 
 void CMidiPlayerDlg::browsesoundfont() {
@@ -162,6 +175,7 @@ void CMidiPlayerDlg::accept() {
     if (m_PlayerChoice.output == PlayerChoice::Output::port)
         m_PlayerChoice.port = stdtext(output_->currentData(portrole).toString());
     m_PlayerChoice.soundfont = stdtext(soundfont_->text().trimmed());
+    m_PlayerChoice.audiodriver = stdtext(audiodriver_->currentData().toString());
     CMidiProgramDlg::accept();
 }
 

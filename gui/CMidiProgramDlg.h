@@ -51,14 +51,16 @@ class CMidiPlayerDlg : public CMidiProgramDlg {
 
 public:
     // `ports`: the MIDI output ports there are now; `portsproblem`: why none could be listed (empty
-    // when they could). A chosen port that is not there now stays in the list, marked.
+    // when they could). A chosen port that is not there now stays in the list, marked. `audiodrivers`:
+    // those the synthesizer library offers, after its default; a chosen one it lacks stays, marked.
     CMidiPlayerDlg(const std::string& program, const std::string& arguments, const PlayerChoice& choice,
                    const std::vector<std::string>& ports, const std::string& portsproblem = std::string(),
-                   QWidget* parent = nullptr);
+                   const std::vector<std::string>& audiodrivers = {}, QWidget* parent = nullptr);
 
     QComboBox* outputbox() const { return output_; }
     QLineEdit* soundfontedit() const { return soundfont_; }
     QPushButton* soundfontbrowsebutton() const { return soundfontbrowse_; }
+    QComboBox* audiodriverbox() const { return audiodriver_; }
     // Why no port is listed; null when ports are.
     QLabel* portsnote() const { return portsnote_; }
 
@@ -74,6 +76,7 @@ private:
     QComboBox* output_ = nullptr;
     QLineEdit* soundfont_ = nullptr;
     QPushButton* soundfontbrowse_ = nullptr;
+    QComboBox* audiodriver_ = nullptr;
     QLabel* portsnote_ = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "base/FileKind.h"
 #include "base/TemporaryFile.h"
 #include "gui/ExternalProgram.h"
+#include "keyboard/DataFolder.h"
 #include "keyboard/ResourcePath.h"
 #include "text/Texts.h"
 
@@ -83,7 +84,7 @@ bool CVelmoraApp::parsecommandline(const QStringList& arguments, CommandLine& re
 }
 
 QString CVelmoraApp::usage() {
-    return "usage: velmora [--lang de|en] [FILE.sty]";
+    return "usage: velmora [--lang de|en] [--help] [--version] [FILE.sty]";
 }
 
 std::string CVelmoraApp::chooselanguage(const QStringList& uilanguages, const QString& requested) {
@@ -101,10 +102,10 @@ void CVelmoraApp::InitInstance(const std::string& programpath) {
     m_bGenerateEmpty = GetProfileInt("MIDI", "GenerateEmpty", m_bGenerateEmpty);
     m_strKeyboard = GetProfileString("MIDI", "KEYBOARD", m_strKeyboard);
 
-    // The help file lies beside the program, and so do the resources: the path of the one names the
-    // folder of the other the first time, and is kept from then on.
-    const std::filesystem::path folder = std::filesystem::path(programpath).parent_path();
-    const std::string defaulthelp = (folder / helpfilename).string();
+    // The help file lies in the data folder (beside the program, else ../share/velmora), and so do the
+    // resources: the path of the one names the folder of the other the first time, and is kept from then on.
+    const std::string folder = datafolder(programpath);
+    const std::string defaulthelp = folder + helpfilename;
     std::string resource = GetProfileString("MIDI", "RESOURCEPATH", "");
     if (resource.empty()) {
         resource = defaulthelp;
@@ -129,7 +130,7 @@ void CVelmoraApp::InitInstance(const std::string& programpath) {
     m_strHelpFile = defaulthelp;
     const std::string& language = Texts::text(131);
     if (!language.empty() && language[0] == 'D') {
-        const std::string german = (folder / germanhelpfilename).string();
+        const std::string german = folder + germanhelpfilename;
         if (readableregular(german)) m_strHelpFile = german;
     }
 }
@@ -187,6 +188,7 @@ PlayerChoice CVelmoraApp::playerchoice() const {
         if (output == known.name) choice.output = known.output;
     choice.port = GetProfileString("MIDI", "MIDIPort", "");
     choice.soundfont = GetProfileString("MIDI", "SoundFont", "");
+    choice.audiodriver = GetProfileString("MIDI", "AudioDriver", "");
     return choice;
 }
 
@@ -195,6 +197,7 @@ void CVelmoraApp::setplayerchoice(const PlayerChoice& choice) {
         if (choice.output == known.output) WriteProfileString("MIDI", "MIDIOutput", known.name);
     WriteProfileString("MIDI", "MIDIPort", choice.port);
     WriteProfileString("MIDI", "SoundFont", choice.soundfont);
+    WriteProfileString("MIDI", "AudioDriver", choice.audiodriver);
 }
 
 PlayerOutputs& CVelmoraApp::playeroutputs() {

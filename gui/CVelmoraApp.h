@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ProgramVersion.h"
 #include "gui/PlayerOutputs.h"
 #include "vocabulary/StyleVocabulary.h"
 
@@ -23,9 +24,9 @@ class QSettings;
 
 class CVelmoraApp {
 public:
-    // Shown in the about box as "%d.%02d".
-    static constexpr int versionmajor = 1;
-    static constexpr int versionminor = 7;
+    // Shown in the about box as "%d.%02d": the build's version.
+    static constexpr int versionmajor = programversionmajor;
+    static constexpr int versionminor = programversionminor;
     static constexpr int recentfilecount = 16;
     static constexpr const char* helpfilename = "velmora.html";
     static constexpr const char* germanhelpfilename = "velmodeu.html";
@@ -91,7 +92,7 @@ public:
 
     // Where the variant buttons play (dialog 132), in section "MIDI": "MIDIOutput" is "synthesizer",
     // "port" or "program" (the player above), "MIDIPort" the port's name, "SoundFont" the synthesizer's
-    // (empty: the system's). The built-in synthesizer by default, where this build has one.
+    // (empty: the system's), "AudioDriver" its audio driver (empty: the library's default). The built-in synthesizer by default, where this build has one.
     PlayerChoice playerchoice() const;
     // Written at once.
     void setplayerchoice(const PlayerChoice& choice);

@@ -20,6 +20,11 @@ std::unique_ptr<MidiOutput> SystemOutputs::open(const PlayerChoice& choice, Mess
     }
     SynthSettings settings = synthsettings;
     settings.soundfont = choice.soundfont;
+    // A device belongs to its driver: another driver starts on its own default device.
+    if (!choice.audiodriver.empty() && choice.audiodriver != settings.audiodriver) {
+        settings.audiodriver = choice.audiodriver;
+        settings.audiodevice.clear();
+    }
     std::unique_ptr<Synthesizer> synthesizer = Synthesizer::create(settings, messages);
     if (!synthesizer || !synthesizer->startaudio(messages)) return nullptr;
     return synthesizer;

@@ -19,6 +19,8 @@ struct PlayerChoice {
     std::string port;
     // The synthesizer's SoundFont; empty: the one the system's General MIDI package installs.
     std::string soundfont;
+    // The synthesizer's audio driver, one the library lists; empty: the library's default.
+    std::string audiodriver;
 
     bool operator==(const PlayerChoice&) const = default;
 };
@@ -32,6 +34,10 @@ public:
     // the audio device. Null with a message, at once, when there is no audio device, no such SoundFont
     // or port. The external program is no output here.
     virtual std::unique_ptr<MidiOutput> open(const PlayerChoice& choice, MessageList& messages) = 0;
+    // The audio drivers the built-in synthesizer can play on; false with a message when it has none.
+    virtual bool audiodrivers(std::vector<std::string>& names, MessageList& messages) {
+        return Synthesizer::audiodrivers(names, messages);
+    }
 };
 
 // The player layer's outputs.

@@ -95,7 +95,10 @@ bool QtDialogFactory::midiplayer() {
     if (!app_.playeroutputs().listports(ports, messages))
         for (int i = 0; i < messages.count(); ++i)
             problem += (problem.empty() ? "" : "; ") + std::string(messages.item(i));
-    CMidiPlayerDlg dialog(current.program, current.arguments, app_.playerchoice(), ports, problem, parent_);
+    std::vector<std::string> drivers;
+    MessageList nodrivers;  // without any, the library's default stays the only choice
+    app_.playeroutputs().audiodrivers(drivers, nodrivers);
+    CMidiPlayerDlg dialog(current.program, current.arguments, app_.playerchoice(), ports, problem, drivers, parent_);
     if (CVelmoraDialog::runmodal(dialog) != QDialog::Accepted) return false;
     app_.setmidiplayer({dialog.m_strProgram, dialog.m_strArguments});
     app_.setplayerchoice(dialog.m_PlayerChoice);

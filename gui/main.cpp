@@ -6,7 +6,9 @@
 #include <QTranslator>
 #include <csignal>
 #include <cstdio>
+#include <string_view>
 
+#include "base/VersionText.h"
 #include "gui/AppIcon.h"
 #include "gui/CMainFrame.h"
 #include "gui/CVelmoraApp.h"
@@ -17,6 +19,19 @@
 int main(int argc, char** argv) {
     // A write beyond the file size limit fails and is reported like any other.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Answered before Qt starts, which needs a display: a script or a terminal without one asks too.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg == "--") break;
+        if (arg == "--version") {
+            std::fputs(versiontext("velmora").c_str(), stdout);
+            return 0;
+        }
+        if (arg == "--help") {
+            std::printf("%s\n", qPrintable(CVelmoraApp::usage()));
+            return 0;
+        }
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName("velmora");
     QApplication::setOrganizationName("velmora");

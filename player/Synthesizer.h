@@ -19,7 +19,8 @@ struct SynthSettings {
     // The SoundFont; empty: the first General MIDI SoundFont found in soundfontfolders (findsoundfont).
     std::string soundfont;
     std::vector<std::string> soundfontfolders;  // empty: the system's (systemsoundfontfolders)
-    // The audio driver of the synthesizer library ("alsa", "pulseaudio", "pipewire" ...); empty: its default.
+    // The audio driver of the synthesizer library, one of audiodrivers() ("alsa", "pulseaudio", "jack" ...);
+    // empty: its default.
     std::string audiodriver;
     // The driver's device (an ALSA device name such as "hw:1" ...); empty: the driver's default.
     std::string audiodevice;
@@ -33,6 +34,9 @@ public:
     static std::unique_ptr<Synthesizer> create(const SynthSettings& settings, MessageList& messages);
     // This build has the synthesizer library.
     static bool available();
+    // The audio drivers the installed synthesizer library offers, by the names SynthSettings takes, as
+    // the library lists them; false with a message in a build without it.
+    static bool audiodrivers(std::vector<std::string>& names, MessageList& messages);
 
     // Sound on the audio device until stopaudio(); false with a message when there is no usable device.
     virtual bool startaudio(MessageList& messages) = 0;

@@ -41,21 +41,56 @@ std::array<uint8_t, headerbytes> wavheader(uint32_t databytes, int samplerate) {
     return h;
 }
 
-// Writes rendered frames as 16-bit samples.
-class WavWriter {
+// Takes the rendered frames of one pass, block by block.
+class FrameSink {
 public:
-    WavWriter(Synthesizer& synthesizer, std::FILE* file) : synthesizer_(synthesizer), file_(file) {}
+    virtual ~FrameSink() = default;
+    // False when the frames could not be kept (a write failed).
+    virtual bool take(const float* interleaved, size_t frames) = 0;
+};
 
-    // Renders and writes frames up to `frame`; false when a write failed.
+// The loudest sample of a pass.
+class PeakMeter : public FrameSink {
+public:
+    bool take(const float* interleaved, size_t frames) override {
+        for (size_t i = 0; i < channels * frames; ++i) peak_ = std::max(peak_, std::fabs(interleaved[i]));
+        return true;
+    }
+    float peak() const { return peak_; }
+
+private:
+    float peak_ = 0.0f;
+};
+
+// Writes frames as 16-bit samples, scaled by a gain.
+class WavWriter : public FrameSink {
+public:
+    WavWriter(std::FILE* file, float gain) : file_(file), gain_(gain) {}
+
+    bool take(const float* interleaved, size_t frames) override {
+        for (size_t i = 0; i < channels * frames; ++i) {
+            const float scaled = std::round(std::clamp(interleaved[i] * gain_, -1.0f, 1.0f) * 32767.0f);
+            putle16(&bytes_[bytespersample * i], static_cast<uint16_t>(static_cast<int16_t>(scaled)));
+        }
+        return FileOps::write(bytes_.data(), framebytes * frames, file_) == framebytes * frames;
+    }
+
+private:
+    std::FILE* file_;
+    float gain_;
+    std::vector<uint8_t> bytes_ = std::vector<uint8_t>(framebytes * blockframes);
+};
+
+// Renders frames up to a frame into a sink, block by block.
+class PassRenderer {
+public:
+    PassRenderer(Synthesizer& synthesizer, FrameSink& sink) : synthesizer_(synthesizer), sink_(sink) {}
+
+    // False when rendering or the sink failed.
     bool renderto(uint64_t frame) {
         while (written_ < frame) {
             const size_t now = static_cast<size_t>(std::min<uint64_t>(frame - written_, blockframes));
-            if (!synthesizer_.render(samples_.data(), now)) return false;
-            for (size_t i = 0; i < channels * now; ++i) {
-                const float scaled = std::round(std::clamp(samples_[i], -1.0f, 1.0f) * 32767.0f);
-                putle16(&bytes_[bytespersample * i], static_cast<uint16_t>(static_cast<int16_t>(scaled)));
-            }
-            if (FileOps::write(bytes_.data(), framebytes * now, file_) != framebytes * now) return false;
+            if (!synthesizer_.render(samples_.data(), now) || !sink_.take(samples_.data(), now)) return false;
             written_ += now;
         }
         return true;
@@ -63,11 +98,36 @@ public:
 
 private:
     Synthesizer& synthesizer_;
-    std::FILE* file_;
+    FrameSink& sink_;
     uint64_t written_ = 0;
     std::vector<float> samples_ = std::vector<float>(channels * blockframes);
-    std::vector<uint8_t> bytes_ = std::vector<uint8_t>(framebytes * blockframes);
 };
+
+// One rendering of the loops from a reset synthesizer, `frames` long, into `sink`; every pass of the same
+// loops gives the same frames.
+bool renderpass(const VariantSequence& sequence, Synthesizer& synthesizer, int loops, uint64_t frames,
+                FrameSink& sink) {
+    LoopSchedule schedule(sequence, loops);
+    synthesizer.reset();
+    PassRenderer renderer(synthesizer, sink);
+    SoundingNotes sounding;
+    uint64_t microsecond = 0;
+    bool ok = true;
+    while (ok) {
+        const TimedMessage* message = schedule.next(microsecond);
+        if (message == nullptr) break;
+        ok = renderer.renderto(std::min(framesof(microsecond, synthesizer.samplerate()), frames));
+        synthesizer.send(message->bytes.data(), message->bytes.size());
+        sounding.sent(message->bytes.data(), message->bytes.size());
+    }
+    ok = ok && renderer.renderto(frames);
+    sounding.release(synthesizer);
+    return ok;
+}
+
+float decibels(double db) {
+    return static_cast<float>(std::pow(10.0, db / 20.0));
+}
 
 }  // namespace
 
@@ -78,7 +138,7 @@ uint64_t framesof(uint64_t microseconds, int samplerate) {
 }
 
 bool renderwav(const VariantSequence& sequence, Synthesizer& synthesizer, int loops, const std::string& path,
-               MessageList& messages) {
+               MessageList& messages, const WavLevel& level) {
     if (loops < 1) {
         messages.add("a WAV file holds at least one loop");
         return false;
@@ -87,7 +147,11 @@ bool renderwav(const VariantSequence& sequence, Synthesizer& synthesizer, int lo
         messages.add("the synthesizer is playing on the audio device");
         return false;
     }
-    LoopSchedule schedule(sequence, loops);
+    if (!level.normalise && !(level.gaindb >= mingaindb && level.gaindb <= maxgaindb)) {
+        messages.add("a gain of " + std::to_string(level.gaindb) + " dB is not one of " + std::to_string(mingaindb) +
+                     " to " + std::to_string(maxgaindb));
+        return false;
+    }
     // Measured by one loop first, so that the loops' length cannot overflow.
     const uint64_t loopframes = framesof(sequence.loopmicroseconds(), synthesizer.samplerate());
     if (loopframes == 0) {
@@ -95,12 +159,20 @@ bool renderwav(const VariantSequence& sequence, Synthesizer& synthesizer, int lo
         return false;
     }
     const uint64_t maxframes = maxdatabytes / framebytes;
-    const uint64_t frames = static_cast<uint64_t>(loops) <= maxframes / loopframes
-                                ? framesof(schedule.endof(static_cast<uint64_t>(loops)), synthesizer.samplerate())
-                                : maxframes + 1;
+    uint64_t frames = maxframes + 1;
+    if (static_cast<uint64_t>(loops) <= maxframes / loopframes) {
+        const LoopSchedule schedule(sequence, loops);
+        frames = framesof(schedule.endof(static_cast<uint64_t>(loops)), synthesizer.samplerate());
+    }
     if (frames > maxframes) {
         messages.add("a WAV file of " + std::to_string(loops) + " loops would be larger than 4 GB");
         return false;
+    }
+    float gain = decibels(level.gaindb);
+    if (level.normalise) {
+        PeakMeter meter;
+        renderpass(sequence, synthesizer, loops, frames, meter);
+        gain = meter.peak() > 0.0f ? decibels(normalisedpeakdb) / meter.peak() : 1.0f;
     }
     ReplacementFile file(path);
     if (file.file() == nullptr) {
@@ -110,20 +182,8 @@ bool renderwav(const VariantSequence& sequence, Synthesizer& synthesizer, int lo
     const uint32_t databytes = static_cast<uint32_t>(frames * framebytes);
     const auto header = wavheader(databytes, synthesizer.samplerate());
     bool ok = FileOps::write(header.data(), header.size(), file.file()) == header.size();
-
-    synthesizer.reset();
-    WavWriter writer(synthesizer, file.file());
-    SoundingNotes sounding;
-    uint64_t microsecond = 0;
-    while (ok) {
-        const TimedMessage* message = schedule.next(microsecond);
-        if (message == nullptr) break;
-        ok = writer.renderto(std::min(framesof(microsecond, synthesizer.samplerate()), frames));
-        synthesizer.send(message->bytes.data(), message->bytes.size());
-        sounding.sent(message->bytes.data(), message->bytes.size());
-    }
-    ok = ok && writer.renderto(frames);
-    sounding.release(synthesizer);
+    WavWriter writer(file.file(), gain);
+    ok = ok && renderpass(sequence, synthesizer, loops, frames, writer);
     bool closeerror = false;
     if (!ok || !file.commit(closeerror)) {
         file.abandon();

@@ -13,6 +13,18 @@
 // Frames of the given microseconds at a sample rate, rounded to the nearest.
 uint64_t framesof(uint64_t microseconds, int samplerate);
 
+// How loud the file is: the synthesizer's own level changed by `gaindb` decibels (samples beyond full
+// scale are clipped), or, normalised, with its loudest sample at normalisedpeakdb below full scale, which
+// takes a second rendering to measure first (a silent rendering stays silent).
+struct WavLevel {
+    double gaindb = 0.0;
+    bool normalise = false;
+};
+constexpr double normalisedpeakdb = -1.0;
+// The gains a file may be rendered with, in decibels.
+constexpr double mingaindb = -60.0;
+constexpr double maxgaindb = 40.0;
+
 // `loops` from 1. The synthesizer is reset first and must not be playing on the audio device.
 bool renderwav(const VariantSequence& sequence, Synthesizer& synthesizer, int loops, const std::string& path,
-               MessageList& messages);
+               MessageList& messages, const WavLevel& level = WavLevel());

@@ -9,7 +9,8 @@
 set -eu
 demo="g++ make cmake pkg-config qt6-base-dev"
 test="libgtest-dev libgmock-dev clang-14 libclang-rt-14-dev midicsv python3-mido openttd-openmsx fluidsynth
-timgm6mb-soundfont libfluidsynth-dev fluid-soundfont-gm librtmidi-dev dpkg-dev file xvfb xauth"
+timgm6mb-soundfont libfluidsynth-dev fluid-soundfont-gm librtmidi-dev dpkg-dev file xvfb xauth
+lintian appstream desktop-file-utils bash-completion jackd1"
 bench="libbenchmark-dev libsmf-dev"
 package="libfluidsynth-dev librtmidi-dev dpkg-dev file"
 

@@ -236,8 +236,10 @@ void shoot(const std::string& language, const QString& resources, const QString&
     std::vector<std::string> ports;
     MessageList portmessages;
     silent.listports(ports, portmessages);
+    // The audio drivers of Debian 12's synthesizer library, the same in every picture.
+    const std::vector<std::string> drivers = {"alsa", "file", "jack", "oss", "pulseaudio", "sdl2"};
     CMidiPlayerDlg player(app.midiplayer().program, app.midiplayer().arguments, app.playerchoice(), ports,
-                          std::string(), &frame);
+                          std::string(), drivers, &frame);
     shotdialog(player, "dialog132_midiplayer" + suffix);
     shotwithlist(player, player.outputbox(), "dialog132_midiplayer_outputs" + suffix);
     app.setplayeroutputs(nullptr);

@@ -216,3 +216,18 @@ std::unique_ptr<Synthesizer> Synthesizer::create(const SynthSettings& settings, 
 bool Synthesizer::available() {
     return true;
 }
+
+bool Synthesizer::audiodrivers(std::vector<std::string>& names, MessageList& messages) {
+    names.clear();
+    LibraryLog log;
+    fluid_settings_t* settings = new_fluid_settings();
+    if (settings == nullptr) {
+        messages.add("the synthesizer cannot be set up: " + log.summary("out of memory"));
+        return false;
+    }
+    fluid_settings_foreach_option(settings, "audio.driver", &names, [](void* data, const char*, const char* option) {
+        static_cast<std::vector<std::string>*>(data)->push_back(option);
+    });
+    delete_fluid_settings(settings);
+    return true;
+}

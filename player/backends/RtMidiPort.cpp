@@ -1,10 +1,17 @@
-// MIDI output ports of the ALSA sequencer through RtMidi.
+// MIDI output ports of the ALSA sequencer and of JACK through RtMidi.
 //
 // RtMidi reports failures by throwing and, before it does, writes them to the standard error stream.
-// So the sequencer is opened once here first, which tells without RtMidi whether there is one; and every
-// call into RtMidi is wrapped, its exceptions turned into messages at this border.
+// So each system is asked first without RtMidi whether it is there (the ALSA sequencer opened once, a
+// JACK client that never starts a server), and every call into RtMidi is wrapped, its exceptions turned
+// into messages at this border. The ports of both systems are listed together, JACK's after a prefix of
+// their own, and one is picked by name from that list.
 #include <RtMidi.h>
 #include <alsa/asoundlib.h>
+#ifdef VELMORA_HAVE_JACK
+#include <jack/jack.h>
+#endif
+
+#include <algorithm>
 
 #include "player/PortOutput.h"
 #include "player/backends/LibraryLog.h"
@@ -13,6 +20,13 @@ namespace {
 
 constexpr const char* clientname = "velmora";
 constexpr const char* portname = "velmora player";
+
+// The systems a port may belong to, in the order they are listed, and how their names are shown.
+struct PortSystem {
+    RtMidi::Api api;
+    const char* prefix;
+};
+constexpr PortSystem systems[] = {{RtMidi::LINUX_ALSA, ""}, {RtMidi::UNIX_JACK, "JACK: "}};
 
 // False, with the reason, when there is no ALSA sequencer to talk to.
 bool sequencerthere(std::string& reason) {
@@ -27,6 +41,41 @@ bool sequencerthere(std::string& reason) {
     return true;
 }
 
+#ifdef VELMORA_HAVE_JACK
+// The JACK library's lines would go to the standard error stream; the caller's message says what failed.
+void jacksilent(const char*) {}
+#endif
+
+// False, with the reason, when no JACK server runs (none is started for asking) or this build cannot
+// ask without the library's own lines on the standard error stream.
+bool jackthere(std::string& reason) {
+#ifdef VELMORA_HAVE_JACK
+    std::vector<RtMidi::Api> compiled;
+    RtMidi::getCompiledApi(compiled);
+    if (std::find(compiled.begin(), compiled.end(), RtMidi::UNIX_JACK) == compiled.end()) {
+        reason = "the MIDI port library was built without JACK";
+        return false;
+    }
+    jack_set_error_function(jacksilent);
+    jack_set_info_function(jacksilent);
+    jack_status_t status{};
+    jack_client_t* client = jack_client_open(clientname, JackNoStartServer, &status);
+    if (client == nullptr) {
+        reason = "no JACK server is running";
+        return false;
+    }
+    jack_client_close(client);
+    return true;
+#else
+    reason = "this build has no JACK ports (the JACK library was not found when it was built)";
+    return false;
+#endif
+}
+
+bool systemthere(const PortSystem& system, std::string& reason) {
+    return system.api == RtMidi::UNIX_JACK ? jackthere(reason) : sequencerthere(reason);
+}
+
 // Errors of RtMidi once it exists: kept for the caller's message instead of printed or thrown. Its
 // warnings change nothing of the result and are dropped.
 void rtmidierror(RtMidiError::Type type, const std::string& text, void* data) {
@@ -36,15 +85,10 @@ void rtmidierror(RtMidiError::Type type, const std::string& text, void* data) {
 
 class RtMidiPort : public PortOutput {
 public:
-    // The output object of a new sequencer client; null with a message.
-    static std::unique_ptr<RtMidiOut> client(std::string& lasterror, MessageList& messages) {
-        std::string reason;
-        if (!sequencerthere(reason)) {
-            messages.add(reason);
-            return nullptr;
-        }
+    // The output object of a new client of `system`, which must be there; null with a message.
+    static std::unique_ptr<RtMidiOut> client(const PortSystem& system, std::string& lasterror, MessageList& messages) {
         try {
-            auto out = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, clientname);
+            auto out = std::make_unique<RtMidiOut>(system.api, clientname);
             out->setErrorCallback(rtmidierror, &lasterror);
             return out;
         } catch (const RtMidiError& error) {
@@ -55,11 +99,13 @@ public:
         return nullptr;
     }
 
-    static bool names(RtMidiOut& out, std::vector<std::string>& names, std::string& lasterror, MessageList& messages) {
+    // The names of the ports of `out`, as listed (with the system's prefix).
+    static bool names(RtMidiOut& out, const PortSystem& system, std::vector<std::string>& names, std::string& lasterror,
+                      MessageList& messages) {
         names.clear();
         try {
             const unsigned count = out.getPortCount();
-            for (unsigned i = 0; i < count; ++i) names.push_back(out.getPortName(i));
+            for (unsigned i = 0; i < count; ++i) names.push_back(system.prefix + out.getPortName(i));
         } catch (const std::exception& error) {
             messages.add(std::string("the MIDI output ports cannot be listed: ") + error.what());
             return false;
@@ -117,24 +163,67 @@ private:
 
 }  // namespace
 
+namespace {
+
+// One system's client with the names of its ports.
+struct SystemPorts {
+    const PortSystem* system = nullptr;
+    std::unique_ptr<std::string> lasterror = std::make_unique<std::string>();
+    std::unique_ptr<RtMidiOut> out;
+    std::vector<std::string> names;
+};
+
+// The ports of every system that is there; false with the reasons when none is.
+bool allports(std::vector<SystemPorts>& found, MessageList& messages) {
+    MessageList absent;
+    for (const PortSystem& system : systems) {
+        std::string reason;
+        if (!systemthere(system, reason)) {
+            absent.add(reason);
+            continue;
+        }
+        SystemPorts ports;
+        ports.system = &system;
+        ports.out = RtMidiPort::client(system, *ports.lasterror, messages);
+        if (!ports.out) return false;
+        if (!RtMidiPort::names(*ports.out, system, ports.names, *ports.lasterror, messages)) return false;
+        found.push_back(std::move(ports));
+    }
+    if (found.empty()) {
+        for (int i = 0; i < absent.count(); ++i) messages.add(absent.item(i));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool PortOutput::listports(std::vector<std::string>& names, MessageList& messages) {
-    std::string lasterror;
-    std::unique_ptr<RtMidiOut> out = RtMidiPort::client(lasterror, messages);
-    if (!out) return false;
-    return RtMidiPort::names(*out, names, lasterror, messages);
+    names.clear();
+    std::vector<SystemPorts> found;
+    if (!allports(found, messages)) return false;
+    for (const SystemPorts& ports : found) names.insert(names.end(), ports.names.begin(), ports.names.end());
+    return true;
 }
 
 std::unique_ptr<PortOutput> PortOutput::open(const std::string& name, MessageList& messages) {
-    auto lasterror = std::make_unique<std::string>();
-    std::unique_ptr<RtMidiOut> out = RtMidiPort::client(*lasterror, messages);
-    if (!out) return nullptr;
+    std::vector<SystemPorts> found;
+    if (!allports(found, messages)) return nullptr;
     std::vector<std::string> names;
-    if (!RtMidiPort::names(*out, names, *lasterror, messages)) return nullptr;
-    const int index = choose(names, name, messages);
+    for (const SystemPorts& ports : found) names.insert(names.end(), ports.names.begin(), ports.names.end());
+    int index = choose(names, name, messages);
     if (index < 0) return nullptr;
-    auto port = std::make_unique<RtMidiPort>(std::move(out), std::move(lasterror), names[static_cast<size_t>(index)]);
-    if (!port->openport(static_cast<unsigned>(index), messages)) return nullptr;
-    return port;
+    for (SystemPorts& ports : found) {
+        if (index >= static_cast<int>(ports.names.size())) {
+            index -= static_cast<int>(ports.names.size());
+            continue;
+        }
+        auto port = std::make_unique<RtMidiPort>(std::move(ports.out), std::move(ports.lasterror),
+                                                 ports.names[static_cast<size_t>(index)]);
+        if (!port->openport(static_cast<unsigned>(index), messages)) return nullptr;
+        return port;
+    }
+    return nullptr;
 }
 
 bool PortOutput::available() {

@@ -1,11 +1,11 @@
 #!/bin/sh
-# An installed copy works from any prefix with no environment at all: the links in bin/ lead the
-# programs to their data. $1: the installed prefix, $2: scratch folder.
+# An installed copy works from any prefix with no environment at all: the programs in bin/ find their
+# data in ../share/velmora. $1: the installed prefix, $2: scratch folder.
 set -eu
 prefix=$1 scratch=$2
 rm -rf "$scratch"
 mkdir -p "$scratch/work"
-data=$(ls -d "$prefix"/lib*/velmora)
+data="$prefix/share/velmora"
 cd "$scratch/work"
 env -i "$prefix/bin/outwove" -midi gm -output v_ "$data/demo.sty" 2>/dev/null
 [ "$(ls v_*.mid | wc -l)" -eq 36 ] || { echo "expected 36 variant files"; exit 1; }

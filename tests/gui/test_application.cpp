@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "base/FileOps.h"
@@ -99,9 +100,12 @@ void ApplicationTest::firstStartAndExitWriteTheSettings() {
 }
 
 void ApplicationTest::anInstalledProgramKeepsTheVariantFilesInTheUsersFolder() {
-    // An installed program's folder, where the user may make no file.
-    const std::string installed = path("lib/velmora");
+    // An installed program: in bin/, its data in ../share/velmora, where the user may make no file.
+    const std::string installed = path("share/velmora");
+    const std::string program = path("bin") + "/velmora";
     fs::create_directories(installed);
+    fs::create_directories(path("bin"));
+    std::ofstream(installed + "/krgi3.p") << "[MIDI]\n";
     const QByteArray home = qgetenv("HOME");
     const QByteArray config = qgetenv("XDG_CONFIG_HOME");
     qputenv("HOME", QByteArray::fromStdString(path("home")));
@@ -111,14 +115,15 @@ void ApplicationTest::anInstalledProgramKeepsTheVariantFilesInTheUsersFolder() {
     if (geteuid() == 0) FileOps::failat(1, FileOps::openop, true);
     {
         CVelmoraApp app(settingsfile());
-        app.InitInstance(installed + "/velmora");
+        app.InitInstance(program);
         FileOps::disarm();
         const std::string own = path("home") + "/Music/velmora";
         QCOMPARE(app.m_strMidiPrefix[0], own + "/sty1_");
         QCOMPARE(app.m_strMidiPrefix[3], own + "/sty4_");
         QVERIFY(fs::is_directory(own));
-        // The resources stay the program's.
+        // The resources stay the program's, found in its data folder.
         QCOMPARE(app.m_strInitStyle, installed + "/init.sty");
+        QCOMPARE(app.m_strHelpFile, installed + "/velmora.html");
         QCOMPARE(QSettings(settingsfile(), QSettings::IniFormat).allKeys(), QStringList{"MIDI/RESOURCEPATH"});
         app.ExitInstance();
     }
@@ -126,7 +131,7 @@ void ApplicationTest::anInstalledProgramKeepsTheVariantFilesInTheUsersFolder() {
     fs::remove_all(path("home"));
     {
         CVelmoraApp app(settingsfile());
-        app.InitInstance(installed + "/velmora");
+        app.InitInstance(program);
         QCOMPARE(app.m_strMidiPrefix[1], path("home") + "/Music/velmora/sty2_");
         QVERIFY(!fs::exists(path("home")));
     }

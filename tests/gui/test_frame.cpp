@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/ProgramVersion.h"
 #include "gui/CAboutDlg.h"
 #include "gui/CInformationDlg.h"
 #include "gui/CInitStyleDlg.h"
@@ -422,7 +423,9 @@ void FrameTest::informationDialog() {
 void FrameTest::aboutAndInitStyleDialogs() {
     CAboutDlg about(nullptr);
     QCOMPARE(about.windowTitle(), QString("Über Velmora"));
-    QCOMPARE(about.versionlabel()->text(), QString("Velmora Version 1.07"));
+    // The version the build sets, in the box's own format.
+    QCOMPARE(about.versionlabel()->text(), QString("Velmora Version ") + programversion);
+    QVERIFY(about.licencelabel()->text().contains("GPL-3.0-or-later"));
     CInitStyleDlg initstyle("/music/init.sty", nullptr);
     QCOMPARE(initstyle.windowTitle(), QString("Initialisierungsstyle auswählen"));
     QCOMPARE(initstyle.path(), std::string("/music/init.sty"));

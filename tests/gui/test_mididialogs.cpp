@@ -288,7 +288,7 @@ void MidiDialogsTest::aVariantButtonStartsThePlayerWithoutAShell() {
     extract(prefix);
     const std::string output = path("args of player.txt");
     app_->setmidiplayer({ARGRECORDER, "\"" + output + "\" --play <MIDI> --then=<MIDI>"});
-    app_->setplayerchoice({PlayerChoice::Output::program, "", ""});
+    app_->setplayerchoice({PlayerChoice::Output::program, "", "", ""});
     CMidiPropertiesDlg dialog(*doc_, 0);
     dialog.show();
     QVERIFY(dialog.playbutton()->isChecked());
@@ -320,7 +320,7 @@ void MidiDialogsTest::whatIsNotChosenOrCannotStartIsSaid() {
     extract(path("pop_"));
     CMidiPropertiesDlg dialog(*doc_, 0);
     dialog.show();
-    app_->setplayerchoice({PlayerChoice::Output::program, "", ""});
+    app_->setplayerchoice({PlayerChoice::Output::program, "", "", ""});
     app_->setmidiplayer({"", "<MIDI>"});
     dialog.grid()->button(0)->click();
     QCOMPARE(host_.messages, std::vector<std::string>{Texts::text(57648)});

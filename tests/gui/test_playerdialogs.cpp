@@ -159,6 +159,7 @@ private slots:
     void cleanup();
 
     void thePlayerDialogChoosesTheOutputAndKeepsIt();
+    void theAudioDriverIsOneTheLibraryOffers();
     void aVariantPlaysInALoopUntilClickedAgain();
     void theStopButtonAndTheSpaceBarStop();
     void closingTheDialogStopsThePlaying();
@@ -231,7 +232,7 @@ bool PlayerDialogsTest::playing(const CMidiPropertiesDlg& dialog, int variant) c
 
 void PlayerDialogsTest::thePlayerDialogChoosesTheOutputAndKeepsIt() {
     // The built-in synthesizer by default, with the SoundFont the system has.
-    QCOMPARE(app_->playerchoice(), (PlayerChoice{PlayerChoice::Output::synthesizer, "", ""}));
+    QCOMPARE(app_->playerchoice(), (PlayerChoice{PlayerChoice::Output::synthesizer, "", "", ""}));
     outputs_->ports = {"Keyboard:Keyboard MIDI 1 20:0", "Midi Through:Midi Through Port-0 14:0"};
     CMainFrame frame(*app_, &host_);
     answers_->files = {"/home/me/sounds/My GM.sf2"};
@@ -262,7 +263,7 @@ void PlayerDialogsTest::thePlayerDialogChoosesTheOutputAndKeepsIt() {
     });
     frame.action(32774)->trigger();
     const PlayerChoice port{PlayerChoice::Output::port, "Midi Through:Midi Through Port-0 14:0",
-                            "/home/me/sounds/My GM.sf2"};
+                            "/home/me/sounds/My GM.sf2", ""};
     QCOMPARE(app_->playerchoice(), port);
     QSettings settings(QString::fromStdString(path("velmora.ini")), QSettings::IniFormat);
     QCOMPARE(settings.value("MIDI/MIDIOutput").toString(), QString("port"));
@@ -291,7 +292,7 @@ void PlayerDialogsTest::thePlayerDialogChoosesTheOutputAndKeepsIt() {
     });
     frame.action(32774)->trigger();
     QCOMPARE(app_->playerchoice(),
-             (PlayerChoice{PlayerChoice::Output::program, "Midi Through:Midi Through Port-0 14:0", ""}));
+             (PlayerChoice{PlayerChoice::Output::program, "Midi Through:Midi Through Port-0 14:0", "", ""}));
     // Cancel writes nothing.
     answers_->dialogs.push_back([](QDialog& d) {
         static_cast<CMidiPlayerDlg&>(d).outputbox()->setCurrentIndex(0);
@@ -309,6 +310,35 @@ void PlayerDialogsTest::thePlayerDialogChoosesTheOutputAndKeepsIt() {
     english.show();
     QVERIFY2(unnamedwidgets(&english).isEmpty(), qPrintable(unnamedwidgets(&english).join(", ")));
     QVERIFY2(missingtexts(&english).isEmpty(), qPrintable(missingtexts(&english).join(", ")));
+}
+
+void PlayerDialogsTest::theAudioDriverIsOneTheLibraryOffers() {
+    // The library's default first, then its drivers; a chosen driver it lacks stays, marked.
+    PlayerChoice choice;
+    choice.audiodriver = "pipewire";
+    CMidiPlayerDlg dialog("", "", choice, {}, "", {"alsa", "jack", "pulseaudio"});
+    QComboBox* drivers = dialog.audiodriverbox();
+    QCOMPARE(drivers->count(), 5);
+    QCOMPARE(drivers->itemText(0), QString("Vorgabe der Bibliothek"));
+    QCOMPARE(drivers->itemText(2), QString("jack"));
+    QCOMPARE(drivers->currentText(), QString("pipewire (nicht installiert)"));
+    QVERIFY(drivers->isEnabled());
+    // Only the synthesizer has one.
+    dialog.outputbox()->setCurrentIndex(dialog.outputbox()->count() - 1);
+    QVERIFY(!drivers->isEnabled());
+    dialog.outputbox()->setCurrentIndex(0);
+    drivers->setCurrentIndex(2);
+    dialog.accept();
+    QCOMPARE(dialog.m_PlayerChoice.audiodriver, std::string("jack"));
+    // Kept in the settings, and the default is none.
+    app_->setplayerchoice(dialog.m_PlayerChoice);
+    QCOMPARE(QSettings(QString::fromStdString(path("velmora.ini")), QSettings::IniFormat).value("MIDI/AudioDriver"),
+             QVariant("jack"));
+    QCOMPARE(app_->playerchoice().audiodriver, std::string("jack"));
+    CMidiPlayerDlg plain("", "", PlayerChoice{}, {}, "", {"alsa"});
+    QCOMPARE(plain.audiodriverbox()->currentIndex(), 0);
+    plain.accept();
+    QCOMPARE(plain.m_PlayerChoice.audiodriver, std::string());
 }
 
 void PlayerDialogsTest::aVariantPlaysInALoopUntilClickedAgain() {
@@ -444,14 +474,19 @@ void PlayerDialogsTest::whatCannotPlayIsSaidAtOnce() {
     };
     const Case cases[] = {
         {"missing SoundFont",
-         {PlayerChoice::Output::synthesizer, "", path("none.sf2")},
+         {PlayerChoice::Output::synthesizer, "", path("none.sf2"), ""},
          "",
          "Eingebauter Synthesizer: SoundFont " + path("none.sf2") + " not found"},
         {"no audio device",
-         {PlayerChoice::Output::synthesizer, "", ""},
+         {PlayerChoice::Output::synthesizer, "", "", ""},
          "hw:99",
          "Eingebauter Synthesizer: no audio device: "},
-        {"no such port", {PlayerChoice::Output::port, "no such port 0x5eed", ""}, "", "no such port 0x5eed: "},
+        {"no such port", {PlayerChoice::Output::port, "no such port 0x5eed", "", ""}, "", "no such port 0x5eed: "},
+        // The driver chosen in the dialog is the one asked for, in place of the default one and its device.
+        {"driver the library lacks",
+         {PlayerChoice::Output::synthesizer, "", "", "no driver 0x5eed"},
+         "hw:99",
+         "Eingebauter Synthesizer: no audio device: Couldn't find the requested audio driver 'no driver 0x5eed'"},
     };
     auto& system = static_cast<SystemOutputs&>(app_->playeroutputs());
     for (const Case& c : cases) {

@@ -51,16 +51,17 @@ TEST(PortOutput, PortsAreListedOrTheirAbsenceIsAMessage) {
     std::vector<std::string> names;
     MessageList messages;
     const bool listed = PortOutput::listports(names, messages);
+    // Unlisted: why, for each system (the ALSA sequencer, JACK).
     if (!listed) {
-        ASSERT_EQ(messages.count(), 1);
-        EXPECT_NE(std::string(messages.item(0)), "");
+        ASSERT_GE(messages.count(), 1);
+        for (int i = 0; i < messages.count(); ++i) EXPECT_NE(std::string(messages.item(i)), "");
     } else {
         EXPECT_EQ(messages.count(), 0);
     }
     // A name no port has: a message whether the sequencer is there or not.
     MessageList missing;
     EXPECT_FALSE(PortOutput::open("no port is called like this 0x5eed", missing));
-    ASSERT_EQ(missing.count(), 1);
+    ASSERT_EQ(missing.count(), listed ? 1 : messages.count());
     if (listed) {
         EXPECT_EQ(std::string(missing.item(0)).rfind("no MIDI output port no port is called", 0), 0u);
     }

@@ -3,10 +3,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "player/Synthesizer.h"
 #include "support/PlayerFiles.h"
 #include "support/ProgramRun.h"
 
@@ -14,25 +17,35 @@ namespace {
 
 const std::string usagetext =
     "usage: playwove filename.mid [-loop N] [-port name] [-wav out.wav] [-soundfont file.sf2]\n"
-    "                [-audio driver[:device]]\n"
+    "                [-audio driver[:device]] [-gain dB | -normalise]\n"
     "       playwove -list\n"
+    "       playwove -drivers\n"
     "-loop N\tplay N loops (default: until Ctrl+C; one loop into a WAV file)\n"
     "-port name\tplay on this MIDI output port (or the only one whose name holds it)\n"
     "-wav out.wav\trender into a WAV file instead, without any audio device\n"
     "-soundfont file.sf2\tGeneral MIDI SoundFont of the built-in synthesizer (default: the system's)\n"
     "-audio driver[:device]\taudio output of the built-in synthesizer (default: the library's)\n"
-    "-list\tlist the MIDI output ports\n";
+    "-gain dB\tmake the WAV file louder (or softer, below 0) by so many decibels, -60 to 40\n"
+    "-normalise\tmake the WAV file as loud as it goes: its loudest sample at -1 dBFS\n"
+    "-list\tlist the MIDI output ports (ALSA, and JACK where its server runs)\n"
+    "-drivers\tlist the audio drivers of the built-in synthesizer\n"
+    "--\tend of the options: a file name may begin with \"-\"\n";
 
 }  // namespace
 
 TEST(Playwove, UsageWithoutFileOrWithHelp) {
     const std::string dir = scratchdir("usage");
+    // Without a file the usage is an error message; asked for, it is the result.
     const ProgramRun none = runprogram("playwove", {}, dir);
-    EXPECT_EQ(none.out, usagetext);
+    EXPECT_EQ(none.err, usagetext);
+    EXPECT_EQ(none.out, "");
     EXPECT_NE(none.status, 0);
-    const ProgramRun help = runprogram("playwove", {"x.mid", "-h"}, dir);
-    EXPECT_EQ(help.out, usagetext);
-    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"-h", "--help"}) {
+        const ProgramRun help = runprogram("playwove", {"x.mid", option}, dir);
+        EXPECT_EQ(help.out, usagetext) << option;
+        EXPECT_EQ(help.err, "") << option;
+        EXPECT_EQ(help.status, 0) << option;
+    }
 }
 
 TEST(Playwove, RendersLoopsIntoAWavFile) {
@@ -41,8 +54,8 @@ TEST(Playwove, RendersLoopsIntoAWavFile) {
     // Fill1 CV1 of the demo: one 4/4 measure at 104 beats per minute.
     const ProgramRun run = runprogram("playwove", {"g_f11.mid", "-loop", "4", "-wav", "f11.wav"}, dir);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "wrote f11.wav: 4 loops of 1 measures, 9.231 seconds\n");
+    EXPECT_EQ(run.out, "wrote f11.wav: 4 loops of 1 measures, 9.231 seconds\n");
+    EXPECT_EQ(run.err, "");
     Wav audio;
     ASSERT_TRUE(readwav(dir + "/f11.wav", audio));
     EXPECT_NEAR(double(audio.frames()), 4 * 4 * 0.576923 * audio.rate, 1.0);
@@ -52,6 +65,12 @@ TEST(Playwove, RendersLoopsIntoAWavFile) {
     Wav one;
     ASSERT_TRUE(readwav(dir + "/one.wav", one));
     EXPECT_NEAR(double(one.frames()), 4 * 0.576923 * one.rate, 1.0);
+
+    // After "--" a file name that begins with "-" is a file.
+    std::filesystem::copy_file(dir + "/g_f11.mid", dir + "/-d.mid");
+    const ProgramRun dashed = runprogram("playwove", {"-wav", "d.wav", "--", "-d.mid"}, dir);
+    EXPECT_EQ(dashed.status, 0) << dashed.out << dashed.err;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/d.wav"));
 }
 
 TEST(Playwove, FailuresAreMessagesAndLeaveNoFile) {
@@ -64,15 +83,15 @@ TEST(Playwove, FailuresAreMessagesAndLeaveNoFile) {
         std::string err;
     };
     const Case cases[] = {
-        {"missing file", {"none.mid", "-wav", "x.wav"}, "none.mid: cannot open MIDI file\n", ""},
+        {"missing file", {"none.mid", "-wav", "x.wav"}, "", "none.mid: cannot open MIDI file\n"},
         {"missing SoundFont",
          {"g_v11.mid", "-wav", "x.wav", "-soundfont", "none.sf2"},
-         "built-in synthesizer: SoundFont none.sf2 not found\n",
-         ""},
+         "",
+         "built-in synthesizer: SoundFont none.sf2 not found\n"},
         {"no folder to write to",
          {"g_v11.mid", "-wav", "no/x.wav"},
-         "no/x.wav: cannot create WAV file, probably wrong path\n",
-         ""},
+         "",
+         "no/x.wav: cannot create WAV file, probably wrong path\n"},
         {"bad loop count",
          {"g_v11.mid", "-loop", "0", "-wav", "x.wav"},
          "",
@@ -98,18 +117,18 @@ TEST(Playwove, PlayingWithoutADeviceOrPortEndsWithAMessage) {
     // One loop of a one-measure fill: plays for about two seconds where there is a device.
     const ProgramRun synth = runprogram("playwove", {"g_f11.mid", "-loop", "1"}, dir);
     if (synth.status != 0) {
-        EXPECT_EQ(synth.out.rfind("built-in synthesizer: no audio device: ", 0), 0u) << synth.out;
+        EXPECT_EQ(synth.err.rfind("built-in synthesizer: no audio device: ", 0), 0u) << synth.err;
     } else {
-        EXPECT_NE(synth.err.find("playing g_f11.mid on built-in synthesizer: 1 measures"), std::string::npos);
+        EXPECT_NE(synth.out.find("playing g_f11.mid on built-in synthesizer: 1 measures"), std::string::npos);
     }
 
     const ProgramRun port = runprogram("playwove", {"g_f11.mid", "-loop", "1", "-port", "no port is called so"}, dir);
     EXPECT_NE(port.status, 0);
-    EXPECT_EQ(port.out.rfind("no port is called so: ", 0), 0u) << port.out;
+    EXPECT_EQ(port.err.rfind("no port is called so: ", 0), 0u) << port.err;
 
     const ProgramRun list = runprogram("playwove", {"-list"}, dir);
     if (list.status != 0) {
-        EXPECT_EQ(list.out.rfind("MIDI output ports: ", 0), 0u) << list.out;
+        EXPECT_EQ(list.err.rfind("MIDI output ports: ", 0), 0u) << list.err;
     }
 }
 
@@ -120,13 +139,74 @@ TEST(Playwove, CtrlCStopsPlayingUntilStopped) {
     StartedProgram started = startprogram("playwove", {"g_v11.mid", "-audio", "alsa:null"}, dir);
     ASSERT_GE(started.pid, 0);
     // Once it says it plays, Ctrl+C.
-    for (int i = 0; i < 500 && readfile(started.errpath).find("until Ctrl+C") == std::string::npos; ++i) usleep(10000);
-    const bool playing = readfile(started.errpath).find("until Ctrl+C") != std::string::npos;
+    for (int i = 0; i < 500 && readfile(started.outpath).find("until Ctrl+C") == std::string::npos; ++i) usleep(10000);
+    const bool playing = readfile(started.outpath).find("until Ctrl+C") != std::string::npos;
     kill(started.pid, SIGINT);
     const ProgramRun run = waitprogram(started);
-    if (!playing && run.out.find("no audio device") != std::string::npos) GTEST_SKIP() << run.out;
+    if (!playing && run.err.find("no audio device") != std::string::npos) GTEST_SKIP() << run.err;
     ASSERT_TRUE(playing) << run.out << run.err;
     ASSERT_GE(run.status, 0) << "ended by signal " << run.signal << " instead of stopping";
-    EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(run.err, "playing g_v11.mid on built-in synthesizer: 2 measures, 4.615 seconds a loop, until Ctrl+C\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "playing g_v11.mid on built-in synthesizer: 2 measures, 4.615 seconds a loop, until Ctrl+C\n");
+}
+
+TEST(Playwove, TheLoudnessOfAWavFileIsAGainOrNormalised) {
+    const std::string dir = scratchdir("loudness");
+    ASSERT_FALSE(demovariants(dir).empty());
+    auto peak = [&dir](const std::vector<std::string>& level) {
+        std::vector<std::string> args = {"g_v11.mid", "-wav", "l.wav"};
+        args.insert(args.end(), level.begin(), level.end());
+        const ProgramRun run = runprogram("playwove", args, dir);
+        EXPECT_EQ(run.status, 0) << run.err;
+        Wav audio;
+        EXPECT_TRUE(readwav(dir + "/l.wav", audio));
+        int loudest = 0;
+        for (int16_t sample : audio.samples) loudest = std::max(loudest, std::abs(int(sample)));
+        return loudest;
+    };
+    const int plain = peak({});
+    ASSERT_GT(plain, 1000);
+    // -6 dB halves the samples; -normalise puts the loudest at -1 dBFS (32767 / 10^(1/20)).
+    EXPECT_NEAR(peak({"-gain", "-6"}), plain * 0.50119, 2.0);
+    EXPECT_NEAR(peak({"-gain", "+3.5"}), plain * 1.49624, 2.0);
+    EXPECT_NEAR(peak({"-normalise"}), 29204, 1.0);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case refused[] = {
+        {"both",
+         {"-wav", "x.wav", "-gain", "3", "-normalise"},
+         "-gain and -normalise exclude each other: a normalised file has the loudness it has\n"},
+        {"no WAV file", {"-normalise"}, "-gain and -normalise set the loudness of a WAV file: they need -wav\n"},
+        {"too loud",
+         {"-wav", "x.wav", "-gain", "41"},
+         "invalid gain 41: a number of decibels from -60 to 40 is expected\n"},
+        {"no number",
+         {"-wav", "x.wav", "-gain", "loud"},
+         "invalid gain loud: a number of decibels from -60 to 40 is expected\n"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"g_v11.mid"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun run = runprogram("playwove", args, dir);
+        EXPECT_NE(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_FALSE(std::filesystem::exists(dir + "/x.wav"));
+    }
+}
+
+TEST(Playwove, ListsTheAudioDriversOfTheSynthesizer) {
+    std::vector<std::string> drivers;
+    MessageList messages;
+    ASSERT_TRUE(Synthesizer::audiodrivers(drivers, messages));
+    std::string expected;
+    for (const std::string& driver : drivers) expected += driver + "\n";
+    const ProgramRun run = runprogram("playwove", {"-drivers"}, scratchdir("drivers"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, expected);
+    EXPECT_NE(run.out, "");
 }

@@ -360,9 +360,12 @@ TEST(Styleinfo, BadFilesGetTheMessagesAndStatusOfOutwove) {
         ASSERT_NE(outwove.status, 0) << outwove.out;
         EXPECT_NE(styleinfo.status, 0);
         EXPECT_NE(json.status, 0);
-        EXPECT_EQ(styleinfo.out, outwove.out);
-        EXPECT_EQ(json.out, outwove.out);
-        EXPECT_EQ(styleinfo.out.rfind("bad.sty: ", 0), 0u) << styleinfo.out;
+        // The same messages, on the standard error stream: a report redirected into a file holds none.
+        EXPECT_EQ(styleinfo.err, outwove.out);
+        EXPECT_EQ(json.err, outwove.out);
+        EXPECT_EQ(styleinfo.out, "");
+        EXPECT_EQ(json.out, "");
+        EXPECT_EQ(styleinfo.err.rfind("bad.sty: ", 0), 0u) << styleinfo.err;
     }
 }
 
@@ -370,13 +373,23 @@ TEST(Styleinfo, UsageAndOptions) {
     const std::string dir = scratchdir("usage");
     const std::string usagetext = "usage: styleinfo filename.sty [style#] [-json]\n"
                                   "style#\tstyle number 0 to 3 (default: all four styles)\n"
-                                  "-json\tprint the report as one JSON document\n";
+                                  "-json\tprint the report as one JSON document\n"
+                                  "--\tend of the options: a file name may begin with \"-\"\n";
     const ProgramRun none = runprogram("styleinfo", {}, dir);
-    EXPECT_EQ(none.out, usagetext);
+    EXPECT_EQ(none.err, usagetext);
+    EXPECT_EQ(none.out, "");
     EXPECT_NE(none.status, 0);
-    const ProgramRun help = runprogram("styleinfo", {"-help", demostyle()}, dir);
-    EXPECT_EQ(help.out, usagetext);
-    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"-help", "--help"}) {
+        const ProgramRun help = runprogram("styleinfo", {option, demostyle()}, dir);
+        EXPECT_EQ(help.out, usagetext) << option;
+        EXPECT_EQ(help.status, 0) << option;
+    }
+    // After "--" a name that begins with "-" is the style file (then the slot), not an option.
+    std::filesystem::copy_file(demostyle(), dir + "/-d.sty");
+    const ProgramRun dashed = runprogram("styleinfo", {"-json", "--", "-d.sty", "0"}, dir);
+    EXPECT_EQ(dashed.status, 0) << dashed.err;
+    EXPECT_EQ(dashed.err, "");
+    EXPECT_NE(dashed.out.find("\"name\": \"Pop Groove\""), std::string::npos) << dashed.out;
     const ProgramRun unknown = runprogram("styleinfo", {"-x", demostyle(), "2"}, dir);
     EXPECT_EQ(unknown.status, 0);
     EXPECT_EQ(unknown.err, "invalid option -x\n");

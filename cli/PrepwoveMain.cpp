@@ -127,10 +127,16 @@ void endprogress() {
     std::fprintf(stderr, "%-60s\r", "");
 }
 
+// That the run waits for another one, or finished a change a killed run left.
+void shownotice(const MessageList::Message& message) {
+    std::fprintf(stderr, "%s\n", message.text.c_str());
+}
+
 // Runs an operation over the selected files and prints what it changed.
 int runoperation(const PreparationTarget& target, VariantOperation& operation) {
     ApplyToVariants run(target);
     run.setprogress(showprogress);
+    run.setnotice(shownotice);
     const bool ok = run.run(operation, true);
     endprogress();
     printall(run.warnings(), stderr);
@@ -152,6 +158,7 @@ int runcheck(const std::string& prefix) {
     SuitabilityCheck check;
     ApplyToVariants run(PreparationTarget{prefix});
     run.setprogress(showprogress);
+    run.setnotice(shownotice);
     const bool ok = run.run(check, false);
     endprogress();
     const std::string& report = check.report();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "base/FileKind.h"
 #include "base/FileOps.h"
 #include "base/TemporaryFile.h"
 
@@ -95,11 +96,10 @@ bool samefolder(const std::string& a, const std::string& b) {
     return std::filesystem::path(a).parent_path() == std::filesystem::path(b).parent_path();
 }
 
-// A journal only ever names temporary files beside their targets and backups beside them too: a
-// journal that names anything else is not one this program wrote, and is not followed.
+// A journal only ever names temporary files beside their targets: a journal that names anything else
+// is not one this program wrote, and is not followed.
 bool plausible(const JournalEntry& entry) {
     if (entry.target.empty()) return false;
-    if (!entry.backup.empty() && !samefolder(entry.backup, entry.target)) return false;
     if (entry.temporary.empty()) return !entry.backup.empty();
     return samefolder(entry.temporary, entry.target) && entry.temporary.size() > 4 &&
            entry.temporary.compare(entry.temporary.size() - 4, 4, ".tmp") == 0;
@@ -127,6 +127,7 @@ void parsejournal(std::string_view text, std::vector<JournalEntry>& entries, boo
     }
 }
 
+// A temporary file of ours is never a link.
 bool regularfile(const std::string& path) {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -180,7 +181,8 @@ bool finishinterruptedchange(const std::string& prefix, int& files, std::string&
         // The change was decided: what the killed run did not rename yet is renamed now, in order.
         for (const JournalEntry& entry : entries) {
             if (entry.temporary.empty()) {
-                if (regularfile(entry.target)) FileOps::rename(entry.target.c_str(), entry.backup.c_str());
+                if (filekind(entry.target) == FileKind::regular)
+                    FileOps::rename(entry.target.c_str(), entry.backup.c_str());
             } else if (regularfile(entry.temporary)) {
                 bool backedup = false;
                 if (!ReplacementFile::putinplace(entry.temporary, entry.target, entry.backup, backedup)) {

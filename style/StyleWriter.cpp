@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/FileKind.h"
 #include "base/FileOps.h"
 #include "base/ReplacementFile.h"
 #include "keyboard/ResourcePath.h"
@@ -96,6 +97,12 @@ bool StyleWriter::createfrominit(const std::string& path, const std::string& ini
     messages_.clear();
     close();
     const std::string initpath = initstyle.empty() ? resourcepath("init.sty") : initstyle;
+    // Only a regular file is read: a FIFO would block the reading for good.
+    std::string why;
+    if (!regularorabsent(initpath, why)) {
+        messages_.add("Initialization style " + initpath + ": " + why);
+        return false;
+    }
     std::vector<uint8_t> init;
     // Only the file head and the four style headers are used, however large the file is.
     constexpr size_t initstylebytes = stylefileheadsize + styleslots * styleheadersize;

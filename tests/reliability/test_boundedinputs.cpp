@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "keyboard/ResourcePath.h"
+#include "style/PackSlot.h"
 #include "support/InProcess.h"
 
 namespace fs = std::filesystem;
@@ -142,6 +146,31 @@ TEST_F(BoundedInputs, TheStyleReportRefusesWhatIsNoRegularFileOrTooLarge) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
               "huge.sty: too large to be a style file: 17825792 bytes, a style file may have 16 MiB at most\n");
+}
+
+TEST_F(BoundedInputs, AnInitialisationStyleThatIsAFifoBlocksNothing) {
+    // The desktop program lets the user name it; a new style file is made from it.
+    mkfifo((dir_ + "/init.sty").c_str(), 0644);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);  // a reading that blocks ends the child by SIGALRM
+        setresourcepath(std::string(BIN_DIR) + "/outwove");
+        SlotJobOptions options;
+        options.prefix = dir_ + "/p_";
+        options.workfile = dir_ + "/worktemp.sty";
+        options.initstyle = dir_ + "/init.sty";
+        SlotJobResult result;
+        const bool packed = packslot(dir_ + "/new.sty", 0, options, result);
+        const bool said =
+            result.messages.contains("Initialization style " + dir_ + "/init.sty: not a regular file (a FIFO)");
+        _exit(!packed && result.failedstep == SlotStep::create && said ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "the packing hung on the FIFO";
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "not refused with its message";
+    EXPECT_FALSE(fs::exists(dir_ + "/new.sty"));
 }
 
 // The file head gives where the name and size directories are; these heads place them where the writer

@@ -4,7 +4,15 @@
 
 #include "base/ChangeSet.h"
 
-VariantSetLock::VariantSetLock(std::string prefix) : prefix_(std::move(prefix)), lock_(prefix_) {}
+namespace {
+
+// The lock file is ".PREFIXvariants.lock": never the lock file of a style file of the prefix's own name,
+// which a job may hold at the same time (outwove -o pop.sty pop.sty).
+constexpr const char* setmark = "variants";
+
+}  // namespace
+
+VariantSetLock::VariantSetLock(std::string prefix) : prefix_(std::move(prefix)), lock_(prefix_ + setmark) {}
 
 bool VariantSetLock::acquire(FileLock::Mode mode, double timeoutseconds, const Tell& tell) {
     bool told = false;

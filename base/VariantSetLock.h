@@ -1,7 +1,8 @@
 #pragma once
 // The lock of a set of variant files (those of one prefix): a hidden lock file beside them, named from
-// the prefix, held as the style file's lock is (base/FileLock.h). Jobs that change the set hold it
-// alone, jobs that only read it share it; a job that also locks a style file takes that lock first.
+// the prefix (".pop_variants.lock" for pop_v11.mid and the others), held as the style file's lock is
+// (base/FileLock.h). Jobs that change the set hold it alone, jobs that only read it share it; a job that
+// also locks a style file takes that lock first.
 //
 // Whoever takes the lock first finishes a change a killed run left unfinished (base/ChangeSet.h), so
 // that every job sees the whole set old or the whole set new.

@@ -181,6 +181,16 @@ TEST_F(VariantSets, PackingWhileAPreparationRunsPacksOneWholeSet) {
     }
 }
 
+TEST_F(VariantSets, APrefixNamedLikeTheStyleFileTakesALockOfItsOwn) {
+    // The extraction shares the style file's lock and holds the set's alone: were they one lock file, it
+    // would wait for itself.
+    const std::string dir = fresh("same");
+    const ProgramRun run = runprogram("outwove", {"-o", "demo.sty", "demo.sty", "0"}, dir);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.err.find("waiting for another run"), std::string::npos) << run.err;
+    EXPECT_TRUE(fileexists(dir + "/demo.styv11.mid"));
+}
+
 // Runs killed at random moments of their work, each in a fresh folder; after each the next job on the
 // prefix (the check, which only reads) must find the set whole, old or new, and no journal left.
 void killsweep(const std::vector<std::string>& run, const Snapshot& before, const Snapshot& after, double seconds,

@@ -1,12 +1,10 @@
 #include "style/ExtractSlot.h"
 
 #include <filesystem>
-#include <system_error>
 
 #include "base/ChangeSet.h"
 #include "base/FileKind.h"
 #include "base/FileLock.h"
-#include "base/FileOps.h"
 #include "base/VariantSetLock.h"
 #include "style/FileUtilities.h"
 #include "style/SlotJobReport.h"

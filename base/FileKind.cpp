@@ -53,6 +53,10 @@ bool regularorabsent(FileKind kind, std::string& why) {
     return false;
 }
 
+std::string leftalone(const std::string& why) {
+    return why + ": it is left alone and nothing was changed";
+}
+
 bool readableregular(const std::string& path) {
     return filekind(path) == FileKind::regular && access(path.c_str(), R_OK) == 0;
 }

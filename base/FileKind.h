@@ -15,6 +15,8 @@ std::string filekindtext(FileKind kind);
 bool regularorabsent(const std::string& path, std::string& why);
 // The same for a kind already looked up.
 bool regularorabsent(FileKind kind, std::string& why);
+// How a job that touches nothing refuses such a file: `why` + ": it is left alone and nothing was changed".
+std::string leftalone(const std::string& why);
 // True when path names a regular file that this process may read.
 bool readableregular(const std::string& path);
 // The end of path's chain of symbolic links (path itself when it is none).

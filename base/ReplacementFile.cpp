@@ -161,31 +161,40 @@ bool ReplacementFile::commit(bool& closeerror) {
         return false;
     }
     if (!looked) exists = stat(target_.c_str(), &info) == 0;
+    if (exists && !backup_.empty() && !compared && samebytes(nullptr, temporary_, int64_t(info.st_size), target_)) {
+        unchanged_ = true;
+        abandon();
+        return true;
+    }
+    if (!putinplace(temporary_, target_, backup_, backedup_)) return false;
+    temporary_.clear();
+    written_ = false;
+    return true;
+}
+
+bool ReplacementFile::putinplace(const std::string& temporary, const std::string& target, const std::string& backup,
+                                 bool& backedup) {
+    backedup = false;
+    struct stat info {};
+    const bool exists = stat(target.c_str(), &info) == 0;
     if (exists) {
         // Owner and group as before where this process may set them (it always may for its own; a file
         // of someone else's that we may not give back stays ours: its bytes matter more). The mode
         // comes last, as a change of owner clears some of its bits.
-        if (chown(temporary_.c_str(), info.st_uid, info.st_gid) != 0)
-            (void)!chown(temporary_.c_str(), static_cast<uid_t>(-1), info.st_gid);
-        chmod(temporary_.c_str(), info.st_mode & 07777);
+        if (chown(temporary.c_str(), info.st_uid, info.st_gid) != 0)
+            (void)!chown(temporary.c_str(), static_cast<uid_t>(-1), info.st_gid);
+        chmod(temporary.c_str(), info.st_mode & 07777);
     }
-    if (exists && !backup_.empty()) {
-        if (!compared && samebytes(nullptr, temporary_, int64_t(info.st_size), target_)) {
-            unchanged_ = true;
-            abandon();
-            return true;
-        }
-        if (FileOps::rename(target_.c_str(), backup_.c_str()) != 0) return false;
-        backedup_ = true;
+    if (exists && !backup.empty()) {
+        if (FileOps::rename(target.c_str(), backup.c_str()) != 0) return false;
+        backedup = true;
     }
-    if (FileOps::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (FileOps::rename(temporary.c_str(), target.c_str()) != 0) {
         // The earlier file goes back where it was.
-        if (backedup_ && FileOps::rename(backup_.c_str(), target_.c_str()) == 0) backedup_ = false;
+        if (backedup && FileOps::rename(backup.c_str(), target.c_str()) == 0) backedup = false;
         return false;
     }
-    temporary_.clear();
-    written_ = false;
     // A failure here costs durability only: the old file or the new one survives a power loss.
-    FileOps::syncfolder(folderof(target_).c_str());
+    FileOps::syncfolder(folderof(target).c_str());
     return true;
 }

@@ -28,6 +28,9 @@ public:
     const std::string& refused() const { return refused_; }
     // The temporary file's name while there is one.
     const std::string& temporary() const { return temporary_; }
+    // The file replaced (a link's end) and the backup asked for.
+    const std::string& target() const { return target_; }
+    const std::string& backup() const { return backup_; }
 
     // Before commit(): an existing target that is to be replaced by different bytes is first renamed to
     // `backup` (one level: an earlier backup of that name is replaced); a target that would get the very
@@ -57,6 +60,12 @@ public:
     bool unchanged() const { return unchanged_; }
     // Closes and removes the temporary file; the target stays as it was.
     void abandon();
+
+    // The last step of commit(), also for a written-out temporary file whose run was killed before
+    // it: the temporary file gets the target's owner and mode, an existing target goes to `backup`
+    // (when one is named), and the temporary file takes the target's name.
+    static bool putinplace(const std::string& temporary, const std::string& target, const std::string& backup,
+                           bool& backedup);
 
 private:
     std::string target_;

@@ -135,10 +135,16 @@ void watch(ApplyToVariants& run) {
     if (progressshown()) run.setprogress(showprogress);
 }
 
+// That the run waits for another one, or finished a change a killed run left.
+void shownotice(const MessageList::Message& message) {
+    std::fprintf(stderr, "%s\n", message.text.c_str());
+}
+
 // Runs an operation over the selected files and prints what it changed.
 int runoperation(const PreparationTarget& target, VariantOperation& operation) {
     ApplyToVariants run(target);
     watch(run);
+    run.setnotice(shownotice);
     const bool ok = run.run(operation, true);
     endprogress();
     printall(run.warnings(), stderr);
@@ -160,6 +166,7 @@ int runcheck(const std::string& prefix) {
     SuitabilityCheck check;
     ApplyToVariants run(PreparationTarget{prefix});
     watch(run);
+    run.setnotice(shownotice);
     const bool ok = run.run(check, false);
     endprogress();
     const std::string& report = check.report();

@@ -109,12 +109,20 @@ bool CPrepareDlg::run(VariantOperation& operation, const PreparationTarget& targ
     ApplyToVariants apply(target);
     DocumentHost& host = document_.host();
     apply.setprogress([&host](const std::string& path, int, int) { host.setstatustext(path); });
+    // That the run waits for another one on these files, or finished a change a killed run left, stays
+    // in the status line as the slot jobs' notes do.
+    std::string noted;
+    apply.setnotice([&](const MessageList::Message& m) {
+        noted = m.text;
+        host.setstatustext(noted);
+    });
+    apply.setlocktimeout(document_.joboptions().locktimeout);
     bool ok = false;
     {
         WaitCursor wait(host);
         ok = apply.run(operation, copyback);
     }
-    host.setstatustext("");
+    host.setstatustext(noted);
     m_nProcessed = apply.processed();
     m_nChanged = static_cast<int>(apply.changed().size());
     // The view shows when the files last changed.

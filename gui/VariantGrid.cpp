@@ -5,9 +5,13 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <filesystem>
+#include <system_error>
+
 #include "base/FileKind.h"
 #include "gui/UiText.h"
 #include "midi/MidiFile.h"
+#include "vocabulary/StyleVocabulary.h"
 
 namespace {
 
@@ -45,8 +49,11 @@ VariantGrid::Geometry VariantGrid::geometry(int width) {
 
 bool VariantGrid::holdsevents(const std::string& file, bool& readable) {
     readable = false;
-    // A FIFO would block the reading, a folder is no file.
-    if (filekind(file) != FileKind::regular) return false;
+    // A FIFO would block the reading, a folder is no file, and a file larger than any variant file can be
+    // is not read through.
+    std::error_code error;
+    if (filekind(file) != FileKind::regular || std::filesystem::file_size(file, error) > maxvariantfilebytes || error)
+        return false;
     FirstStep reader;
     if (!reader.open(file.c_str(), nullptr, MidiFile::readmode)) return false;
     readable = true;

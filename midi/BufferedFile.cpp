@@ -1,5 +1,6 @@
 #include "midi/BufferedFile.h"
 
+#include "base/ChangeSet.h"
 #include "base/FileOps.h"
 #include "base/ReplacementFile.h"
 
@@ -172,6 +173,16 @@ bool BufferedFile::commit() {
     }
     bool closeerror = false;
     if (!backup_.empty()) replacement->keepbackup(backup_);
+    if (change_ != nullptr) {
+        // Written out now, put in place with the rest of its change.
+        if (replacement->finish()) {
+            change_->replace(std::move(replacement));
+            return true;
+        }
+        writefailed = true;
+        error("write error (maybe disk full)");
+        return false;
+    }
     if (replacement->commit(closeerror)) {
         backedup_ = replacement->backedup();
         unchanged_ = replacement->unchanged();

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+class ChangeSet;
 class ReplacementFile;
 
 class BufferedFile {
@@ -98,6 +99,9 @@ public:
     // A file written by path: before it replaces an existing file of other bytes, that file is renamed
     // to `backup`; an existing file with the same bytes is left alone (see base/ReplacementFile.h).
     void keepbackup(const std::string& backup) { backup_ = backup; }
+    // A file written by path: close() writes it out and hands it to `change`, which puts it in place
+    // together with the other files of that change, instead of putting it in place at once.
+    void deferto(ChangeSet* change) { change_ = change; }
     // After close(): whether the earlier file was kept as backup, or left alone as it held these bytes.
     bool backedup() const { return backedup_; }
     bool unchanged() const { return unchanged_; }
@@ -205,6 +209,7 @@ private:
     std::unique_ptr<ReplacementFile> replacement;
     std::string refused_;
     std::string backup_;
+    ChangeSet* change_ = nullptr;
     bool backedup_ = false;
     bool unchanged_ = false;
     bool discarded = false;

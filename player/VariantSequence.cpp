@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <system_error>
 
+#include "base/FileKind.h"
 #include "midi/Controllers.h"
 #include "midi/DirectDecoding.h"
 #include "midi/MidiMergedReader.h"
@@ -181,6 +184,17 @@ uint64_t VariantSequence::microsecondof(uint32_t unit) const {
 
 bool VariantSequence::load(const std::string& path, MessageList& messages) {
     *this = VariantSequence();
+    // Only a regular file is read (a FIFO would block for good), and only one of a variant file's size.
+    std::string why;
+    if (!regularorabsent(path, why)) {
+        messages.add(why);
+        return false;
+    }
+    std::error_code error;
+    if (const std::uintmax_t size = std::filesystem::file_size(path, error); !error && size > maxvariantfilebytes) {
+        messages.add(varianttoolarge(path, size));
+        return false;
+    }
     SequenceReader reader(path, messages, warnings_);
     if (reader.stream() == nullptr) {
         messages.add("cannot open MIDI file");

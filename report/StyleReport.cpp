@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
+#include "base/FileKind.h"
 #include "base/FileOps.h"
 #include "style/StyleReader.h"
 
@@ -103,6 +106,19 @@ bool StyleReport::read(const std::string& stylefile, int slot, MessageList& mess
 bool StyleReport::read(const std::string& stylefile, int first, int last, MessageList& messages) {
     *this = StyleReport();
     path = stylefile;
+    // Only a regular file is read (a FIFO would block for good), and only one of a style file's size.
+    std::string why;
+    if (!regularorabsent(stylefile, why)) {
+        messages.add(leftalone(why));
+        return false;
+    }
+    std::error_code error;
+    if (const std::uintmax_t size = std::filesystem::file_size(stylefile, error);
+        !error && size > static_cast<std::uintmax_t>(maxstylefilebytes)) {
+        messages.add("too large to be a style file: " + std::to_string(size) +
+                     " bytes, a style file may have 16 MiB at most");
+        return false;
+    }
     for (int number = first; number <= last; ++number) {
         SlotReport report;
         if (!readslot(stylefile, number, report, messages)) return false;

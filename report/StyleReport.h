@@ -61,7 +61,7 @@ struct StyleReport {
     int64_t room() const { return keyboardfilelimit - filebytes; }
 
     // Reads all four slots; false with the reader's messages at the first failure. An empty slot is no
-    // failure.
+    // failure. Anything but a regular file, and a file larger than 16 MiB, is refused before it is read.
     bool read(const std::string& stylefile, MessageList& messages);
     // Reads one slot; a number outside 0 to 3 gets the reader's message.
     bool read(const std::string& stylefile, int slot, MessageList& messages);

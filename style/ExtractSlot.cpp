@@ -1,11 +1,11 @@
 #include "style/ExtractSlot.h"
 
 #include <filesystem>
-#include <system_error>
 
+#include "base/ChangeSet.h"
 #include "base/FileKind.h"
 #include "base/FileLock.h"
-#include "base/FileOps.h"
+#include "base/VariantSetLock.h"
 #include "style/FileUtilities.h"
 #include "style/SlotJobReport.h"
 #include "style/StyleReader.h"
@@ -17,15 +17,6 @@ namespace {
 std::string outputfolder(const std::string& prefix) {
     const std::filesystem::path folder = std::filesystem::path(prefix + "x").parent_path();
     return folder.empty() ? std::string(".") : folder.string();
-}
-
-// An earlier extraction's file of this name must not survive as if it were this one's, yet it may hold
-// hours of editing: it is kept under its backup name. False when it is there and stays.
-bool keepasbackup(const std::string& name, bool& kept) {
-    kept = false;
-    if (filekind(name) != FileKind::regular) return true;
-    kept = FileOps::rename(name.c_str(), backupname(name).c_str()) == 0;
-    return kept;
 }
 
 }  // namespace
@@ -49,6 +40,9 @@ bool extractslot(const std::string& stylefile, int style, const SlotJobOptions& 
     // A run that packs into this style file meanwhile would make the slot read here half old, half new.
     FileLock lock(stylefile);
     if (!report.lock(lock, FileLock::Mode::shared, stylefile, options.locktimeout)) return false;
+    // Always after the style file's lock, so that two jobs never wait for each other.
+    VariantSetLock setlock(options.prefix);
+    if (!report.lock(setlock, FileLock::Mode::exclusive, options.locktimeout)) return false;
 
     // The file and the slot are validated before any output file is touched, so a wrong name or number
     // costs nothing. The same reader then serves every variant: the style file is read once, and the
@@ -65,16 +59,36 @@ bool extractslot(const std::string& stylefile, int style, const SlotJobOptions& 
     }
     reader.generateempty_ = options.generateempty;
 
-    int backups = 0;
-    // Files of earlier extractions that this one does not write again.
+    // Every file is written out first and all are put in place as one change at the end, so that a
+    // kill leaves the earlier extraction or this one, never half of each.
+    ChangeSet change(options.prefix);
+    // An earlier extraction's file that this one does not write again must not survive as if it were
+    // this one's, yet it may hold hours of editing: it goes to its backup name.
     auto setaside = [&](const std::string& output) {
-        bool kept = false;
-        if (!keepasbackup(output, kept)) {
-            report.message(MessageList::Kind::failure, output,
-                           "cannot move the file of an earlier extraction to " + backupname(output));
+        if (filekind(output) == FileKind::regular) change.setaside(output, backupname(output));
+    };
+    // Puts the change in place and says what it kept; then the job's verdict.
+    auto finishchange = [&](bool verdict) {
+        change.commit(false);
+        if (change.journalfailed())
+            report.message(MessageList::Kind::failure, options.prefix,
+                           "cannot write the journal of the change, no variant file was replaced");
+        int backups = 0;
+        for (const ChangeSet::Outcome& outcome : change.outcomes()) {
+            if (outcome.backedup) ++backups;
+            if (outcome.done) continue;
             ++result.writefailures;
+            if (change.journalfailed()) continue;
+            report.message(MessageList::Kind::failure, outcome.target,
+                           outcome.aside ? "cannot move the file of an earlier extraction to " + outcome.backup
+                                         : "cannot put the written file in place of " + outcome.target);
         }
-        if (kept) ++backups;
+        if (backups > 0)
+            report.message(MessageList::Kind::info, options.prefix,
+                           std::to_string(backups) +
+                               (backups == 1 ? " earlier variant file was" : " earlier variant files were") +
+                               " kept as backup (" + options.prefix + "???.bak)");
+        return verdict && result.ok();
     };
     for (int variant = 0; variant < stylevariants; ++variant) {
         const std::string output = variantfilename(options.prefix, variant);
@@ -86,12 +100,12 @@ bool extractslot(const std::string& stylefile, int style, const SlotJobOptions& 
         report.progress(SlotProgress::Step::readvariant, variant, output);
         if (!reader.choosevariant(indexvariation(variant), indexchordvariation(variant))) {
             report.messages(reader.messages(), stylefile);
-            return report.fail(SlotStep::read);
+            return finishchange(report.fail(SlotStep::read));
         }
         if (!reader.read()) {
             if (!reader.isempty()) {
                 report.messages(reader.messages(), stylefile);
-                return report.fail(SlotStep::read);
+                return finishchange(report.fail(SlotStep::read));
             }
             result.foundempty = true;
             if (!options.generateempty) {
@@ -100,25 +114,19 @@ bool extractslot(const std::string& stylefile, int style, const SlotJobOptions& 
             }
         }
         report.progress(SlotProgress::Step::writevariant, variant, output);
-        const bool written = reader.writemidi(output, options.keyboard, backupname(output));
+        const bool written = reader.writemidi(output, options.keyboard, backupname(output), &change);
         report.messages(reader.notices(), stylefile);
         reader.notices().clear();
         if (!written) {
             report.messages(reader.messages(), output);
             ++result.writefailures;
-            if (options.stoponwritefailure) return report.fail(SlotStep::write);
+            if (options.stoponwritefailure) return finishchange(report.fail(SlotStep::write));
             continue;
         }
-        if (reader.backedup()) ++backups;
         // A variant without measures gets no file (without generateempty): an earlier one goes aside.
         if (!reader.wrotefile()) setaside(output);
         if (!result.foundempty) ++result.converted;
         report.progress(SlotProgress::Step::wrotevariant, variant, output);
     }
-    if (backups > 0)
-        report.message(MessageList::Kind::info, options.prefix,
-                       std::to_string(backups) +
-                           (backups == 1 ? " earlier variant file was" : " earlier variant files were") +
-                           " kept as backup (" + options.prefix + "???.bak)");
-    return result.ok();
+    return finishchange(true);
 }

@@ -36,7 +36,7 @@ bool SlotJobReport::keyboardusable(const std::string& keyboard) {
 bool SlotJobReport::regularfile(const std::string& path) {
     std::string why;
     if (regularorabsent(path, why)) return true;
-    message(MessageList::Kind::failure, path, why + ": it is left alone and nothing was changed");
+    message(MessageList::Kind::failure, path, leftalone(why));
     return fail(SlotStep::notregular);
 }
 
@@ -56,6 +56,11 @@ bool SlotJobReport::lock(FileLock& lock, FileLock::Mode mode, const std::string&
     message(MessageList::Kind::failure, stylefile,
             std::string("another run keeps this style file busy; gave up after ") + seconds +
                 " seconds, nothing was changed");
+    return fail(SlotStep::locked);
+}
+
+bool SlotJobReport::lock(VariantSetLock& lock, FileLock::Mode mode, double timeout) {
+    if (lock.acquire(mode, timeout, [&](const MessageList::Message& m) { message(m); })) return true;
     return fail(SlotStep::locked);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/FileLock.h"
+#include "base/VariantSetLock.h"
 #include "style/SlotJob.h"
 
 class SlotJobReport {
@@ -31,6 +32,9 @@ public:
     // Takes the lock, telling once when it must wait; false, and the job ended at SlotStep::locked with
     // a message, when the wait lasted longer than `timeout` seconds.
     bool lock(FileLock& lock, FileLock::Mode mode, const std::string& stylefile, double timeout);
+    // The same for the lock of a set of variant files, which also finishes a change a killed run left
+    // (and says so).
+    bool lock(VariantSetLock& lock, FileLock::Mode mode, double timeout);
     // Ends the job at `step`: false, for the job to return.
     bool fail(SlotStep step) {
         result_.failedstep = step;

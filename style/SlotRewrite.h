@@ -1,16 +1,17 @@
 #pragma once
 // The steps every job shares that writes a slot of a style file anew (packslot, clearslot): the checks
 // before anything is opened, the lock from the first look at the style file to the rename that replaces
-// it, the run's own work copy, the probe of the style file with its backup (or a new style file made
-// from the initialisation style when there is no valid one, a foreign file kept under a name of its
-// own), and at the end the style file written from the work copy. Between begin() and finish() the job
-// puts what the slot is to hold into writer()'s builder; an untouched builder empties the slot.
+// it (and the shared lock of the variant files, when they are read), the run's own work copy, the probe of the style
+// file with its backup (or a new style file made from the initialisation style when there is no valid one, a foreign
+// file kept under a name of its own), and at the end the style file written from the work copy. Between begin() and
+// finish() the job puts what the slot is to hold into writer()'s builder; an untouched builder empties the slot.
 
 #include <memory>
 #include <string>
 
 #include "base/FileLock.h"
 #include "base/TemporaryFile.h"
+#include "base/VariantSetLock.h"
 #include "style/SlotJob.h"
 #include "style/SlotJobReport.h"
 #include "style/StyleWriter.h"
@@ -38,6 +39,7 @@ private:
     const SlotJobOptions& options_;
     std::string stylefile_;
     std::unique_ptr<FileLock> lock_;
+    std::unique_ptr<VariantSetLock> setlock_;
     std::unique_ptr<TemporaryFile> work_;
     bool publish_ = false;  // the work copy holds a style file: it takes the work file's name at the end
     StyleWriter writer_;

@@ -132,8 +132,7 @@ bool StyleBuilder::loadvariant(const std::string& filename, int variation, int c
     std::error_code ec;
     const auto size = std::filesystem::file_size(filename, ec);
     if (!ec && size > maxvariantfilebytes) {
-        refusefile("variant file " + filename + " too large: " + std::to_string(size) +
-                   " bytes, a variant file may have 16 MiB at most");
+        refusefile(varianttoolarge(filename, size));
         return false;
     }
     // A file that breaks off part-way must leave no trace, so the builder is restored then. A file

@@ -47,9 +47,6 @@ public:
     static constexpr uint32_t maxstoredevents = (stylemaxsize - styleheadersize) / 4;
     // Reports of events that could not be stored as they were, per variant file; more are counted only.
     static constexpr int maxreports = 100;
-    // A variant file larger than this cannot become a style (at most 65535 bytes of 4-byte events):
-    // it is refused before it is read.
-    static constexpr uint64_t maxvariantfilebytes = 16 * 1024 * 1024;
     // Events that may wait in the event collection's queue while a file is encoded: four times what a
     // style can store, for events that are not stored (other channels, set-up, texts).
     static constexpr int32_t maxwaitingevents = 4 * static_cast<int32_t>(maxstoredevents);

@@ -9,6 +9,7 @@
 #include "keyboard/MapProgram.h"
 #include "keyboard/ResourcePath.h"
 #include "midi/MidiWriter.h"
+#include "style/FileHeadLayout.h"
 #include "style/StyleCursor.h"
 
 namespace {
@@ -185,11 +186,14 @@ bool StyleReader::open(const std::string& path, int style, int variation, int ch
     if (!isvariant(variation, chordvariation)) return fail(novariant(variation, chordvariation));
 
     cursor.seek(16);
-    cursor.le32();  // name directory offset
-    cursor.le32();  // name directory size
+    const uint32_t namedirectory = cursor.le32();
+    const uint32_t namedirectorysize = cursor.le32();
     uint32_t sizedirectory = cursor.le32();
     uint32_t sizedirectorysize = cursor.le32();
-    if (cursor.failed()) return fail(invalidstyle);
+    // A head the writer could not keep is no valid style file here either: what one program takes,
+    // the other takes too.
+    if (cursor.failed() || !directoriesfit(namedirectory, namedirectorysize, sizedirectory, sizedirectorysize))
+        return fail(invalidstyle);
     std::vector<uint8_t> directory = readat(file_.get(), sizedirectory, sizedirectorybytes, ioerror);
     if (ioerror) return fail(cannotread);
     if (directory.size() < sizedirectorybytes) return fail(invalidstyle);
@@ -621,7 +625,8 @@ bool StyleReader::writetrack(MidiWriter& w, int track) {
     return true;
 }
 
-bool StyleReader::writemidi(const std::string& path, const std::string& keyboard, const std::string& backup) {
+bool StyleReader::writemidi(const std::string& path, const std::string& keyboard, const std::string& backup,
+                            ChangeSet* change) {
     messages_.clear();
     wrotefile_ = backedup_ = false;
     if (!loaded_) return fail("no style has been read");
@@ -639,6 +644,7 @@ bool StyleReader::writemidi(const std::string& path, const std::string& keyboard
         return false;
     }
     writer.keepbackup(backup);
+    writer.deferto(change);
     sourcepath_ = keyboardpath(stylekeyboard);
     targetpath_ = keyboardpath(keyboard);
     writer.writeheader(1, 0, variantticksperbeat);

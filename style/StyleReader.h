@@ -34,6 +34,8 @@ struct MidiProgram {
     int program = 0;
 };
 
+class ChangeSet;
+
 class StyleReader {
 public:
     // Kinds of KORG files told apart by byte 4 of the file head.
@@ -61,7 +63,10 @@ public:
     // only when it was written completely.
     // With `backup`, a file already under `path` that the new one would change is first renamed to
     // backup; one that holds the same bytes is left alone.
-    bool writemidi(const std::string& path, const std::string& keyboard, const std::string& backup = "");
+    // With `change`, the written file is handed to it to be put in place with the other files of the
+    // change (backedup() then tells nothing).
+    bool writemidi(const std::string& path, const std::string& keyboard, const std::string& backup = "",
+                   ChangeSet* change = nullptr);
     // After writemidi(): whether it wrote a file (false for a variant without measures unless
     // generateempty_), and whether it kept the earlier file as backup.
     bool wrotefile() const { return wrotefile_; }

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/FileKind.h"
 #include "base/FileOps.h"
 #include "base/ReplacementFile.h"
 #include "keyboard/ResourcePath.h"
 #include "style/EmptyStyleFile.h"
+#include "style/FileHeadLayout.h"
 #include "style/FileUtilities.h"
 #include "style/StyleCursor.h"
 
@@ -19,8 +21,6 @@ constexpr size_t headsize = 16;
 // Sizes of the name directory are a whole number of 10-byte names.
 constexpr uint32_t nameentrysize = StyleHeader::namelength;
 constexpr size_t sizeentrysize = 6;
-// Four styles of at most 64 KiB with their directories, and room for trailing bytes some tools leave.
-constexpr long maxstylefilebytes = 16L * 1024 * 1024;
 // An existing style file that the system fails to open or read: not to be mistaken for a missing one.
 constexpr const char* cannotread = "Stylefile cannot be read!";
 
@@ -67,19 +67,6 @@ bool writeall(std::FILE* file, const uint8_t* bytes, size_t count) {
     return count == 0 || FileOps::write(bytes, count, file) == count;
 }
 
-// The writer writes four names and four size entries where the file head says its directories are;
-// a head whose directories could not take them, or overlap each other, the head or the styles, would
-// have other bytes overwritten: such a file is refused as damaged.
-bool keepslayout(uint32_t nameoffset, uint32_t namesize, uint32_t sizeoffset, uint32_t sizesize) {
-    const uint64_t names = uint64_t(styleslots) * nameentrysize;
-    const uint64_t sizes = uint64_t(styleslots) * sizeentrysize;
-    const uint64_t head = 2 * headsize;
-    const uint64_t datastart = uint64_t(sizeoffset) + sizesize;
-    if (namesize < names || sizesize < sizes || nameoffset < head || sizeoffset < head) return false;
-    const bool apart = uint64_t(nameoffset) + names <= sizeoffset || uint64_t(sizeoffset) + sizes <= nameoffset;
-    return apart && uint64_t(nameoffset) + names <= datastart;
-}
-
 }  // namespace
 
 StyleWriter::StyleWriter() = default;
@@ -110,6 +97,12 @@ bool StyleWriter::createfrominit(const std::string& path, const std::string& ini
     messages_.clear();
     close();
     const std::string initpath = initstyle.empty() ? resourcepath("init.sty") : initstyle;
+    // Only a regular file is read: a FIFO would block the reading for good.
+    std::string why;
+    if (!regularorabsent(initpath, why)) {
+        messages_.add("Initialization style " + initpath + ": " + why);
+        return false;
+    }
     std::vector<uint8_t> init;
     // Only the file head and the four style headers are used, however large the file is.
     constexpr size_t initstylebytes = stylefileheadsize + styleslots * styleheadersize;
@@ -172,12 +165,12 @@ bool StyleWriter::openstyle(const std::string& path, int style) {
         namesize = cursor.le32();
         sizeoffset = cursor.le32();
         sizesize = cursor.le32();
-        ok = ok && !cursor.failed() && namesize > 0 && namesize % nameentrysize == 0;
-        ok = ok && keepslayout(nameoffset, namesize, sizeoffset, sizesize);
+        // The names and sizes are written where the head says; a head whose directories could not take
+        // them would have other bytes overwritten: such a file is refused as damaged.
+        ok = ok && !cursor.failed() && directoriesfit(nameoffset, namesize, sizeoffset, sizesize);
     }
     std::vector<uint8_t> directory;
-    ok = ok && sizeoffset <= 0x7FFFFFFF &&
-         readat(file_, static_cast<long>(sizeoffset), styleslots * sizeentrysize, directory, &ioerror);
+    ok = ok && readat(file_, static_cast<long>(sizeoffset), styleslots * sizeentrysize, directory, &ioerror);
     const long length = ok ? filelength(file_) : -1;
     if (ioerror || (ok && length < 0)) {
         unreadable_ = true;

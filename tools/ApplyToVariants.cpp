@@ -2,14 +2,19 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
+#include "base/ChangeSet.h"
 #include "base/FileKind.h"
 #include "base/ReplacementFile.h"
+#include "base/VariantSetLock.h"
 #include "midi/MidiWriter.h"
 #include "text/Texts.h"
 #include "tools/VariantOperation.h"
 #include "tools/WholeFile.h"
+#include "vocabulary/StyleVocabulary.h"
 
 namespace {
 
@@ -35,6 +40,13 @@ struct Pending {
     std::string original;
 };
 
+// The size of a regular file, or 0 when it cannot be told (the reading then fails on its own).
+std::uintmax_t filesize(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
 std::string systemerror(int number) {
     return std::strerror(number != 0 ? number : EIO);
 }
@@ -58,10 +70,24 @@ bool ApplyToVariants::fail(const std::string& path, const std::string& detail) {
 
 bool ApplyToVariants::run(VariantOperation& operation, bool copyback) {
     messages_.clear();
+    notices_.clear();
     warnings_.clear();
     changed_.clear();
     processed_ = 0;
     failedfile_.clear();
+
+    // Another run must neither change these files meanwhile nor see them half changed.
+    VariantSetLock lock(target_.prefix);
+    const bool locked = lock.acquire(copyback ? FileLock::Mode::exclusive : FileLock::Mode::shared, locktimeout_,
+                                     [&](const MessageList::Message& message) {
+                                         if (message.kind == MessageList::Kind::failure)
+                                             messages_.add(message.source + ": " + message.text);
+                                         else if (notice_)
+                                             notice_(message);
+                                         else
+                                             notices_.add(message);
+                                     });
+    if (!locked) return false;
 
     int count = 0;
     for (int v = 0; v < PreparationTarget::variations; ++v)
@@ -81,6 +107,9 @@ bool ApplyToVariants::run(VariantOperation& operation, bool copyback) {
             std::string kind;
             if (filekind(path) == FileKind::missing) continue;
             if (!regularorabsent(path, kind)) return fail(path, Texts::format("tools.unreadable", {path, kind}));
+            // A file that could never become a style would only take memory.
+            if (const std::uintmax_t size = filesize(path); size > maxvariantfilebytes)
+                return fail(path, varianttoolarge(path, size));
             errno = 0;
             if (!operation.open(path.c_str(), nullptr, MidiFile::readmode)) {
                 const int why = errno;
@@ -146,16 +175,21 @@ bool ApplyToVariants::run(VariantOperation& operation, bool copyback) {
         }
     }
 
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        bool closeerror = false;
-        if (pending[i].copy->commit(closeerror)) continue;
+    // One change: after a kill at any moment the next run finds all of them replaced or none.
+    ChangeSet change(target_.prefix);
+    for (Pending& file : pending) change.replace(std::move(file.copy));
+    if (!change.commit(true)) {
+        const std::vector<ChangeSet::Outcome>& outcomes = change.outcomes();
+        std::size_t failed = 0;
+        while (failed < outcomes.size() && outcomes[failed].done) ++failed;
+        if (failed == outcomes.size()) failed = 0;
         // Put back what was already replaced, so that the run changes nothing.
         MessageList details;
-        details.add(Texts::format("tools.notreplaced", {pending[i].path}));
-        for (std::size_t j = 0; j < i; ++j)
+        details.add(Texts::format("tools.notreplaced", {pending[failed].path}));
+        for (std::size_t j = 0; j < failed; ++j)
             if (!replacewholefile(pending[j].path, pending[j].original))
                 details.add(Texts::format("tools.notrestored", {pending[j].path}));
-        return fail(pending[i].path, details);
+        return fail(pending[failed].path, details);
     }
     for (const Pending& file : pending) changed_.push_back(file.path);
     return true;

@@ -9,7 +9,10 @@
 // check) nothing is written at all, so it works on a folder that cannot be written to.
 //
 // A variant file that does not exist is skipped; one that exists but cannot be read, or is no regular
-// file, or may not be replaced, is a failure.
+// file, or is larger than a variant file can be, or may not be replaced, is a failure.
+//
+// A run holds the lock of the set of variant files (base/VariantSetLock.h): alone when it writes,
+// shared when it only reads; the changed files are put in place as one change (base/ChangeSet.h).
 
 #include <functional>
 #include <string>
@@ -29,6 +32,12 @@ public:
     explicit ApplyToVariants(PreparationTarget target);
 
     void setprogress(Progress progress) { progress_ = std::move(progress); }
+    // Called with what is said while the run goes on: that it waits for another run on these files, or
+    // that it finished a change a killed run left. Without it these land in notices().
+    using Notice = std::function<void(const MessageList::Message& message)>;
+    void setnotice(Notice notice) { notice_ = std::move(notice); }
+    // How long a run waits for another one on the same variant files before it gives up.
+    void setlocktimeout(double seconds) { locktimeout_ = seconds; }
 
     // True when every selected file that exists went through the operation (and, with copyback, every
     // changed file was replaced).
@@ -38,6 +47,8 @@ public:
     const MessageList& messages() const { return messages_; }
     // Warnings of the reading, each after the path of its file ("pop_v11.mid: ...").
     const MessageList& warnings() const { return warnings_; }
+    // What was said while no notice callback was set.
+    const MessageList& notices() const { return notices_; }
     // The files that were replaced, in the order they were processed.
     const std::vector<std::string>& changed() const { return changed_; }
     // Variant files that existed and were read.
@@ -52,7 +63,10 @@ private:
 
     PreparationTarget target_;
     Progress progress_;
+    Notice notice_;
+    double locktimeout_ = 60;
     MessageList messages_;
+    MessageList notices_;
     MessageList warnings_;
     std::vector<std::string> changed_;
     int processed_ = 0;

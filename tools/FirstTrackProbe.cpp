@@ -1,15 +1,23 @@
 #include "tools/FirstTrackProbe.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "base/FileKind.h"
 #include "tools/PreparationTarget.h"
+#include "vocabulary/StyleVocabulary.h"
 
 FirstTrackProbe::FirstTrackProbe() : DirectDecoding<MidiFile>(nullptr, nullptr, readmode) {}
 
 bool FirstTrackProbe::probe(const std::string& path) {
     forget();
     stopped_ = false;
-    // Only a regular file is read: a FIFO would block the reading for ever.
-    if (filekind(path) != FileKind::regular || !open(path.c_str(), nullptr, readmode)) return false;
+    // Only a regular file is read (a FIFO would block the reading for ever), and only one of a variant
+    // file's size.
+    std::error_code error;
+    if (filekind(path) != FileKind::regular || std::filesystem::file_size(path, error) > maxvariantfilebytes || error ||
+        !open(path.c_str(), nullptr, readmode))
+        return false;
     const bool read = MidiFile::read();
     close();
     return read || stopped_;

@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
+#include "base/FileKind.h"
 #include "tools/WholeFile.h"
 
 namespace {
@@ -12,6 +15,8 @@ constexpr int channelcount = 16;
 constexpr int notecount = 128;
 // Values beyond this are out of every range; reading stops growing them there.
 constexpr long toolarge = 1L << 20;
+// A list of every note of every channel takes some 30 KiB; more is no list.
+constexpr std::size_t maxlistbytes = 1u << 20;
 
 // Reads a line after removing every CR and the comment.
 class LineCursor {
@@ -121,8 +126,20 @@ void ReplacementList::parse(std::string_view text) {
 }
 
 bool ReplacementList::load(const std::string& path, MessageList& messages) {
+    // Only a regular file is read (a FIFO would block for good), and only one of a list's size.
+    std::string why;
+    if (filekind(path) != FileKind::regular && !regularorabsent(path, why)) {
+        messages.add(path + ": " + why);
+        return false;
+    }
+    std::error_code error;
+    if (const std::uintmax_t size = std::filesystem::file_size(path, error); !error && size > maxlistbytes) {
+        messages.add(path + ": too large: " + std::to_string(size) +
+                     " bytes, a replacement list may have 1 MiB at most");
+        return false;
+    }
     std::string text;
-    if (!readwholefile(path, text)) {
+    if (!readwholefile(path, text, maxlistbytes)) {
         messages.add(path + ": " + std::strerror(errno != 0 ? errno : EIO));
         return false;
     }

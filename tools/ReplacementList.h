@@ -38,8 +38,9 @@ public:
     bool removeat(int i);
     void clear() { entries_.clear(); }
 
-    // Appends the entries of a replacement file. False, with the path and the system's reason in
-    // `messages`, when the file cannot be read.
+    // Appends the entries of a replacement file. False, with the path and the reason in `messages`,
+    // when the file cannot be read, is no regular file (a FIFO would block for good) or holds more
+    // than 1 MiB.
     bool load(const std::string& path, MessageList& messages);
     // Writes every entry as one line "%2d:%d -> %2d:%d" (channels counted from 1), replacing the file.
     // False, with the path and the reason in `messages`, when it cannot be written.

@@ -13,7 +13,7 @@ constexpr std::size_t piece = 4096;
 
 }  // namespace
 
-bool readwholefile(const std::string& path, std::string& bytes) {
+bool readwholefile(const std::string& path, std::string& bytes, std::size_t limit) {
     bytes.clear();
     std::FILE* file = FileOps::open(path.c_str(), "rb");
     if (file == nullptr) return false;
@@ -21,13 +21,19 @@ bool readwholefile(const std::string& path, std::string& bytes) {
     for (;;) {
         const std::size_t got = FileOps::read(buffer, sizeof buffer, file);
         bytes.append(buffer, got);
-        if (got < sizeof buffer) break;
+        if (got < sizeof buffer || bytes.size() > limit) break;
     }
     const bool failed = FileOps::error(file);
     FileOps::close(file);
     if (failed) {
         bytes.clear();
         if (errno == 0) errno = EIO;
+        return false;
+    }
+    // A file that grew past the limit while it was read is refused as well.
+    if (bytes.size() > limit) {
+        bytes.clear();
+        errno = EFBIG;
         return false;
     }
     return true;

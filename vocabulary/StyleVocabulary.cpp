@@ -85,6 +85,11 @@ std::string variantfilename(const std::string& prefix, int index) {
     return variantfilename(prefix, indexvariation(index), indexchordvariation(index));
 }
 
+std::string varianttoolarge(const std::string& path, unsigned long long size) {
+    return "variant file " + path + " too large: " + std::to_string(size) +
+           " bytes, a variant file may have 16 MiB at most";
+}
+
 std::string trackname(int track) {
     if (track < 0 || track >= styletracks) return {};
     return tracknames[track];

@@ -34,6 +34,9 @@ constexpr int styleoffsetentries = 1 + styletracklists + stylepatterns;
 constexpr int styleheadersize = 1168;
 // File head: magic, directory offsets, name directory and size directory.
 constexpr int stylefileheadsize = 96;
+// Four styles of at most 64 KiB with their directories, and room for trailing bytes some tools leave: a
+// larger file is no style file, and is refused before it is read.
+constexpr long maxstylefilebytes = 16L * 1024 * 1024;
 // Style files larger than this do not load on the keyboard; they are written all the same.
 constexpr long keyboardfilelimit = 65520;
 // A style's size is stored in 16 bits.
@@ -75,6 +78,10 @@ std::string variantcode(int variation, int chordvariation);  // "v11", "f22"
 // A variant's file: the prefix (which may hold a folder), its code and ".mid": "sty1_v11.mid".
 std::string variantfilename(const std::string& prefix, int variation, int chordvariation);
 std::string variantfilename(const std::string& prefix, int index);  // by variant index 0..35
+// A variant file larger than this cannot become a style (at most 65535 bytes of 4-byte events): every
+// program that reads variant files refuses it before reading, with this text.
+constexpr unsigned long long maxvariantfilebytes = 16ull * 1024 * 1024;
+std::string varianttoolarge(const std::string& path, unsigned long long size);
 
 // --- tracks ---
 std::string trackname(int track);  // "Drum".."Acc3"

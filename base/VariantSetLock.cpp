@@ -1,0 +1,54 @@
+#include "base/VariantSetLock.h"
+
+#include <cstdio>
+
+#include "base/ChangeSet.h"
+
+namespace {
+
+// The lock file is ".PREFIXvariants.lock": never the lock file of a style file of the prefix's own name,
+// which a job may hold at the same time (outwove -o pop.sty pop.sty).
+constexpr const char* setmark = "variants";
+
+}  // namespace
+
+VariantSetLock::VariantSetLock(std::string prefix) : prefix_(std::move(prefix)), lock_(prefix_ + setmark) {}
+
+bool VariantSetLock::acquire(FileLock::Mode mode, double timeoutseconds, const Tell& tell) {
+    bool told = false;
+    const auto waiting = [&] {
+        if (told) return;
+        told = true;
+        tell({MessageList::Kind::info, prefix_, "waiting for another run that works on " + prefix_});
+    };
+    const auto gaveup = [&] {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", timeoutseconds);
+        tell({MessageList::Kind::failure, prefix_,
+              std::string("another run keeps these variant files busy; gave up after ") + seconds +
+                  " seconds, nothing was changed"});
+        return false;
+    };
+    for (;;) {
+        if (!lock_.acquire(mode, timeoutseconds, waiting)) return gaveup();
+        if (!interruptedchange(prefix_)) return true;
+        // Only a holder alone may finish the change: a reader lets go and comes back for it.
+        if (mode == FileLock::Mode::shared) {
+            lock_.release();
+            if (!lock_.acquire(FileLock::Mode::exclusive, timeoutseconds, waiting)) return gaveup();
+        }
+        int files = 0;
+        std::string why;
+        if (!finishinterruptedchange(prefix_, files, why)) {
+            lock_.release();
+            tell({MessageList::Kind::failure, prefix_, "cannot finish an interrupted change: " + why});
+            return false;
+        }
+        if (files > 0)
+            tell({MessageList::Kind::info, prefix_,
+                  "finished an interrupted change of " + std::to_string(files) + (files == 1 ? " file" : " files") +
+                      " of " + prefix_});
+        if (mode == FileLock::Mode::exclusive) return true;
+        lock_.release();
+    }
+}

@@ -138,13 +138,14 @@ TEST_F(BoundedInputs, TheStyleReportRefusesWhatIsNoRegularFileOrTooLarge) {
          {std::vector<std::string>{"fifo.sty"}, std::vector<std::string>{"fifo.sty", "-json"}}) {
         const ProgramRun run = runbounded("styleinfo", args, dir_);
         EXPECT_EQ(run.status, 1) << run.out << run.err;
-        EXPECT_EQ(run.out, refusal);
+        EXPECT_EQ(run.err, refusal);  // styleinfo reports its failures on stderr
+        EXPECT_EQ(run.out, "");
     }
     writefile(dir_ + "/huge.sty", readfile(dir_ + "/demo.sty"));
     fs::resize_file(dir_ + "/huge.sty", 17ull << 20);
     const ProgramRun run = runbounded("styleinfo", {"huge.sty"}, dir_);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out,
+    EXPECT_EQ(run.err,
               "huge.sty: too large to be a style file: 17825792 bytes, a style file may have 16 MiB at most\n");
 }
 
@@ -195,7 +196,7 @@ TEST_F(BoundedInputs, TheReaderAndTheWriterJudgeAHeadAlike) {
         EXPECT_FALSE(fs::exists(dir + "/o_v11.mid"));
         const ProgramRun report = runbounded("styleinfo", {"odd.sty"}, dir);
         EXPECT_EQ(report.status, 1);
-        EXPECT_NE(report.out.find("style file is not a valid KORG i3 style"), std::string::npos) << report.out;
+        EXPECT_NE(report.err.find("style file is not a valid KORG i3 style"), std::string::npos) << report.err;
         // The writer: not valid either, and kept under a name of its own.
         writefile(dir + "/o_v11.mid", readfile(dir_ + "/p_v11.mid"));
         const ProgramRun pack = runbounded("inwove", {"-i", "o_", "odd.sty", "3"}, dir);

@@ -65,6 +65,7 @@ StyleEncoder::StyleEncoder(const std::string& filename, StyleBuilder& builder, i
     if (stream() != nullptr) {
         tempomap_ = std::make_unique<EncoderTempoMap>(filename_, stream(), builder_.messages());
         tempomapread_ = tempomap_->read();
+        unitsperbeat_ = tempomap_->unitsperbeat_;
     }
 }
 
@@ -78,8 +79,7 @@ void StyleEncoder::warning(const char* message) {
     builder_.messages().add(MessageList::Kind::warning, filename_, message);
 }
 
-uint32_t StyleEncoder::measureof(uint32_t time) const {
-    if (known_.valid && time >= known_.start && time < known_.end) return known_.number;
+uint32_t StyleEncoder::findmeasure(uint32_t time) const {
     int32_t m = 0;
     const uint32_t start = tempomap_->measureat(time, &m, nullptr, nullptr);
     if (m < 0) return 0;
@@ -95,7 +95,7 @@ uint32_t StyleEncoder::measureof(uint32_t time) const {
     return static_cast<uint32_t>(m);
 }
 
-uint32_t StyleEncoder::unitoffset(uint32_t time, uint32_t measure) const {
+uint32_t StyleEncoder::unitoffsetslow(uint32_t time, uint32_t measure) const {
     const uint32_t start = known_.valid && measure == known_.number
                                ? known_.start
                                : tempomap_->measurestart(static_cast<int32_t>(measure));

@@ -46,6 +46,10 @@ public:
 
     // Closes what is open, then opens path (or uses stream); true when a stream is available.
     virtual bool open(const char* path, std::FILE* stream, int mode);
+    // Opens as open(path, from.stream(), readwhole) does, but with the bytes that from, a reader of
+    // the same file, already holds of all of it (readmode after its first refill, or readwhole),
+    // instead of measuring and reading the file again. Without such bytes it is that open().
+    bool openfrom(const char* path, const BufferedFile& from);
     // Flushes, closes an owned stream (committing a file written by path), frees an owned buffer.
     // Safe to call twice. False when a write of this file failed.
     virtual bool close();
@@ -182,6 +186,8 @@ private:
         windowlength = int32_t(std::min<int64_t>(buffersize_, length - offset));
         return showwindow(cachedview, 0, offset, windowlength);
     }
+    // The whole file as this reader holds it (length bytes), or null.
+    const uint8_t* wholefile() const;
     // Drops the read window, so the next window() takes the long way.
     void hidewindow();
 

@@ -46,8 +46,8 @@ int filemetercode(int numerator, int denominator) {
 // left out, as the encoder reads the same bytes again and reports them once.
 class EncoderTempoMap : public TempoMap {
 public:
-    EncoderTempoMap(const std::string& filename, std::FILE* stream, MessageList& messages)
-        : TempoMap(filename.c_str(), stream), filename_(filename), messages_(messages) {}
+    EncoderTempoMap(const std::string& filename, const BufferedFile& from, MessageList& messages)
+        : TempoMap(filename.c_str(), from), filename_(filename), messages_(messages) {}
     void error(const char* message) override { messages_.add(MessageList::Kind::error, filename_, message); }
     void warning(const char*) override {}
 
@@ -63,7 +63,8 @@ StyleEncoder::StyleEncoder(const std::string& filename, StyleBuilder& builder, i
       chordvariation_(chordvariation), variant_(variantindex(variation, chordvariation)) {
     maxqueued_ = StyleBuilder::maxwaitingevents;
     if (stream() != nullptr) {
-        tempomap_ = std::make_unique<EncoderTempoMap>(filename_, stream(), builder_.messages());
+        // The event reader read the whole file when it looked at the header: the map takes those bytes.
+        tempomap_ = std::make_unique<EncoderTempoMap>(filename_, *this, builder_.messages());
         tempomapread_ = tempomap_->read();
         unitsperbeat_ = tempomap_->unitsperbeat_;
     }

@@ -55,7 +55,8 @@ uint16_t EventList::slotof(uint8_t channel, uint8_t key) {
     return static_cast<uint16_t>((size_t(channel - 1) % midichannels) * keyvalues + key);
 }
 
-void EventList::addsounding(NoteEvent* note, int index, bool plain) {
+// Inline into noteon(), which calls it for every note.
+[[gnu::always_inline]] inline void EventList::addsounding(NoteEvent* note, int index, bool plain) {
     const Sounding added = {note, frontposition_ + uint64_t(index), 0, slotof(note->channel_, note->key_), plain};
     uint32_t entry = freesounding_;
     if (entry != 0) {

@@ -66,7 +66,8 @@ StyleEncoder::StyleEncoder(const std::string& filename, StyleBuilder& builder, i
         // The event reader read the whole file when it looked at the header: the map takes those bytes.
         tempomap_ = std::make_unique<EncoderTempoMap>(filename_, *this, builder_.messages());
         tempomapread_ = tempomap_->read();
-        unitsperbeat_ = tempomap_->unitsperbeat_;
+        for (int32_t k = 0; k < 16 && unitshift_ < 0; ++k)
+            if (tempomap_->unitsperbeat_ == int32_t(styleunitsperbeat) << k) unitshift_ = k;
     }
 }
 

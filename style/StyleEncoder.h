@@ -33,8 +33,8 @@ public:
         return findmeasure(time);
     }
     uint32_t unitoffset(uint32_t time, uint32_t measure) const {
-        if (known_.valid && measure == known_.number && unitsperbeat_ == styleunitsperbeat)
-            return time >= known_.start ? time - known_.start : 0;
+        if (known_.valid && measure == known_.number && unitshift_ >= 0)
+            return (time >= known_.start ? time - known_.start : 0) >> unitshift_;
         return unitoffsetslow(time, measure);
     }
 
@@ -68,8 +68,10 @@ private:
     uint32_t findmeasure(uint32_t time) const;
     uint32_t unitoffsetslow(uint32_t time, uint32_t measure) const;
 
-    // The file's units per quarter note, as the tempo map read them.
-    int32_t unitsperbeat_ = 0;
+    // When the file has styleunitsperbeat << k units per quarter note (variant files have twice as
+    // many), k: a time converts to style units by a shift, exactly as by the multiplication and
+    // division. Else -1.
+    int32_t unitshift_ = -1;
     // The measure of the last lookup: its number and the units [start, end) it covers. Events come
     // in time order, so most lookups fall into it and need no walk over the tempo map.
     struct KnownMeasure {

@@ -107,8 +107,9 @@ bool BufferedFile::open(const char* path, std::FILE* stream, int mode) {
     }
     writeend = -1;
     held = 0;
-    // A file we created is empty and its stream stands at its start.
-    streamat = writemode_ && ownsstream ? 0 : -1;
+    // A file we created is empty and its stream stands at its start; so does a file we opened and
+    // measured for reading by window, until its first refill reads it.
+    streamat = ownsstream && (writemode_ || (mode == readmode && length > 0)) ? 0 : -1;
     return stream_ != nullptr;
 }
 
@@ -261,7 +262,10 @@ uint8_t* BufferedFile::refill(int64_t offset, int32_t count) {
         if (buffersize_ == windowsize && length <= maxwholefile) {
             if (!cache) {
                 cache.reset(new (std::nothrow) uint8_t[size_t(length)]);
-                if (cache && FileOps::seek(stream_, 0, SEEK_SET) != 0) {
+                // No seek where our own stream still stands at the start.
+                const bool placed = streamat == 0;
+                streamat = -1;
+                if (cache && !placed && FileOps::seek(stream_, 0, SEEK_SET) != 0) {
                     cache.reset();
                     return nullptr;
                 }
@@ -278,6 +282,7 @@ uint8_t* BufferedFile::refill(int64_t offset, int32_t count) {
                 return showwindow(cache.get(), 0, offset, fill);
             }
         }
+        streamat = -1;
         if (FileOps::seek(stream_, long(offset), SEEK_SET) != 0) {
             return nullptr;
         }

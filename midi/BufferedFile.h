@@ -62,6 +62,9 @@ public:
 
     int32_t midilength() const { return length; }
     int32_t buffersize() const { return buffersize_; }
+    // The open stream. A reader that opened its file by path reads it at its first refill from the
+    // start where the measuring left it, without a seek: whoever reads such a stream must do so only
+    // after that (as a tempo map on the same stream does).
     std::FILE* stream() const { return stream_; }
     // Bytes that may be requested from window() at offset: 0 for a negative offset; in write mode the
     // window size up to the end of what was written, else 0; in read modes what is left of the file
@@ -199,7 +202,8 @@ private:
     int64_t writeend = -1;
     // Write mode: bytes the buffer holds when it grew beyond the window size to keep the whole file, else 0.
     int64_t held = 0;
-    // Write mode, owned stream: the stream's position when known (after our own writes), else -1.
+    // Owned stream: its position when known, else -1. Write mode: after our own writes; readmode: 0
+    // from the measuring at open time until the file is read.
     int64_t streamat = -1;
     // Readmode: the file's bytes once a refill has read them, or none.
     std::unique_ptr<uint8_t[]> cache;

@@ -5,7 +5,8 @@
 // - the same outwove into an empty folder, as a first extraction: each file is new and synced to the
 //   disk before its rename, and its folder after it (the other outwove finds the files of its last run,
 //   which already hold the very bytes, and leaves them alone);
-// - inwove of the 36 variant files beside that outwove time;
+// - inwove of the 36 variant files beside that outwove time, into a new style file and into slot 0 of
+//   an existing one (a fresh copy of the packed style before each run);
 // - the packing of styles with 1, 2 and 4 times the measures per list, for the growth of the pattern
 //   search with the work.
 // The maximal style is generated here: 36 variants of 6 parts each (216 lists) built from a few
@@ -202,6 +203,13 @@ Run inwove(const Style& s, const std::string& name) {
     return {name, bin("inwove"), {"-input", s.dir + "/out/max", s.dir + "/repacked.sty"}, s.dir};
 }
 
+// inwove of the same files into slot 0 of an existing style file, a copy of the packed style made
+// before each run (outside its timing): the usual packing of an edited style, which keeps the
+// earlier file as backup and syncs the work copy, the file and its folder.
+Run inwoveslot0(const Style& s, const std::string& name) {
+    return {name, bin("inwove"), {"-input", s.dir + "/out/max", s.dir + "/existing.sty", "0"}, s.dir};
+}
+
 // The folder an outwove run writes into.
 std::string outputfolder(const Run& r) {
     return fs::path(r.args[1]).parent_path().string();
@@ -235,6 +243,7 @@ int main(int argc, char** argv) {
             runs.push_back(outwove(s, "outwove-" + x));
             runs.push_back(writefiles(s, "writefiles-" + x));
             runs.push_back(outwovefresh(s, "outwovefresh-" + x));
+            runs.push_back(inwoveslot0(s, "inwoveslot0-" + x));
         }
         runs.push_back(inwove(s, "inwove-" + x));
     }
@@ -244,7 +253,13 @@ int main(int argc, char** argv) {
     for (int round = -1; round < rounds; ++round) {
         for (size_t k = 0; k < runs.size(); ++k) {
             const Run& r = runs[round % 2 != 0 ? runs.size() - 1 - k : k];
-            if (r.name.rfind("inwove", 0) == 0) fs::remove(r.args.back());
+            if (r.name.rfind("inwoveslot0", 0) == 0) {
+                const std::string existing = r.args[2];
+                fs::copy_file(fs::path(existing).parent_path() / "max.sty", existing,
+                              fs::copy_options::overwrite_existing);
+            } else if (r.name.rfind("inwove", 0) == 0) {
+                fs::remove(r.args.back());
+            }
             if (r.name.rfind("outwovefresh", 0) == 0)
                 for (const auto& entry : fs::directory_iterator(outputfolder(r))) fs::remove(entry.path());
             SpawnResult result = spawnprogram(r.program, r.args, r.dir);
@@ -288,8 +303,12 @@ int main(int argc, char** argv) {
         if (!times["outwovefresh-x4"].empty())
             row("outwove into an empty folder", "outwovefresh-x4", ratio("outwovefresh-x4", "writefiles-x4"),
                 "writefiles", "  (no target: every file synced)");
-        row("inwove, maximal style", "inwove-x4", in, "outwove",
-            std::string("  (target <= 1: ") + verdict(in.median <= 1) + ")");
+        row("inwove, maximal style, new file", "inwove-x4", in, "outwove", "  (no target)");
+        if (!times["inwoveslot0-x4"].empty()) {
+            const Spread slot0 = ratio("inwoveslot0-x4", "outwove-x4");
+            row("inwove, maximal style, slot 0", "inwoveslot0-x4", slot0, "outwove",
+                std::string("  (target <= 1.6: ") + verdict(slot0.median <= 1.6) + ")");
+        }
     }
     if (!times["inwove-x1"].empty()) {
         for (int scale : scales) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <typeinfo>
 
 #include "events/AftertouchEvent.h"
 #include "events/BarEvent.h"
@@ -34,16 +35,28 @@ static_assert(sizeof(AftertouchEvent) <= EventPool::pooledsize && sizeof(BarEven
               sizeof(ProgramEvent) <= EventPool::pooledsize && sizeof(TempoEvent) <= EventPool::pooledsize &&
               sizeof(TextEvent) <= EventPool::pooledsize);
 
+// What iscomplete() answers, without its three virtual calls for a NoteEvent itself (by far the most
+// common event): what NoteEvent's own functions answer.
+inline bool complete(const MidiEvent& event) {
+    if (typeid(event) == typeid(NoteEvent)) {
+        const auto& note = static_cast<const NoteEvent&>(event);
+        return note.started_ && note.stopped_;
+    }
+    return event.iscomplete();
+}
+
 }  // namespace
 
 EventList::EventList(const char* filename, const char* filter)
-    : DirectDecoding(filename, nullptr, readmode), filter_(filter), sounding_(1), slots_(midichannels * keyvalues) {}
+    : DirectDecoding(filename, nullptr, readmode), filter_(filter), sounding_(1),
+      slots_(std::make_unique<Slot[]>(midichannels * keyvalues)) {}
 
 uint16_t EventList::slotof(uint8_t channel, uint8_t key) {
     return static_cast<uint16_t>((size_t(channel - 1) % midichannels) * keyvalues + key);
 }
 
-void EventList::addsounding(NoteEvent* note, int index, bool plain) {
+// Inline into noteon(), which calls it for every note.
+[[gnu::always_inline]] inline void EventList::addsounding(NoteEvent* note, int index, bool plain) {
     const Sounding added = {note, frontposition_ + uint64_t(index), 0, slotof(note->channel_, note->key_), plain};
     uint32_t entry = freesounding_;
     if (entry != 0) {
@@ -135,7 +148,7 @@ bool EventList::enqueue(MidiEvent* event, int channel) {
 void EventList::flush() {
     while (queue_.count() > 0) {
         MidiEvent* event = queue_.at(0);
-        if (event == nullptr || !event->iscomplete()) return;
+        if (event == nullptr || !complete(*event)) return;
         if (handedout_ == 0) beginoutput();
         output(event);
         ++handedout_;

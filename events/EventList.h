@@ -25,6 +25,7 @@
 #include "midi/MidiMergedReader.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class NoteEvent;
@@ -172,8 +173,10 @@ private:
 
     int32_t handedout_ = 0;
     std::vector<Sounding> sounding_;
-    uint32_t freesounding_ = 0;   // first free entry of sounding_
-    std::vector<Slot> slots_;     // per channel and key, in queue order
+    uint32_t freesounding_ = 0;  // first free entry of sounding_
+    // Per channel and key, in queue order; zeroed in one piece (a vector clears it entry by entry,
+    // which cost more than reading a small variant file).
+    std::unique_ptr<Slot[]> slots_;
     unsigned synced_ = 0;         // queue_.changes() when the sounding notes last matched the queue
     uint64_t frontposition_ = 0;  // position of the front event of the queue
 };

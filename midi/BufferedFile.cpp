@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <string>
@@ -107,9 +108,40 @@ bool BufferedFile::open(const char* path, std::FILE* stream, int mode) {
     }
     writeend = -1;
     held = 0;
-    // A file we created is empty and its stream stands at its start.
-    streamat = writemode_ && ownsstream ? 0 : -1;
+    // A file we created is empty and its stream stands at its start; so does a file we opened and
+    // measured for reading by window, until its first refill reads it.
+    streamat = ownsstream && (writemode_ || (mode == readmode && length > 0)) ? 0 : -1;
     return stream_ != nullptr;
+}
+
+const uint8_t* BufferedFile::wholefile() const {
+    if (writemode_ || stream_ == nullptr || length <= 0 || length > maxwholefile) return nullptr;
+    if (cache) return cache.get();
+    const bool holdsall = buffer != nullptr && buffersize_ == length && windowoffset == 0 && windowlength == length;
+    return holdsall ? buffer : nullptr;
+}
+
+bool BufferedFile::openfrom(const char* path, const BufferedFile& from) {
+    const uint8_t* bytes = from.wholefile();
+    if (bytes == nullptr) return open(path, from.stream_, readwhole);
+    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[size_t(from.length)]);
+    if (!copy) return open(path, from.stream_, readwhole);
+    std::memcpy(copy.get(), bytes, size_t(from.length));
+    // Everything reset as for a file without stream, then the state open() leaves after reading it whole.
+    open(nullptr, nullptr, readwhole);
+    this->path = path != nullptr ? path : "";
+    stream_ = from.stream_;
+    ownsstream = false;
+    length = from.length;
+    ownedbuffer = std::move(copy);
+    buffer = ownedbuffer.get();
+    buffersize_ = length;
+    ownsbuffer = true;
+    windowoffset = 0;
+    windowlength = length;
+    hidewindow();
+    showwindow(buffer, 0, 0, windowlength);
+    return true;
 }
 
 bool BufferedFile::close() {
@@ -241,7 +273,10 @@ uint8_t* BufferedFile::refill(int64_t offset, int32_t count) {
         if (buffersize_ == windowsize && length <= maxwholefile) {
             if (!cache) {
                 cache.reset(new (std::nothrow) uint8_t[size_t(length)]);
-                if (cache && FileOps::seek(stream_, 0, SEEK_SET) != 0) {
+                // No seek where our own stream still stands at the start.
+                const bool placed = streamat == 0;
+                streamat = -1;
+                if (cache && !placed && FileOps::seek(stream_, 0, SEEK_SET) != 0) {
                     cache.reset();
                     return nullptr;
                 }
@@ -258,6 +293,7 @@ uint8_t* BufferedFile::refill(int64_t offset, int32_t count) {
                 return showwindow(cache.get(), 0, offset, fill);
             }
         }
+        streamat = -1;
         if (FileOps::seek(stream_, long(offset), SEEK_SET) != 0) {
             return nullptr;
         }

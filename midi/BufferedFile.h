@@ -47,6 +47,10 @@ public:
 
     // Closes what is open, then opens path (or uses stream); true when a stream is available.
     virtual bool open(const char* path, std::FILE* stream, int mode);
+    // Opens as open(path, from.stream(), readwhole) does, but with the bytes that from, a reader of
+    // the same file, already holds of all of it (readmode after its first refill, or readwhole),
+    // instead of measuring and reading the file again. Without such bytes it is that open().
+    bool openfrom(const char* path, const BufferedFile& from);
     // Flushes, closes an owned stream (committing a file written by path), frees an owned buffer.
     // Safe to call twice. False when a write of this file failed.
     virtual bool close();
@@ -59,6 +63,9 @@ public:
 
     int32_t midilength() const { return length; }
     int32_t buffersize() const { return buffersize_; }
+    // The open stream. A reader that opened its file by path reads it at its first refill from the
+    // start where the measuring left it, without a seek: whoever reads such a stream must do so only
+    // after that (as a tempo map on the same stream does).
     std::FILE* stream() const { return stream_; }
     // Bytes that may be requested from window() at offset: 0 for a negative offset; in write mode the
     // window size up to the end of what was written, else 0; in read modes what is left of the file
@@ -186,6 +193,8 @@ private:
         windowlength = int32_t(std::min<int64_t>(buffersize_, length - offset));
         return showwindow(cachedview, 0, offset, windowlength);
     }
+    // The whole file as this reader holds it (length bytes), or null.
+    const uint8_t* wholefile() const;
     // Drops the read window, so the next window() takes the long way.
     void hidewindow();
 
@@ -197,7 +206,8 @@ private:
     int64_t writeend = -1;
     // Write mode: bytes the buffer holds when it grew beyond the window size to keep the whole file, else 0.
     int64_t held = 0;
-    // Write mode, owned stream: the stream's position when known (after our own writes), else -1.
+    // Owned stream: its position when known, else -1. Write mode: after our own writes; readmode: 0
+    // from the measuring at open time until the file is read.
     int64_t streamat = -1;
     // Readmode: the file's bytes once a refill has read them, or none.
     std::unique_ptr<uint8_t[]> cache;

@@ -39,15 +39,14 @@ void MidiMergedReader::sizetracks() {
     probing = true;
     readheader();
     probing = false;
-    const size_t n = static_cast<size_t>(std::max<int32_t>(ntracks, 0));
-    trackpos.assign(n, 0);
-    trackends.assign(n, 0);
-    tracktime.assign(n, 0);
-    trackfinished.assign(n, false);
-    trackstatus.assign(n, -1);
+    resettracks();
     longesttrack = 0;
     longestlength = 0;
     queuetracks();
+}
+
+void MidiMergedReader::resettracks() {
+    tracks_.assign(static_cast<size_t>(std::max<int32_t>(ntracks, 0)), TrackState{0, 0, 0, -1, false});
 }
 
 void MidiMergedReader::error(const char* message) {
@@ -74,44 +73,41 @@ bool MidiMergedReader::prepare() {
     position = 0;
     eventstart = 0;
     if (!readheader()) return false;
-    const size_t n = static_cast<size_t>(std::max<int32_t>(ntracks, 0));
-    trackpos.assign(n, 0);
-    trackends.assign(n, 0);
-    tracktime.assign(n, 0);
-    trackfinished.assign(n, false);
-    trackstatus.assign(n, -1);
+    resettracks();
     queuetracks();
+    const size_t n = tracks_.size();
 
     const int32_t savedflags = flags;
     flags = headeronly;
     longestlength = 0;
     longesttrack = 0;
     for (size_t i = 0; i < n; ++i) {
-        trackpos[i] = clampoffset(int64_t(position) + chunkheaderbytes);
+        tracks_[i].pos = clampoffset(int64_t(position) + chunkheaderbytes);
         if (!readtrack(static_cast<int>(i) + 1)) {
             flags = savedflags;
             return false;
         }
+        TrackState& s = tracks_[i];
         // The length field is unsigned; an end beyond the file makes the reads there fail.
         const int64_t length = uint32_t(chunklength);
-        trackends[i] = clampoffset(int64_t(trackpos[i]) + length);
+        s.end = clampoffset(int64_t(s.pos) + length);
         if (length > longestlength) {
             longestlength = clampoffset(length);
             longesttrack = static_cast<int32_t>(i);
         }
         if (length > 0) {
             const int32_t chunkend = position;
-            position = trackpos[i];
+            position = s.pos;
             uint32_t delta = readvarlen();
             if (delta >= largepauseunits) {
                 largepause(delta);
                 trackdone = true;
             }
-            tracktime[i] = delta;
-            trackpos[i] = position;
+            tracks_[i].time = delta;
+            tracks_[i].pos = position;
             position = chunkend;
         } else {
-            trackfinished[i] = true;
+            s.finished = true;
         }
     }
     percent = 0;
@@ -132,47 +128,60 @@ bool MidiMergedReader::steptracks() {
     const uint32_t t = uint32_t(pending.topkey() >> 32);
     deltatime(t - time);
     advancemstime(t - time);
-    while (!pending.empty() && uint32_t(pending.topkey() >> 32) == t) {
+    do {
         // The track stays on top while its events are read; its next time then replays its path once.
         const size_t i = pending.top();
-        while (!trackfinished[i] && tracktime[i] == t) {
-            if (static_cast<int32_t>(i) == longesttrack && longestlength > 0 && percent < 100) {
-                int64_t consumed = int64_t(trackpos[i]) - (int64_t(trackends[i]) - longestlength);
-                // Dividing only once the next percent is reached.
-                if (consumed * 100 >= int64_t(percent + 1) * longestlength) {
-                    int32_t p = static_cast<int32_t>(std::clamp<int64_t>(consumed * 100 / longestlength, 0, 100));
-                    if (p > percent) {
-                        percent = p;
-                        progress(p);
-                    }
-                }
-            }
+        // A track on top is unfinished and due at t, so its first event needs no test.
+        do {
+            if (static_cast<int32_t>(i) == longesttrack) [[unlikely]]
+                trackprogress(i);
+            TrackState& before = tracks_[i];
+            const int32_t end = before.end;
             track = static_cast<int32_t>(i) + 1;
-            runningstatus = trackstatus[i];
-            position = trackpos[i];
+            runningstatus = before.status;
+            position = before.pos;
             time = t;
-            if ((direct ? decodeevent<true>(trackends[i]) : readevent(trackends[i])) <= 0) {
+            if ((direct ? decodeevent<true>(end) : readevent(end)) <= 0) {
                 failed = true;
                 requeuetop(i);
                 return false;
             }
-            if (trackdone || position >= trackends[i]) {
-                trackfinished[i] = true;
-            } else {
-                trackstatus[i] = runningstatus;
-                uint32_t delta = takevarlen<direct>();
-                if (delta >= largepauseunits) largepause(delta);
-                tracktime[i] = saturatedtime(tracktime[i], delta);
-                trackpos[i] = position;
+            // Looked up again: nothing a callback does may be assumed about the reader's memory.
+            TrackState& s = tracks_[i];
+            if (trackdone || position >= s.end) {
+                s.finished = true;
+                break;
             }
-        }
+            s.status = runningstatus;
+            const uint32_t delta = takevarlen<direct>();
+            if (delta >= largepauseunits) [[unlikely]]
+                largepause(delta);
+            TrackState& after = tracks_[i];
+            after.time = saturatedtime(after.time, delta);
+            after.pos = position;
+            if (after.time != t) break;
+        } while (!tracks_[i].finished);
         requeuetop(i);
-    }
+    } while (!pending.empty() && uint32_t(pending.topkey() >> 32) == t);
     return true;
 }
 
+void MidiMergedReader::trackprogress(size_t i) {
+    const TrackState& s = tracks_[i];
+    if (longestlength <= 0 || percent >= 100) return;
+    const int64_t consumed = int64_t(s.pos) - (int64_t(s.end) - longestlength);
+    // Dividing only once the next percent is reached.
+    if (consumed * 100 >= int64_t(percent + 1) * longestlength) {
+        const int32_t p = static_cast<int32_t>(std::clamp<int64_t>(consumed * 100 / longestlength, 0, 100));
+        if (p > percent) {
+            percent = p;
+            progress(p);
+        }
+    }
+}
+
 uint64_t MidiMergedReader::queuekey(size_t i) const {
-    return trackfinished[i] ? TrackQueue::none : TrackQueue::key(tracktime[i], i);
+    return tracks_[i].finished ? TrackQueue::none : TrackQueue::key(tracks_[i].time, i);
 }
 
 void MidiMergedReader::requeuetop(size_t i) {
@@ -180,8 +189,8 @@ void MidiMergedReader::requeuetop(size_t i) {
 }
 
 void MidiMergedReader::queuetracks() {
-    pending.reset(trackfinished.size());
-    for (size_t i = 0; i < trackfinished.size(); ++i) pending.set(i, queuekey(i));
+    pending.reset(tracks_.size());
+    for (size_t i = 0; i < tracks_.size(); ++i) pending.set(i, queuekey(i));
     pending.rebuild();
 }
 

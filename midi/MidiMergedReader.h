@@ -42,21 +42,30 @@ public:
     void error(const char* message) override;
     void warning(const char* message) override;
 
-    std::vector<int32_t> trackpos;       // read position of each track's next event, after its delta
-    std::vector<int32_t> trackends;      // end offset of each track chunk
-    std::vector<uint32_t> tracktime;     // absolute time of each track's next event
-    std::vector<uint8_t> trackfinished;  // the track has no more events (0 or 1)
-    std::vector<int32_t> trackstatus;    // running status of each track, -1 when none
-    int32_t longesttrack = 0;            // index of the longest chunk, for progress
+    int32_t longesttrack = 0;  // index of the longest chunk, for progress
     int32_t longestlength = 0;
 
 private:
+    // What the reader keeps of each track between its events.
+    struct TrackState {
+        int32_t pos;     // read position of the next event, after its delta
+        int32_t end;     // end offset of the chunk
+        uint32_t time;   // absolute time of the next event
+        int32_t status;  // running status, -1 when none
+        bool finished;   // no more events
+    };
+    std::vector<TrackState> tracks_;
+
     // The reader decodes from its window (its type says so), as prepare() found.
     bool direct = false;
     // The events of the next point in time, read through peek() or straight from the window.
     template <bool direct>
     bool steptracks();
     void sizetracks();
+    // Reports the progress through the longest track, when it reached the next percent.
+    void trackprogress(size_t i);
+    // Every track unread: at offset 0, without events, no running status.
+    void resettracks();
     void queuetracks();
     // Track i's place in `pending`: its next event time, or none once finished.
     uint64_t queuekey(size_t i) const;

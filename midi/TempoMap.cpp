@@ -15,10 +15,22 @@ std::FILE* orstdout(std::FILE* out) {
 
 }  // namespace
 
+namespace {
+
+// These events carry nothing the map needs; raw routing spares their decoding, and the tracks'
+// channels are of no use either.
+constexpr int32_t mapflags = MidiFile::rawpolyaftertouch | MidiFile::rawcontrol | MidiFile::rawchannelpressure |
+                             MidiFile::rawpitchbend | MidiFile::nochannelscan;
+
+}  // namespace
+
 TempoMap::TempoMap(const char* path, std::FILE* stream) : DirectDecoding(path, stream, readwhole) {
-    // These events carry nothing the map needs; raw routing spares their decoding, and the tracks'
-    // channels are of no use either.
-    flags = rawpolyaftertouch | rawcontrol | rawchannelpressure | rawpitchbend | nochannelscan;
+    flags = mapflags;
+}
+
+TempoMap::TempoMap(const char* path, const BufferedFile& from) : DirectDecoding(nullptr, nullptr, readwhole) {
+    openfrom(path, from);
+    flags = mapflags;
 }
 
 TempoMap::~TempoMap() = default;

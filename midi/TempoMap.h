@@ -11,7 +11,7 @@
 // without progress and never invent measures.
 //
 // The whole file is held in memory (readwhole); the caller usually passes the stream it already has
-// open on the same file.
+// open on the same file, or the reader that already holds its bytes.
 
 #include "midi/DirectDecoding.h"
 #include "midi/MidiFile.h"
@@ -33,6 +33,9 @@ public:
     };
 
     TempoMap(const char* path, std::FILE* stream);
+    // The same over the stream of another reader of the file, from the bytes it holds of all of it
+    // (see BufferedFile::openfrom()), so that the file is read once.
+    TempoMap(const char* path, const BufferedFile& from);
     ~TempoMap() override;
 
     // Diagnostic listings, to out or to the standard output when out is null.

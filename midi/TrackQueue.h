@@ -49,12 +49,12 @@ public:
     void replacetop(uint64_t value) {
         uint64_t current = value;
         for (size_t node = (winnertrack + leaves) / 2; node >= 1; node /= 2) {
-            // Swapped by mask, not by branch: which key wins is as good as random, so a branch would
-            // be mispredicted about every other level.
+            // Chosen by conditional moves, not by branch: which key wins is as good as random, so a
+            // branch would be mispredicted about every other level.
             const uint64_t other = losers[node];
-            const uint64_t swap = (other ^ current) & (uint64_t(0) - uint64_t(other < current));
-            losers[node] = other ^ swap;
-            current ^= swap;
+            const bool wins = other < current;
+            losers[node] = wins ? current : other;
+            current = wins ? other : current;
         }
         winner = current;
         winnertrack = current == none ? 0 : size_t(current & 0xFFFFFFFFu);

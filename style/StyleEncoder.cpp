@@ -46,8 +46,8 @@ int filemetercode(int numerator, int denominator) {
 // left out, as the encoder reads the same bytes again and reports them once.
 class EncoderTempoMap : public TempoMap {
 public:
-    EncoderTempoMap(const std::string& filename, std::FILE* stream, MessageList& messages)
-        : TempoMap(filename.c_str(), stream), filename_(filename), messages_(messages) {}
+    EncoderTempoMap(const std::string& filename, const BufferedFile& from, MessageList& messages)
+        : TempoMap(filename.c_str(), from), filename_(filename), messages_(messages) {}
     void error(const char* message) override { messages_.add(MessageList::Kind::error, filename_, message); }
     void warning(const char*) override {}
 
@@ -63,8 +63,11 @@ StyleEncoder::StyleEncoder(const std::string& filename, StyleBuilder& builder, i
       chordvariation_(chordvariation), variant_(variantindex(variation, chordvariation)) {
     maxqueued_ = StyleBuilder::maxwaitingevents;
     if (stream() != nullptr) {
-        tempomap_ = std::make_unique<EncoderTempoMap>(filename_, stream(), builder_.messages());
+        // The event reader read the whole file when it looked at the header: the map takes those bytes.
+        tempomap_ = std::make_unique<EncoderTempoMap>(filename_, *this, builder_.messages());
         tempomapread_ = tempomap_->read();
+        for (int32_t k = 0; k < 16 && unitshift_ < 0; ++k)
+            if (tempomap_->unitsperbeat_ == int32_t(styleunitsperbeat) << k) unitshift_ = k;
     }
 }
 
@@ -78,8 +81,7 @@ void StyleEncoder::warning(const char* message) {
     builder_.messages().add(MessageList::Kind::warning, filename_, message);
 }
 
-uint32_t StyleEncoder::measureof(uint32_t time) const {
-    if (known_.valid && time >= known_.start && time < known_.end) return known_.number;
+uint32_t StyleEncoder::findmeasure(uint32_t time) const {
     int32_t m = 0;
     const uint32_t start = tempomap_->measureat(time, &m, nullptr, nullptr);
     if (m < 0) return 0;
@@ -95,7 +97,7 @@ uint32_t StyleEncoder::measureof(uint32_t time) const {
     return static_cast<uint32_t>(m);
 }
 
-uint32_t StyleEncoder::unitoffset(uint32_t time, uint32_t measure) const {
+uint32_t StyleEncoder::unitoffsetslow(uint32_t time, uint32_t measure) const {
     const uint32_t start = known_.valid && measure == known_.number
                                ? known_.start
                                : tempomap_->measurestart(static_cast<int32_t>(measure));

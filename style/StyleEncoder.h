@@ -12,6 +12,7 @@
 
 #include "events/EventList.h"
 #include "midi/TempoMap.h"
+#include "vocabulary/StyleVocabulary.h"
 
 class StyleBuilder;
 class NoteEvent;
@@ -26,8 +27,16 @@ public:
     const TempoMap* tempomap() const { return tempomap_.get(); }
 
     // Measure of a time of the file, and the time's offset from that measure's start in style units.
-    uint32_t measureof(uint32_t time) const;
-    uint32_t unitoffset(uint32_t time, uint32_t measure) const;
+    // Inline for the measure of the last lookup, which holds most events (they come in time order).
+    uint32_t measureof(uint32_t time) const {
+        if (known_.valid && time >= known_.start && time < known_.end) return known_.number;
+        return findmeasure(time);
+    }
+    uint32_t unitoffset(uint32_t time, uint32_t measure) const {
+        if (known_.valid && measure == known_.number && unitshift_ >= 0)
+            return (time >= known_.start ? time - known_.start : 0) >> unitshift_;
+        return unitoffsetslow(time, measure);
+    }
 
     // The reader's errors and warnings go to the builder's messages, headed by the file's name.
     void error(const char* message) override;
@@ -55,6 +64,14 @@ private:
     std::array<uint32_t, 16> droppednotes_{};
     std::unique_ptr<TempoMap> tempomap_;
     bool tempomapread_ = false;
+    // measureof() and unitoffset() through the tempo map.
+    uint32_t findmeasure(uint32_t time) const;
+    uint32_t unitoffsetslow(uint32_t time, uint32_t measure) const;
+
+    // When the file has styleunitsperbeat << k units per quarter note (variant files have twice as
+    // many), k: a time converts to style units by a shift, exactly as by the multiplication and
+    // division. Else -1.
+    int32_t unitshift_ = -1;
     // The measure of the last lookup: its number and the units [start, end) it covers. Events come
     // in time order, so most lookups fall into it and need no walk over the tempo map.
     struct KnownMeasure {

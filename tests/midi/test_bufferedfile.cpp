@@ -136,6 +136,30 @@ TEST(BufferedFile, BorrowedStreamIsNotClosed) {
     EXPECT_EQ(std::fclose(stream), 0);
 }
 
+// A file opened by path is read from its start without a seek; a borrowed stream that its owner
+// moved after the reader measured it is still read from the start.
+TEST(BufferedFile, FirstRefillReadsFromTheStartOfTheFile) {
+    const std::string path = scratchpath();
+    const Bytes file = pattern(100);
+    const Bytes expected(file.begin() + 10, file.begin() + 14);
+    writefile(path, file);
+    RecordingFile own(path.c_str(), nullptr, BufferedFile::readmode);
+    const uint8_t* first = own.window(10, 4);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Bytes(first, first + 4), expected);
+
+    std::FILE* stream = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    {
+        RecordingFile borrowed(path.c_str(), stream, BufferedFile::readmode);
+        ASSERT_EQ(std::fseek(stream, 60, SEEK_SET), 0);
+        const uint8_t* bytes = borrowed.window(10, 4);
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(Bytes(bytes, bytes + 4), expected);
+    }
+    EXPECT_EQ(std::fclose(stream), 0);
+}
+
 // Writes bytes at an offset through the window, the way the writer does.
 bool put(BufferedFile& file, int64_t offset, const Bytes& bytes) {
     uint8_t* target = file.window(offset, int32_t(bytes.size()));

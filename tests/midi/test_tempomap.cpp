@@ -157,6 +157,32 @@ TEST(TempoMap, ReadsThroughTheCallersStream) {
     std::fclose(f);
 }
 
+// A map made from another reader's bytes reads the file no second time: what is on the disk since
+// does not reach it. A reader that holds no bytes yet leaves the map to read the file itself.
+TEST(TempoMap, TakesTheBytesAnotherReaderHoldsOfTheFile) {
+    // The same length, another signature.
+    const Bytes threefour = smfbytes(1, 96, {signaturetrack({{384, 3, 2}}, 500)});
+    const Bytes fivefour = smfbytes(1, 96, {signaturetrack({{384, 5, 2}}, 500)});
+    struct Case {
+        bool held;  // the reader looked at the file before the map was made
+        int numerator;
+    };
+    for (const Case c : {Case{true, 3}, Case{false, 5}}) {
+        SCOPED_TRACE(c.held);
+        const std::string path = scratchfile("tempomap_shared.mid", threefour);
+        MidiFile reader(path.c_str(), nullptr, BufferedFile::readmode);
+        if (c.held) {
+            ASSERT_NE(reader.window(0, 4), nullptr);
+        }
+        scratchfile("tempomap_shared.mid", fivefour);
+        TempoMap map(path.c_str(), reader);
+        ASSERT_TRUE(map.read());
+        EXPECT_EQ(map.path, path);
+        EXPECT_EQ(at(map, 500).numerator, c.numerator);
+        EXPECT_EQ(map.stream(), reader.stream());
+    }
+}
+
 TEST(TempoMap, ReadErrorsKeepTheEntriesCollectedSoFar) {
     Bytes track = signaturetrack({{96, 3, 2}}, 100);
     Bytes file = smfbytes(1, 96, {track});

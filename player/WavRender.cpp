@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "base/ByteOrder.h"
@@ -77,6 +78,45 @@ uint64_t framesof(uint64_t microseconds, int samplerate) {
            ((microseconds % microsecondspersecond) * rate + microsecondspersecond / 2) / microsecondspersecond;
 }
 
+namespace {
+
+// Renders the messages `next` hands out, each at its microsecond, for `microseconds` into a WAV file.
+bool renderframes(const std::function<const TimedMessage*(uint64_t&)>& next, uint64_t microseconds,
+                  Synthesizer& synthesizer, const std::string& path, MessageList& messages) {
+    const uint64_t frames = framesof(microseconds, synthesizer.samplerate());
+    ReplacementFile file(path);
+    if (file.file() == nullptr) {
+        messages.add("cannot create WAV file, probably wrong path");
+        return false;
+    }
+    const uint32_t databytes = static_cast<uint32_t>(frames * framebytes);
+    const auto header = wavheader(databytes, synthesizer.samplerate());
+    bool ok = FileOps::write(header.data(), header.size(), file.file()) == header.size();
+
+    synthesizer.reset();
+    WavWriter writer(synthesizer, file.file());
+    SoundingNotes sounding;
+    uint64_t microsecond = 0;
+    while (ok) {
+        const TimedMessage* message = next(microsecond);
+        if (message == nullptr) break;
+        ok = writer.renderto(std::min(framesof(microsecond, synthesizer.samplerate()), frames));
+        synthesizer.send(message->bytes.data(), message->bytes.size());
+        sounding.sent(message->bytes.data(), message->bytes.size());
+    }
+    ok = ok && writer.renderto(frames);
+    sounding.release(synthesizer);
+    bool closeerror = false;
+    if (!ok || !file.commit(closeerror)) {
+        file.abandon();
+        messages.add("write WAV file error, probably wrong path or disk full!");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool renderwav(const VariantSequence& sequence, Synthesizer& synthesizer, int loops, const std::string& path,
                MessageList& messages) {
     if (loops < 1) {
@@ -95,40 +135,31 @@ bool renderwav(const VariantSequence& sequence, Synthesizer& synthesizer, int lo
         return false;
     }
     const uint64_t maxframes = maxdatabytes / framebytes;
-    const uint64_t frames = static_cast<uint64_t>(loops) <= maxframes / loopframes
-                                ? framesof(schedule.endof(static_cast<uint64_t>(loops)), synthesizer.samplerate())
-                                : maxframes + 1;
-    if (frames > maxframes) {
+    if (static_cast<uint64_t>(loops) > maxframes / loopframes ||
+        framesof(schedule.endof(static_cast<uint64_t>(loops)), synthesizer.samplerate()) > maxframes) {
         messages.add("a WAV file of " + std::to_string(loops) + " loops would be larger than 4 GB");
         return false;
     }
-    ReplacementFile file(path);
-    if (file.file() == nullptr) {
-        messages.add("cannot create WAV file, probably wrong path");
-        return false;
-    }
-    const uint32_t databytes = static_cast<uint32_t>(frames * framebytes);
-    const auto header = wavheader(databytes, synthesizer.samplerate());
-    bool ok = FileOps::write(header.data(), header.size(), file.file()) == header.size();
+    return renderframes([&schedule](uint64_t& microsecond) { return schedule.next(microsecond); },
+                        schedule.endof(static_cast<uint64_t>(loops)), synthesizer, path, messages);
+}
 
-    synthesizer.reset();
-    WavWriter writer(synthesizer, file.file());
-    SoundingNotes sounding;
-    uint64_t microsecond = 0;
-    while (ok) {
-        const TimedMessage* message = schedule.next(microsecond);
-        if (message == nullptr) break;
-        ok = writer.renderto(std::min(framesof(microsecond, synthesizer.samplerate()), frames));
-        synthesizer.send(message->bytes.data(), message->bytes.size());
-        sounding.sent(message->bytes.data(), message->bytes.size());
-    }
-    ok = ok && writer.renderto(frames);
-    sounding.release(synthesizer);
-    bool closeerror = false;
-    if (!ok || !file.commit(closeerror)) {
-        file.abandon();
-        messages.add("write WAV file error, probably wrong path or disk full!");
+bool renderwav(const std::vector<TimedMessage>& timed, uint64_t microseconds, Synthesizer& synthesizer,
+               const std::string& path, MessageList& messages) {
+    if (synthesizer.audioplaying()) {
+        messages.add("the synthesizer is playing on the audio device");
         return false;
     }
-    return true;
+    if (framesof(microseconds, synthesizer.samplerate()) > maxdatabytes / framebytes) {
+        messages.add("a WAV file of this length would be larger than 4 GB");
+        return false;
+    }
+    size_t index = 0;
+    return renderframes(
+        [&timed, &index](uint64_t& microsecond) -> const TimedMessage* {
+            if (index == timed.size()) return nullptr;
+            microsecond = timed[index].microsecond;
+            return &timed[index++];
+        },
+        microseconds, synthesizer, path, messages);
 }

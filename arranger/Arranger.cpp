@@ -107,7 +107,10 @@ void Arranger::setchord(const std::optional<Chord>& chord, std::vector<TimedMess
     chord_ = chord;
     if (chord_) lastchordtype_ = chord_->type;
     choosevariant();
+    // Every note is released before any is struck again, so that a note moved onto the key of another
+    // one is not ended by that one's release.
     std::vector<Sounding> kept;
+    std::vector<Sounding> struck;
     for (Sounding note : sounding_) {
         if (!moves(note.track)) {
             kept.push_back(note);
@@ -116,6 +119,9 @@ void Arranger::setchord(const std::optional<Chord>& chord, std::vector<TimedMess
         release(now_, note, out);
         if (!chord_ || !style_.retrigger(note.track) || note.end <= now_) continue;
         note.key = moved(note.track, note.original, note.source);
+        struck.push_back(note);
+    }
+    for (const Sounding& note : struck) {
         emit(now_,
              {static_cast<uint8_t>(0x90 | trackchannel(note.track)), static_cast<uint8_t>(note.key),
               static_cast<uint8_t>(note.velocity)},

@@ -44,8 +44,8 @@ std::vector<Token> tokens(std::string_view text) {
         }
         const size_t start = i;
         const int startcolumn = column;
-        while (i < text.size() && text[i] != '|' && text[i] != '#' &&
-               !std::isspace(static_cast<unsigned char>(text[i]))) {
+        // A "#" inside a word is a sharp; only one that begins a word starts a comment.
+        while (i < text.size() && text[i] != '|' && !std::isspace(static_cast<unsigned char>(text[i]))) {
             // A column per character, not per byte of one (the symbols for M7 and m7b5 take two).
             if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
             ++i;

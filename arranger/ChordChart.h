@@ -2,8 +2,9 @@
 // A chord chart as a musician writes it: section words (Intro1 Intro2 Var1 ... Var4 Fill1 Fill2 Ending1
 // Ending2, any case), bars between "|" (a line break ends a bar too), chords inside a bar that split it
 // evenly ("C G" two beats each in 4/4, "C . G ." the same by beats; "." holds the chord before), "%"
-// for the bar before again and "N.C." for Drum and Perc alone. "#" starts a comment up to the end of
-// the line. A section word stands at the start of its bar, or alone between two "|".
+// for the bar before again and "N.C." for Drum and Perc alone. A "#" that begins a word starts a
+// comment up to the end of the line ("C#" is a chord). A section word stands at the start of its bar, or alone between
+// two "|".
 
 #include <optional>
 #include <string>

@@ -15,6 +15,7 @@
 
 #include "cli/ConsoleArgs.h"
 #include "cli/ConsoleText.h"
+#include "cli/PlaywoveArranger.h"
 #include "player/LoopPlayer.h"
 #include "player/PortOutput.h"
 #include "player/Synthesizer.h"
@@ -102,6 +103,7 @@ void playtoend(LoopPlayer& player) {
 }  // namespace
 
 int playwovemain(int argc, char** argv) {
+    if (wantsarranger(argc, argv)) return playwovearranger(argc, argv);
     std::string midifile;
     std::string port;
     std::string wav;

@@ -222,7 +222,7 @@ void printnotes(const MessageList& messages) {
 void printfailures(const std::string& name, const MessageList& messages) {
     for (int i = 0; i < messages.count(); ++i) {
         const MessageList::Message* m = messages.at(i);
-        if (m->kind != MessageList::Kind::info) std::fprintf(stderr, "%s: %s\n", name.c_str(), m->text.c_str());
+        if (m->kind != MessageList::Kind::info) std::printf("%s: %s\n", name.c_str(), m->text.c_str());
     }
 }
 

@@ -25,19 +25,19 @@ uint32_t Arranger::tickof(uint64_t microsecond) const {
     return static_cast<uint32_t>(microsecond * uint64_t(tempo_) * variantticksperbeat / microsecondsperminute);
 }
 
-void Arranger::emit(uint32_t tick, std::initializer_list<uint8_t> bytes, std::vector<TimedMessage>& out) const {
+void Arranger::put(uint32_t tick, std::initializer_list<uint8_t> bytes, std::vector<TimedMessage>& out) const {
     out.push_back(TimedMessage{microsecondof(tick), tick, std::vector<uint8_t>(bytes)});
 }
 
-void Arranger::emit(uint32_t tick, const std::vector<uint8_t>& bytes, std::vector<TimedMessage>& out) const {
+void Arranger::put(uint32_t tick, const std::vector<uint8_t>& bytes, std::vector<TimedMessage>& out) const {
     out.push_back(TimedMessage{microsecondof(tick), tick, bytes});
 }
 
 void Arranger::release(uint32_t tick, const Sounding& note, std::vector<TimedMessage>& out) const {
-    emit(tick,
-         {static_cast<uint8_t>(0x80 | trackchannel(note.track)), static_cast<uint8_t>(note.key),
-          static_cast<uint8_t>(note.velocity)},
-         out);
+    put(tick,
+        {static_cast<uint8_t>(0x80 | trackchannel(note.track)), static_cast<uint8_t>(note.key),
+         static_cast<uint8_t>(note.velocity)},
+        out);
 }
 
 bool Arranger::moves(int track) const {
@@ -74,7 +74,7 @@ uint32_t Arranger::nextbarline(uint32_t tick) const {
 }
 
 void Arranger::setup(std::vector<TimedMessage>& out) {
-    for (const auto& message : style_.setup()) emit(now_, message, out);
+    for (const auto& message : style_.setup()) put(now_, message, out);
     programchanged_ = {};
 }
 
@@ -94,7 +94,7 @@ void Arranger::startsection(int variation, std::vector<TimedMessage>& out) {
     sounding_ = std::move(kept);
     for (int t = 0; t < styletracks; ++t) {
         if (!programchanged_[static_cast<size_t>(t)]) continue;
-        for (const auto& message : style_.trackprogram(t)) emit(now_, message, out);
+        for (const auto& message : style_.trackprogram(t)) put(now_, message, out);
         programchanged_[static_cast<size_t>(t)] = false;
     }
     section_ = variation;
@@ -122,10 +122,10 @@ void Arranger::setchord(const std::optional<Chord>& chord, std::vector<TimedMess
         struck.push_back(note);
     }
     for (const Sounding& note : struck) {
-        emit(now_,
-             {static_cast<uint8_t>(0x90 | trackchannel(note.track)), static_cast<uint8_t>(note.key),
-              static_cast<uint8_t>(note.velocity)},
-             out);
+        put(now_,
+            {static_cast<uint8_t>(0x90 | trackchannel(note.track)), static_cast<uint8_t>(note.key),
+             static_cast<uint8_t>(note.velocity)},
+            out);
         kept.push_back(note);
     }
     sounding_ = std::move(kept);
@@ -150,7 +150,7 @@ void Arranger::renderpiece(uint32_t until, std::vector<TimedMessage>& out) {
             if ((m.status & 0xF0) == 0xC0) programchanged_[static_cast<size_t>(t)] = true;
             std::vector<uint8_t> bytes = {m.status, m.data[0]};
             if (!shortmessage) bytes.push_back(m.data[1]);
-            emit(now_ + (m.time - position), bytes, out);
+            put(now_ + (m.time - position), bytes, out);
         }
         if (moves(t) && !chord_) continue;  // N.C.: the Bass and Accompaniment rest
         const auto first = std::lower_bound(track.notes.begin(), track.notes.end(), position,
@@ -159,7 +159,7 @@ void Arranger::renderpiece(uint32_t until, std::vector<TimedMessage>& out) {
             if (n->end <= n->start) continue;  // nothing to hear, and its note-off would come first
             const uint32_t at = now_ + (n->start - position);
             Sounding note{t, n->key, moved(t, n->key, source), n->velocity, at + (n->end - n->start), source};
-            emit(at, {static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(note.key), n->velocity}, out);
+            put(at, {static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(note.key), n->velocity}, out);
             sounding_.push_back(note);
         }
     }

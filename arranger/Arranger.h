@@ -65,8 +65,8 @@ private:
         uint32_t end;  // song tick
         Chord source;
     };
-    void emit(uint32_t tick, std::initializer_list<uint8_t> bytes, std::vector<TimedMessage>& out) const;
-    void emit(uint32_t tick, const std::vector<uint8_t>& bytes, std::vector<TimedMessage>& out) const;
+    void put(uint32_t tick, std::initializer_list<uint8_t> bytes, std::vector<TimedMessage>& out) const;
+    void put(uint32_t tick, const std::vector<uint8_t>& bytes, std::vector<TimedMessage>& out) const;
     void release(uint32_t tick, const Sounding& note, std::vector<TimedMessage>& out) const;
     // Renders the current variant from now_ to `until` within one pass of its loop.
     void renderpiece(uint32_t until, std::vector<TimedMessage>& out);

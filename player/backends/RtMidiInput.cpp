@@ -4,7 +4,7 @@
 
 #include "player/PortInput.h"
 #include "player/PortOutput.h"
-#include "player/backends/LibraryLog.h"
+#include "player/backends/SequencerCheck.h"
 
 namespace {
 
@@ -17,7 +17,11 @@ void rtmidierror(RtMidiError::Type type, const std::string& text, void* data) {
 }
 
 std::unique_ptr<RtMidiIn> client(std::string& lasterror, MessageList& messages) {
-    LibraryLog log;
+    std::string reason;
+    if (!sequencerthere(reason)) {
+        messages.add(reason);
+        return nullptr;
+    }
     try {
         auto in = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, clientname);
         in->setErrorCallback(rtmidierror, &lasterror);

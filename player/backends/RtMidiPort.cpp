@@ -8,13 +8,15 @@
 
 #include "player/PortOutput.h"
 #include "player/backends/LibraryLog.h"
+#include "player/backends/SequencerCheck.h"
 
 namespace {
 
 constexpr const char* clientname = "velmora";
 constexpr const char* portname = "velmora player";
 
-// False, with the reason, when there is no ALSA sequencer to talk to.
+}  // namespace
+
 bool sequencerthere(std::string& reason) {
     LibraryLog log;
     snd_seq_t* sequencer = nullptr;
@@ -26,6 +28,8 @@ bool sequencerthere(std::string& reason) {
     snd_seq_close(sequencer);
     return true;
 }
+
+namespace {
 
 // Errors of RtMidi once it exists: kept for the caller's message instead of printed or thrown. Its
 // warnings change nothing of the result and are dropped.

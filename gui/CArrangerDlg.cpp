@@ -150,8 +150,7 @@ void CArrangerDlg::checkchart() {
     const bool ok = song(checked, synthesizerkeyboard, messages);
     QString text;
     if (ok) {
-        text = uiformat("arranger.ok", {static_cast<int>(checked.bars.size()),
-                                        stdtext(QString::number(double(checked.microseconds) / 1e6, 'f', 1))});
+        text = uiformat("arranger.ok", {static_cast<int>(checked.bars.size()), durationtext(checked.microseconds)});
     } else {
         for (int i = 0; i < messages.count(); ++i)
             if (messages.at(i)->kind != MessageList::Kind::info)

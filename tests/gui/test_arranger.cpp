@@ -67,7 +67,7 @@ void ArrangerTest::theChartIsCheckedAsItIsTyped() {
     QCOMPARE(dialog.status()->text(), QString("line 1, column 12: unknown chord symbol Hm7"));
     QVERIFY(!savemidi->isEnabled());
     dialog.chart()->setPlainText("Var1 | C | Bm7");
-    QCOMPARE(dialog.status()->text(), QString("In Ordnung: 2 Takte, 4.6 Sekunden"));
+    QCOMPARE(dialog.status()->text(), QString("In Ordnung: 2 Takte, 0:05"));
     QVERIFY(savemidi->isEnabled());
 }
 

@@ -80,13 +80,18 @@ private:
 class MeasuredArranger : public LiveArranger {
 public:
     using LiveArranger::LiveArranger;
-    std::vector<double> errors;  // microseconds late (negative: early)
+    // Microseconds late (negative: early); the player's thread writes them, the measuring one reads
+    // `count` while it runs and the values once the player has stopped.
+    std::vector<double> errors = std::vector<double>(10000);
+    std::atomic<size_t> count{0};
     std::atomic<bool> measuring{false};
 
 protected:
     void sent(const TimedMessage&, clock::time_point planned) override {
-        if (!measuring.load() || errors.size() >= errors.capacity()) return;
-        errors.push_back(microsecondsbetween(planned, clock::now()));
+        const size_t n = count.load();
+        if (!measuring.load() || n >= errors.size()) return;
+        errors[n] = microsecondsbetween(planned, clock::now());
+        count = n + 1;
     }
 };
 
@@ -105,7 +110,6 @@ void live() {
     const ArrangerStyle style = livestyle();
     TimedOutput output;
     MeasuredArranger arranger(style, output, LiveSettings{});
-    arranger.errors.reserve(10000);
     MessageList messages;
     if (!arranger.start(messages)) {
         std::printf("live: %s\n", messages.item(0));
@@ -116,7 +120,7 @@ void live() {
     std::vector<uint8_t> held;
     arranger.measuring = true;
     int change = 0;
-    while (arranger.errors.size() < 10000 || latencies.size() < 1000) {
+    while (arranger.count.load() < arranger.errors.size() || latencies.size() < 1000) {
         for (uint8_t key : held) receive(arranger, 0x80, key, 0);
         const std::vector<uint8_t>& chord = chords[size_t(change++ % int(chords.size()))];
         for (size_t k = 0; k + 1 < chord.size(); ++k) receive(arranger, 0x90, chord[k], 100);
@@ -132,7 +136,7 @@ void live() {
     arranger.measuring = false;
     arranger.stop();
     std::printf("live (a 240 BPM style, a message every few ms; %zu chord changes, %zu messages):\n", latencies.size(),
-                arranger.errors.size());
+                arranger.count.load());
     std::printf(
         "  chord in to first moved note out: median %.0f us, p99 %.0f us, max %.0f us (target p99 <= 2000 us)\n",
         percentile(latencies, 0.5), percentile(latencies, 0.99), percentile(latencies, 1.0));

@@ -1,6 +1,9 @@
-// MIDI input ports of the ALSA sequencer through RtMidi; its exceptions become messages here, as for
-// the output ports.
+// MIDI input ports of the ALSA sequencer, or of JACK for a name that begins with "jack:", through
+// RtMidi; its exceptions become messages here, as for the output ports.
 #include <RtMidi.h>
+
+#include <algorithm>
+#include <string_view>
 
 #include "player/PortInput.h"
 #include "player/PortOutput.h"
@@ -16,14 +19,24 @@ void rtmidierror(RtMidiError::Type type, const std::string& text, void* data) {
     if (data != nullptr) static_cast<std::string*>(data)->assign(text);
 }
 
-std::unique_ptr<RtMidiIn> client(std::string& lasterror, MessageList& messages) {
+constexpr std::string_view jackprefix = "jack:";
+
+std::unique_ptr<RtMidiIn> client(RtMidi::Api api, std::string& lasterror, MessageList& messages) {
     std::string reason;
-    if (!sequencerthere(reason)) {
+    if (api == RtMidi::LINUX_ALSA && !sequencerthere(reason)) {
         messages.add(reason);
         return nullptr;
     }
+    if (api == RtMidi::UNIX_JACK) {
+        std::vector<RtMidi::Api> apis;
+        RtMidi::getCompiledApi(apis);
+        if (std::find(apis.begin(), apis.end(), api) == apis.end()) {
+            messages.add("this build's MIDI library has no JACK input");
+            return nullptr;
+        }
+    }
     try {
-        auto in = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, clientname);
+        auto in = std::make_unique<RtMidiIn>(api, clientname);
         in->setErrorCallback(rtmidierror, &lasterror);
         return in;
     } catch (const std::exception& error) {
@@ -94,17 +107,18 @@ private:
 
 bool PortInput::listports(std::vector<std::string>& names, MessageList& messages) {
     std::string lasterror;
-    std::unique_ptr<RtMidiIn> in = client(lasterror, messages);
+    std::unique_ptr<RtMidiIn> in = client(RtMidi::LINUX_ALSA, lasterror, messages);
     return in && portnames(*in, names, messages);
 }
 
 std::unique_ptr<PortInput> PortInput::open(const std::string& name, MidiReceiver receiver, MessageList& messages) {
     auto lasterror = std::make_unique<std::string>();
-    std::unique_ptr<RtMidiIn> in = client(*lasterror, messages);
+    const bool jack = name.compare(0, jackprefix.size(), jackprefix) == 0;
+    std::unique_ptr<RtMidiIn> in = client(jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA, *lasterror, messages);
     if (!in) return nullptr;
     std::vector<std::string> names;
     if (!portnames(*in, names, messages)) return nullptr;
-    const int index = PortOutput::choose(names, name, messages, "input");
+    const int index = PortOutput::choose(names, jack ? name.substr(jackprefix.size()) : name, messages, "input");
     if (index < 0) return nullptr;
     auto port = std::make_unique<RtMidiInputPort>(std::move(in), std::move(lasterror),
                                                   names[static_cast<size_t>(index)], std::move(receiver));

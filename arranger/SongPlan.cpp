@@ -6,6 +6,9 @@
 
 namespace {
 
+// Hours of music; a longer chart is a mistake, and its messages would fill the memory.
+constexpr size_t maxbars = 10000;
+
 bool ismain(int variation) {
     return variation < mainvariations;
 }
@@ -39,13 +42,18 @@ bool plansong(const ChordChart& chart, const ArrangerStyle& style, SongPlan& pla
     int main = 0;
     // The sections still to play, with their bars; bars left over by a one-shot section go to a main one.
     std::deque<ChartSection> queue(chart.sections.begin(), chart.sections.end());
-    while (!queue.empty()) {
+    bool toolong = false;
+    while (!queue.empty() && !toolong) {
         ChartSection section = std::move(queue.front());
         queue.pop_front();
         const int v = section.variation;
         const std::vector<GridMeasure>& grid = measures.measuresof(v);
         PlannedSection planned{v, tick, 0, static_cast<int>(plan.bars.size()), 0};
         auto addbar = [&](uint32_t length, int numerator, int denominator) {
+            if (plan.bars.size() == maxbars) {
+                toolong = true;
+                return;
+            }
             plan.bars.push_back(PlannedBar{tick, length, numerator, denominator});
             tick += length;
             planned.length += length;
@@ -54,7 +62,7 @@ bool plansong(const ChordChart& chart, const ArrangerStyle& style, SongPlan& pla
         if (ismain(v)) {
             main = v;
             const Meter meter = metersignature(style.meter());
-            for (size_t b = 0; b < section.bars.size(); ++b) {
+            for (size_t b = 0; b < section.bars.size() && !toolong; ++b) {
                 if (grid.empty())
                     addbar(style.metermeasureticks(), meter.numerator, meter.denominator);
                 else {
@@ -68,7 +76,7 @@ bool plansong(const ChordChart& chart, const ArrangerStyle& style, SongPlan& pla
                 messages.add(MessageList::Kind::info, {},
                              variationname(v) + " has no measures in this style and is left out");
             }
-            for (size_t b = 0; b < grid.size(); ++b) {
+            for (size_t b = 0; b < grid.size() && !toolong; ++b) {
                 addbar(grid[b].length, grid[b].numerator, grid[b].denominator);
                 if (b < section.bars.size())
                     laychords(section.bars[b], plan.bars.back(), inforce, started, plan.chords);
@@ -95,6 +103,10 @@ bool plansong(const ChordChart& chart, const ArrangerStyle& style, SongPlan& pla
         }
     }
     plan.length = tick;
+    if (toolong) {
+        messages.add("the song would be longer than " + std::to_string(maxbars) + " bars");
+        return false;
+    }
     if (plan.sections.empty()) {
         messages.add("nothing to play: the chart's sections have no measures in this style");
         return false;

@@ -180,3 +180,20 @@ TEST(SongFile, TheMidiFileReadsBackWithTempoMetersChordsAndSixTracks) {
     EXPECT_FALSE(writesongmidi(song, "Flow", std::string(TEST_TMP_DIR) + "/missing/song.mid", messages));
     EXPECT_EQ(messages.count(), 1);
 }
+
+TEST(SongFlow, AChartOfMoreThanTenThousandBarsIsRefused) {
+    const ArrangerStyle style = loadfixture(flowstyle(), "long");
+    std::string text = "Var1";
+    for (int b = 0; b < 10001; ++b) text += " | C";
+    ChordChart chart;
+    MessageList messages;
+    ASSERT_TRUE(parsechart(text, chart, messages));
+    SongPlan plan;
+    EXPECT_FALSE(plansong(chart, style, plan, messages));
+    EXPECT_EQ(std::string(messages.item(0)), "the song would be longer than 10000 bars");
+    // Ten thousand bars are a song.
+    text.resize(text.size() - 4);
+    ASSERT_TRUE(parsechart(text, chart, messages));
+    EXPECT_TRUE(plansong(chart, style, plan, messages));
+    EXPECT_EQ(plan.bars.size(), 10000u);
+}

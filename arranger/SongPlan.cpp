@@ -1,5 +1,6 @@
 #include "arranger/SongPlan.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "arranger/Arranger.h"
@@ -153,4 +154,78 @@ bool arrangechart(std::string_view text, const ArrangerStyle& style, int tempo, 
     if (!plansong(chart, style, plan, messages)) return false;
     rendersong(style, plan, tempo > 0 ? tempo : style.tempo(), song);
     return true;
+}
+
+ChordChart restofsong(const SongPlan& plan, size_t bar, int variation) {
+    ChordChart chart;
+    if (bar >= plan.bars.size()) return chart;
+    const uint32_t from = plan.bars[bar].start;
+    // The chord in force at the bar and the main variation the song has reached there.
+    std::optional<Chord> inforce;
+    size_t change = 0;
+    for (; change < plan.chords.size() && plan.chords[change].start <= from; ++change)
+        inforce = plan.chords[change].chord;
+    int main = 0;
+    size_t next = 0;  // the first section after the one playing at the bar
+    for (; next < plan.sections.size() && plan.sections[next].start <= from; ++next)
+        if (ismain(plan.sections[next].variation)) main = plan.sections[next].variation;
+    chart.sections.push_back(ChartSection{main, {}, 1, 1});
+    chart.sections.push_back(ChartSection{variation, {}, 1, 1});
+    for (size_t b = bar; b < plan.bars.size(); ++b) {
+        const PlannedBar& planned = plan.bars[b];
+        if (next < plan.sections.size() && plan.sections[next].start == planned.start) {
+            chart.sections.push_back(ChartSection{plan.sections[next].variation, {}, 1, 1});
+            ++next;
+        }
+        // One beat a tick: every change keeps its exact place in the bar.
+        ChartBar out;
+        out.beats.assign(planned.length, ChartBeat{true, std::nullopt, "."});
+        if (b == bar && !out.beats.empty()) out.beats[0] = ChartBeat{false, inforce, ""};
+        for (; change < plan.chords.size() && plan.chords[change].start < planned.start + planned.length; ++change)
+            out.beats[plan.chords[change].start - planned.start] = ChartBeat{false, plan.chords[change].chord, ""};
+        chart.sections.back().bars.push_back(std::move(out));
+    }
+    return chart;
+}
+
+void shiftsong(ArrangedSong& song, uint32_t ticks, uint64_t microseconds) {
+    for (TimedMessage& m : song.messages) {
+        m.unit += ticks;
+        m.microsecond += microseconds;
+    }
+    for (SongMarker& m : song.chords) m.tick += ticks;
+    for (SongMarker& m : song.sections) m.tick += ticks;
+    for (PlannedBar& b : song.bars) b.start += ticks;
+    song.length += ticks;
+    song.microseconds += microseconds;
+}
+
+SongPlan joinplans(const SongPlan& plan, size_t bar, const SongPlan& tail) {
+    SongPlan whole;
+    const uint32_t from = bar < plan.bars.size() ? plan.bars[bar].start : plan.length;
+    whole.bars.assign(plan.bars.begin(), plan.bars.begin() + static_cast<long>(std::min(bar, plan.bars.size())));
+    for (PlannedSection s : plan.sections) {
+        if (s.start >= from) continue;
+        // A section cut by the switch ends there.
+        s.length = std::min(s.length, from - s.start);
+        s.bars = std::min(s.bars, static_cast<int>(bar) - s.firstbar);
+        whole.sections.push_back(s);
+    }
+    for (const PlannedChord& c : plan.chords)
+        if (c.start < from) whole.chords.push_back(c);
+    for (PlannedBar b : tail.bars) {
+        b.start += from;
+        whole.bars.push_back(b);
+    }
+    for (PlannedSection s : tail.sections) {
+        s.start += from;
+        s.firstbar += static_cast<int>(bar);
+        whole.sections.push_back(s);
+    }
+    for (PlannedChord c : tail.chords) {
+        c.start += from;
+        whole.chords.push_back(c);
+    }
+    whole.length = from + tail.length;
+    return whole;
 }

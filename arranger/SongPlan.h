@@ -70,6 +70,17 @@ struct ArrangedSong {
 
 void rendersong(const ArrangerStyle& style, const SongPlan& plan, int tempo, ArrangedSong& song);
 
+// The rest of a planned song from bar `bar` on as a chart, with `variation` asked for at that bar: the
+// chords as planned, the sections after the one playing there as planned, and the main variation in
+// force there as the one the new section comes back to. Played from that bar, it is the song with the
+// section switched, as a section button switches it while the song plays.
+ChordChart restofsong(const SongPlan& plan, size_t bar, int variation);
+// The plan of the song switched at `bar`: `plan` before the bar, then `tail` (the plan of
+// restofsong() there, from 0) in its place.
+SongPlan joinplans(const SongPlan& plan, size_t bar, const SongPlan& tail);
+// Moves a song rendered from a later bar to its place in the whole: `ticks` and `microseconds` later.
+void shiftsong(ArrangedSong& song, uint32_t ticks, uint64_t microseconds);
+
 // Chart text to song in one go: parse, plan, render at `tempo` (0: the style's).
 bool arrangechart(std::string_view text, const ArrangerStyle& style, int tempo, ArrangedSong& song,
                   MessageList& messages);

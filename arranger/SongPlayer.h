@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -25,15 +26,25 @@ public:
     // True when the song has ended, by itself or through stop(), within `timeout`.
     bool wait(std::chrono::milliseconds timeout);
     bool playing() const { return running_.load(); }
+    // From tick `from` on, the player plays `tail` (a song shifted to its place, shiftsong()) instead
+    // of the rest of what it plays; the notes sounding there are released. A later splice before that
+    // tick replaces this one. May be called from any thread while it plays.
+    void splice(std::unique_ptr<ArrangedSong> tail, uint32_t from, uint64_t frommicrosecond);
     // Where the song is, in ticks.
     uint32_t position() const { return position_.load(); }
 
 private:
     void play(const ArrangedSong& song, MidiOutput& output);
 
-    std::mutex mutex_;
+    std::mutex mutex_;  // stopping_, finished_ and the splice waiting
     std::condition_variable changed_;
     bool stopping_ = false;
+    std::unique_ptr<ArrangedSong> pending_;
+    uint32_t pendingtick_ = 0;
+    uint64_t pendingmicrosecond_ = 0;
+    bool splicearrived_ = false;
+    // The song played since the last splice; the player's thread's own.
+    std::unique_ptr<ArrangedSong> tail_;
     bool finished_ = true;
     std::atomic<bool> running_{false};
     std::atomic<uint32_t> position_{0};

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "arranger/Arranger.h"
 #include "arranger/ChordChart.h"
 #include "arranger/LiveArranger.h"
 #include "arranger/SongFile.h"
@@ -139,9 +140,16 @@ const ArrangerStyle* CArrangerDlg::style(const std::string& keyboard, MessageLis
     return styles_.back().second.get();
 }
 
-bool CArrangerDlg::song(ArrangedSong& song, const std::string& keyboard, MessageList& messages) {
+bool CArrangerDlg::song(ArrangedSong& song, const std::string& keyboard, MessageList& messages, SongPlan* plan) {
     const ArrangerStyle* s = style(keyboard, messages);
-    return s != nullptr && arrangechart(stdtext(chart_->toPlainText()), *s, tempo_->value(), song, messages);
+    ChordChart chart;
+    SongPlan planned;
+    if (s == nullptr || !parsechart(stdtext(chart_->toPlainText()), chart, messages) ||
+        !plansong(chart, *s, planned, messages))
+        return false;
+    rendersong(*s, planned, tempo_->value(), song);
+    if (plan != nullptr) *plan = std::move(planned);
+    return true;
 }
 
 void CArrangerDlg::checkchart() {
@@ -177,7 +185,8 @@ void CArrangerDlg::play() {
         return;
     }
     const bool live = input_->currentIndex() > 0;
-    if (!live && !song(playing_, keyboard, messages)) return;  // the status line says why
+    if (!live && !song(playing_, keyboard, messages, &playingplan_)) return;  // the status line says why
+    playingstyle_ = s;
     PlayerChoice outputchoice = choice;
     // The external program plays files, not a song as it is made: the built-in synthesizer plays it.
     if (outputchoice.output == PlayerChoice::Output::program) outputchoice.output = PlayerChoice::Output::synthesizer;
@@ -208,6 +217,7 @@ void CArrangerDlg::play() {
             document_.host().showmessage(CVelmoraDoc::aboutwhat(stdtext(uitext("arranger.output")), messages));
             return;
         }
+        for (QPushButton* b : sections_) b->setEnabled(true);
     }
     play_->setEnabled(false);
     stop_->setEnabled(true);
@@ -228,7 +238,27 @@ void CArrangerDlg::stop() {
 }
 
 void CArrangerDlg::section(int variation) {
-    if (live_) live_->request(variation);
+    if (live_) {
+        live_->request(variation);
+        return;
+    }
+    if (!player_ || !player_->playing() || playingstyle_ == nullptr) return;
+    // The bar after the one playing now; the song from there is laid out anew with the section.
+    const uint32_t now = player_->position();
+    size_t bar = 0;
+    while (bar < playingplan_.bars.size() && playingplan_.bars[bar].start <= now) ++bar;
+    if (bar >= playingplan_.bars.size()) return;
+    MessageList messages;
+    SongPlan plan;
+    if (!plansong(restofsong(playingplan_, bar, variation), *playingstyle_, plan, messages)) return;
+    auto tail = std::make_unique<ArrangedSong>();
+    rendersong(*playingstyle_, plan, tempo_->value(), *tail);
+    const uint32_t from = playingplan_.bars[bar].start;
+    const uint64_t frommicrosecond = Arranger(*playingstyle_, tempo_->value()).microsecondof(from);
+    shiftsong(*tail, from, frommicrosecond);
+    // What follows is the new song's: a later press starts from its bars.
+    playingplan_ = joinplans(playingplan_, bar, plan);
+    player_->splice(std::move(tail), from, frommicrosecond);
 }
 
 bool CArrangerDlg::saveas(bool wav, const QString& path, MessageList& messages) {

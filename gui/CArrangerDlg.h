@@ -2,7 +2,9 @@
 // Dialog 170, the arranger of one slot: the style of the open style file played to a chord chart, as the
 // keyboard plays it (arranger/). The chart is checked as it is typed; "Abspielen" plays it on the output
 // the player dialog chose, or, with a MIDI input chosen, the accompaniment follows the chords played
-// there below the split point and the section buttons ask for a section at the next bar. "Als MIDI
+// there below the split point. While it plays, the section buttons switch to a section at the next bar:
+// the chart's song goes on from there with the section asked for, the live accompaniment as a program
+// change from the keyboard would switch it. "Als MIDI
 // speichern" and "Als WAV speichern" write the song. The style is read when the dialog opens; nothing
 // is written but the files asked for.
 
@@ -35,7 +37,7 @@ public:
     QPlainTextEdit* chart() const { return chart_; }
     QLabel* status() const { return status_; }
     // The song of the chart as it stands; false when the chart or the style cannot make one.
-    bool song(ArrangedSong& song, const std::string& keyboard, MessageList& messages);
+    bool song(ArrangedSong& song, const std::string& keyboard, MessageList& messages, SongPlan* plan = nullptr);
     bool saveas(bool wav, const QString& path, MessageList& messages);
 
 private:
@@ -62,6 +64,8 @@ private:
     // keyboard of the files).
     std::vector<std::pair<std::string, std::unique_ptr<ArrangerStyle>>> styles_;
     ArrangedSong playing_;
+    SongPlan playingplan_;
+    const ArrangerStyle* playingstyle_ = nullptr;
     // Declared after what they borrow, so that they stop before it goes.
     std::unique_ptr<MidiOutput> output_;
     std::unique_ptr<SongPlayer> player_;

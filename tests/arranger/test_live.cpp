@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "arranger/LiveArranger.h"
+#include "arranger/SongPlayer.h"
 #include "support/ArrangerFixture.h"
 
 namespace {
@@ -31,6 +32,14 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return false;
+    }
+    // The keys of the note-ons on a channel, in the order sent.
+    std::vector<int> keys(int channel) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<int> out;
+        for (const auto& m : sent_)
+            if (m.size() == 3 && m[0] == 0x90 + channel && m[2] > 0) out.push_back(m[1]);
+        return out;
     }
     size_t count(const std::vector<uint8_t>& message) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -99,4 +108,32 @@ TEST(LiveArranger, AChordInMovedNotesOutAndSectionsByProgramChange) {
     EXPECT_EQ(live.section(), 0);
     live.stop();
     EXPECT_FALSE(live.accompanying());
+}
+
+TEST(SongPlayer, ASplicedTailTakesOverAtItsBar) {
+    // Var1 strikes key 41 on each bar, Fill1 key 42; at 960 beats per minute a bar lasts 0.25 s.
+    StyleFixture f;
+    f.settrack(0, 0, 0, drum, TrackBytes().measure().note(0, 100, 24, 41).end());
+    f.settrack(0, 8, 0, drum, TrackBytes().measure().note(0, 100, 24, 42).end());
+    const ArrangerStyle style = loadfixture(f, "splice");
+    ChordChart chart;
+    MessageList messages;
+    ASSERT_TRUE(parsechart("Var1 | C | C | C | C", chart, messages));
+    SongPlan plan;
+    ASSERT_TRUE(plansong(chart, style, plan, messages));
+    ArrangedSong song;
+    rendersong(style, plan, 960, song);
+    RecordingOutput out;
+    SongPlayer player;
+    ASSERT_TRUE(player.start(song, out, messages));
+    // During the first bar, Fill1 is asked for from bar 2 on.
+    SongPlan tailplan;
+    ASSERT_TRUE(plansong(restofsong(plan, 2, 8), style, tailplan, messages));
+    auto tail = std::make_unique<ArrangedSong>();
+    rendersong(style, tailplan, 960, *tail);
+    const uint64_t at = Arranger(style, 960).microsecondof(2 * 768);
+    shiftsong(*tail, 2 * 768, at);
+    player.splice(std::move(tail), 2 * 768, at);
+    ASSERT_TRUE(player.wait(std::chrono::seconds(5)));
+    EXPECT_EQ(out.keys(9), (std::vector<int>{41, 41, 42, 41}));
 }

@@ -197,3 +197,30 @@ TEST(SongFlow, AChartOfMoreThanTenThousandBarsIsRefused) {
     EXPECT_TRUE(plansong(chart, style, plan, messages));
     EXPECT_EQ(plan.bars.size(), 10000u);
 }
+
+TEST(SongFlow, ASectionAskedForWhileTheSongPlaysTakesOverAtItsBar) {
+    const ArrangerStyle style = loadfixture(flowstyle(), "switch");
+    ChordChart chart;
+    MessageList messages;
+    ASSERT_TRUE(parsechart("Var1 | C | F | G . A . | D | Ending1 | C", chart, messages));
+    SongPlan plan;
+    ASSERT_TRUE(plansong(chart, style, plan, messages));
+    // Fill1 asked for during bar 1: it takes bar 2 with F; Var1 comes back for the bars it left, with their
+    // chords where they were, and the Ending follows as the chart has it.
+    SongPlan tail;
+    ASSERT_TRUE(plansong(restofsong(plan, 1, 8), style, tail, messages));
+    const SongPlan whole = joinplans(plan, 1, tail);
+    EXPECT_EQ(variations(whole), (std::vector<int>{0, 8, 0, 6}));
+    EXPECT_EQ(starts(whole), (std::vector<uint32_t>{0, bar, 2 * bar, 4 * bar}));
+    EXPECT_EQ(whole.length, plan.length);
+    std::vector<std::string> chords;
+    for (const PlannedChord& c : whole.chords) chords.push_back(std::to_string(c.start) + " " + chordsymbol(*c.chord));
+    EXPECT_EQ(chords, (std::vector<std::string>{"0 C", "768 F", "1536 G", "1920 A", "2304 D", "3072 C"}));
+    // The tail, rendered and moved to its place, strikes the Fill's drum key on its bar.
+    ArrangedSong song;
+    rendersong(style, tail, 120, song);
+    shiftsong(song, bar, 2000000);
+    EXPECT_EQ(keysstruck(song, drum, bar, bar + 1), std::vector<int>{42});
+    EXPECT_EQ(song.length, plan.length);
+    EXPECT_EQ(song.microseconds, 8000000u + 1500000u);  // four bars and the 3/4 one at 120
+}

@@ -22,6 +22,7 @@
 #include "arranger/SongPlan.h"
 #include "arranger/SongPlayer.h"
 #include "cli/ConsoleText.h"
+#include "cli/InterruptCatcher.h"
 #include "player/PortInput.h"
 #include "player/PortOutput.h"
 #include "player/Synthesizer.h"
@@ -34,12 +35,6 @@ constexpr std::chrono::milliseconds pollstep(50);
 constexpr std::chrono::milliseconds releasetail(600);
 // A chart file is a page of text; anything larger is no chart.
 constexpr std::streamoff chartlimit = 1 << 20;
-
-std::atomic<bool> interrupted{false};
-
-void oninterrupt(int) {
-    interrupted = true;
-}
 
 struct Options {
     std::string style;
@@ -226,24 +221,6 @@ void printfailures(const std::string& name, const MessageList& messages) {
     }
 }
 
-class InterruptCatcher {
-public:
-    InterruptCatcher()
-        : previousint_(std::signal(SIGINT, oninterrupt)), previousterm_(std::signal(SIGTERM, oninterrupt)) {
-        interrupted = false;
-    }
-    ~InterruptCatcher() {
-        std::signal(SIGINT, previousint_);
-        std::signal(SIGTERM, previousterm_);
-    }
-    InterruptCatcher(const InterruptCatcher&) = delete;
-    InterruptCatcher& operator=(const InterruptCatcher&) = delete;
-
-private:
-    void (*previousint_)(int);
-    void (*previousterm_)(int);
-};
-
 // The output for playing: the port named, else the built-in synthesizer on the audio device.
 struct Output {
     std::unique_ptr<Synthesizer> synthesizer;
@@ -301,7 +278,7 @@ int playlive(const Options& o, const ArrangerStyle& style) {
     InterruptCatcher catcher;
     std::fprintf(stderr, "%s on %s: chords below %d from %s; Ctrl+C ends\n", style.name().c_str(), out.name.c_str(),
                  o.split, in->name().c_str());
-    while (!interrupted) std::this_thread::sleep_for(pollstep);
+    while (!InterruptCatcher::interrupted()) std::this_thread::sleep_for(pollstep);
     in.reset();
     live.stop();
     out.close();
@@ -378,7 +355,7 @@ int playwovearranger(int argc, char** argv) {
         return EXIT_FAILURE;
     }
     while (!player.wait(pollstep))
-        if (interrupted) player.stop();
+        if (InterruptCatcher::interrupted()) player.stop();
     player.stop();
     out.close();
     return EXIT_SUCCESS;

@@ -15,6 +15,7 @@
 
 #include "cli/ConsoleArgs.h"
 #include "cli/ConsoleText.h"
+#include "cli/InterruptCatcher.h"
 #include "cli/PlaywoveArranger.h"
 #include "player/LoopPlayer.h"
 #include "player/PortOutput.h"
@@ -29,12 +30,6 @@ const char* const synthesizername = "built-in synthesizer";
 constexpr std::chrono::milliseconds pollstep(50);
 // The synthesizer's last notes fade out this long before the audio output closes.
 constexpr std::chrono::milliseconds releasetail(600);
-
-std::atomic<bool> interrupted{false};
-
-void oninterrupt(int) {
-    interrupted = true;
-}
 
 void usage() {
     std::fputs("usage: playwove filename.mid [-loop N] [-port name] [-wav out.wav] [-soundfont file.sf2]\n", stdout);
@@ -74,29 +69,10 @@ int listports() {
     return EXIT_SUCCESS;
 }
 
-// While it lives, Ctrl+C (and a termination request) only sets `interrupted`.
-class InterruptCatcher {
-public:
-    InterruptCatcher()
-        : previousint_(std::signal(SIGINT, oninterrupt)), previousterm_(std::signal(SIGTERM, oninterrupt)) {
-        interrupted = false;
-    }
-    ~InterruptCatcher() {
-        std::signal(SIGINT, previousint_);
-        std::signal(SIGTERM, previousterm_);
-    }
-    InterruptCatcher(const InterruptCatcher&) = delete;
-    InterruptCatcher& operator=(const InterruptCatcher&) = delete;
-
-private:
-    void (*previousint_)(int);
-    void (*previousterm_)(int);
-};
-
 // Waits until the loops are done or Ctrl+C stops the player.
 void playtoend(LoopPlayer& player) {
     while (!player.wait(pollstep))
-        if (interrupted) player.stop();
+        if (InterruptCatcher::interrupted()) player.stop();
     player.stop();
 }
 

@@ -16,6 +16,8 @@
 
 #include "cli/ConsoleArgs.h"
 #include "cli/ConsoleText.h"
+#include "cli/InterruptCatcher.h"
+#include "cli/PlaywoveArranger.h"
 #include "cli/StandardOptions.h"
 #include "player/LoopPlayer.h"
 #include "player/PortOutput.h"
@@ -30,12 +32,6 @@ const char* const synthesizername = "built-in synthesizer";
 constexpr std::chrono::milliseconds pollstep(50);
 // The synthesizer's last notes fade out this long before the audio output closes.
 constexpr std::chrono::milliseconds releasetail(600);
-
-std::atomic<bool> interrupted{false};
-
-void oninterrupt(int) {
-    interrupted = true;
-}
 
 // On the standard output when asked for, on the standard error stream after a wrong command line.
 void usage(std::FILE* stream) {
@@ -105,35 +101,18 @@ int listports() {
     return EXIT_SUCCESS;
 }
 
-// While it lives, Ctrl+C (and a termination request) only sets `interrupted`.
-class InterruptCatcher {
-public:
-    InterruptCatcher()
-        : previousint_(std::signal(SIGINT, oninterrupt)), previousterm_(std::signal(SIGTERM, oninterrupt)) {
-        interrupted = false;
-    }
-    ~InterruptCatcher() {
-        std::signal(SIGINT, previousint_);
-        std::signal(SIGTERM, previousterm_);
-    }
-    InterruptCatcher(const InterruptCatcher&) = delete;
-    InterruptCatcher& operator=(const InterruptCatcher&) = delete;
-
-private:
-    void (*previousint_)(int);
-    void (*previousterm_)(int);
-};
-
 // Waits until the loops are done or Ctrl+C stops the player.
 void playtoend(LoopPlayer& player) {
     while (!player.wait(pollstep))
-        if (interrupted) player.stop();
+        if (InterruptCatcher::interrupted()) player.stop();
     player.stop();
 }
 
 }  // namespace
 
 int playwovemain(int argc, char** argv) {
+    if (answerstandardoption(argc, argv, "playwove", usage)) return EXIT_SUCCESS;
+    if (wantsarranger(argc, argv)) return playwovearranger(argc, argv);
     std::string midifile;
     std::string port;
     std::string wav;
@@ -144,7 +123,6 @@ int playwovemain(int argc, char** argv) {
     bool list = false;
     bool drivers = false;
     bool valuemissing = false;
-    if (answerstandardoption(argc, argv, "playwove", usage)) return EXIT_SUCCESS;
     ConsoleArgs args(argc, argv);
     // Options may stand before or after the file name, as the usage line shows them. -loop and -list
     // share their first two characters and are told apart by the third.

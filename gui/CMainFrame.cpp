@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QWhatsThis>
 
+#include "gui/CArrangerDlg.h"
 #include "gui/CVelmoraApp.h"
 #include "gui/CVelmoraDoc.h"
 #include "gui/CVelmoraView.h"
@@ -229,7 +230,12 @@ void CMainFrame::createmenus() {
     connect(player, &QAction::triggered, this, [this] { dialogs_->midiplayer(); });
     QAction* sequencer = addcommand(32775, "menu.options.sequencer");
     connect(sequencer, &QAction::triggered, this, [this] { dialogs_->midisequencer(); });
-    options->addActions({generateempty, retrigger, initstyle, player, sequencer});
+    QAction* arranger = addcommand(32800, "menu.options.arranger", uitext("help.menu.arranger"));
+    connect(arranger, &QAction::triggered, this, [this] {
+        CArrangerDlg dialog(*document_, document_->m_nCurStyle, this);
+        CVelmoraDialog::runmodal(dialog);
+    });
+    options->addActions({generateempty, retrigger, initstyle, player, sequencer, arranger});
     options->addSeparator();
     QAction* statusbar = addcommand(59393, "menu.options.statusbar");
     statusbar->setCheckable(true);

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "base/FileKind.h"
+#include "gui/CArrangerDlg.h"
 #include "gui/CPrepareDlg.h"
 #include "gui/CVelmoraApp.h"
 #include "gui/CVelmoraDoc.h"
@@ -97,6 +98,11 @@ CMidiPropertiesDlg::CMidiPropertiesDlg(CVelmoraDoc& document, int slot, QWidget*
     savepicture_ = makebutton("savepicture", uitext("roll.save"), uitext("help.roll.save"));
     modify_ = makebutton(1046, uitext("midiprops.modify"), uitext("help.midiprops.modify"));
     check_ = makebutton(1064, uitext("midiprops.check"), uitext("help.midiprops.check"));
+    QPushButton* arranger = makebutton("arranger", uitext("midiprops.arranger"), uitext("help.midiprops.arranger"));
+    connect(arranger, &QPushButton::clicked, this, [this] {
+        CArrangerDlg dialog(document_, slot_, this);
+        runmodal(dialog);
+    });
     QDialogButtonBox* buttons = makebuttons();
     // Closing the dialog or Escape cancels it; there is no button for that.
     cancelbutton()->hide();
@@ -129,6 +135,7 @@ CMidiPropertiesDlg::CMidiPropertiesDlg(CVelmoraDoc& document, int slot, QWidget*
     bottom->addStretch(1);
     bottom->addWidget(modify_);
     bottom->addWidget(check_);
+    bottom->addWidget(arranger);
     bottom->addSpacing(12);
     bottom->addWidget(buttons);
     bottom->setContentsMargins(9, 0, 9, 0);

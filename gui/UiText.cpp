@@ -64,3 +64,8 @@ QString stylenametext(const std::string& bytes) {
     if (!utf8.contains(QChar::ReplacementCharacter)) return utf8;
     return QString::fromLatin1(raw);
 }
+
+std::string durationtext(uint64_t microseconds) {
+    const uint64_t seconds = (microseconds + 500000) / 1000000;
+    return stdtext(QString("%1:%2").arg(seconds / 60).arg(static_cast<int>(seconds % 60), 2, 10, QChar('0')));
+}

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ QStringList uitextlist(std::string_view key);
 // A command's prompt: the status text before "\n", and the tooltip after it (empty when there is none).
 QString prompttext(const QString& prompt);
 QString tooltiptext(const QString& prompt);
+// A length of time as minutes and seconds ("3:05"), rounded to the second.
+std::string durationtext(uint64_t microseconds);
 // A menu or label text without its mnemonic marks and its shortcut column, for accessible names.
 QString plaintext(const QString& text);
 // A style name as the file holds it: UTF-8 when it reads as such, else one byte per character.

@@ -115,10 +115,7 @@ QString VariantRollView::heading() const {
         const int key = keytonic(picture_.keycode()) * 2 + (keyisminor(picture_.keycode()) ? 1 : 0);
         text += "   " + uiformat("roll.key", {stdtext(uitextlist("variantprops.keys").value(key))});
     }
-    const uint64_t seconds = (picture_.microseconds() + 500000) / 1000000;
-    const std::string duration =
-        stdtext(QString("%1:%2").arg(seconds / 60).arg(static_cast<int>(seconds % 60), 2, 10, QChar('0')));
-    text += "   " + uiformat("roll.length", {picture_.measures(), duration});
+    text += "   " + uiformat("roll.length", {picture_.measures(), durationtext(picture_.microseconds())});
     return text;
 }
 

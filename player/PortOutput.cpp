@@ -13,9 +13,10 @@ std::string lowered(std::string text) {
 
 }  // namespace
 
-int PortOutput::choose(const std::vector<std::string>& names, const std::string& wanted, MessageList& messages) {
+int PortOutput::choose(const std::vector<std::string>& names, const std::string& wanted, MessageList& messages,
+                       const std::string& kind) {
     if (wanted.empty()) {
-        messages.add("no MIDI output port named");
+        messages.add("no MIDI " + kind + " port named");
         return -1;
     }
     for (size_t i = 0; i < names.size(); ++i)
@@ -28,11 +29,11 @@ int PortOutput::choose(const std::vector<std::string>& names, const std::string&
     if (matches.empty()) {
         std::string known;
         for (const std::string& name : names) known += (known.empty() ? "" : ", ") + name;
-        messages.add("no MIDI output port " + wanted + (known.empty() ? " (there is none)" : " among: " + known));
+        messages.add("no MIDI " + kind + " port " + wanted + (known.empty() ? " (there is none)" : " among: " + known));
         return -1;
     }
     std::string several;
     for (size_t i : matches) several += (several.empty() ? "" : ", ") + names[i];
-    messages.add("several MIDI output ports match " + wanted + ": " + several);
+    messages.add("several MIDI " + kind + " ports match " + wanted + ": " + several);
     return -1;
 }

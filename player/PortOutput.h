@@ -21,8 +21,10 @@ public:
     // This build has the MIDI port library.
     static bool available();
 
-    // The index in `names` of the port that `wanted` names, by the rule of open(); -1 with a message.
-    static int choose(const std::vector<std::string>& names, const std::string& wanted, MessageList& messages);
+    // The index in `names` of the port that `wanted` names, by the rule of open(); -1 with a message
+    // that names the ports as of `kind` ("output", "input").
+    static int choose(const std::vector<std::string>& names, const std::string& wanted, MessageList& messages,
+                      const std::string& kind = "output");
 
     // The name of the port, as listed.
     virtual const std::string& name() const = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "base/ByteOrder.h"
@@ -103,18 +105,22 @@ private:
     std::vector<float> samples_ = std::vector<float>(channels * blockframes);
 };
 
-// One rendering of the loops from a reset synthesizer, `frames` long, into `sink`; every pass of the same
-// loops gives the same frames.
-bool renderpass(const VariantSequence& sequence, Synthesizer& synthesizer, int loops, uint64_t frames,
-                FrameSink& sink) {
-    LoopSchedule schedule(sequence, loops);
+// Hands out the messages of one pass in time order, each with its microsecond; null after the last.
+using NextMessage = std::function<const TimedMessage*(uint64_t&)>;
+// Makes the messages of a pass from their start, once for every pass.
+using PassSource = std::function<NextMessage()>;
+
+// One rendering from a reset synthesizer, `frames` long, into `sink`; every pass of the same source gives
+// the same frames.
+bool renderpass(const PassSource& source, Synthesizer& synthesizer, uint64_t frames, FrameSink& sink) {
+    const NextMessage next = source();
     synthesizer.reset();
     PassRenderer renderer(synthesizer, sink);
     SoundingNotes sounding;
     uint64_t microsecond = 0;
     bool ok = true;
     while (ok) {
-        const TimedMessage* message = schedule.next(microsecond);
+        const TimedMessage* message = next(microsecond);
         if (message == nullptr) break;
         ok = renderer.renderto(std::min(framesof(microsecond, synthesizer.samplerate()), frames));
         synthesizer.send(message->bytes.data(), message->bytes.size());
@@ -137,6 +143,45 @@ uint64_t framesof(uint64_t microseconds, int samplerate) {
            ((microseconds % microsecondspersecond) * rate + microsecondspersecond / 2) / microsecondspersecond;
 }
 
+namespace {
+
+bool gainallowed(const WavLevel& level, MessageList& messages) {
+    if (level.normalise || (level.gaindb >= mingaindb && level.gaindb <= maxgaindb)) return true;
+    messages.add("a gain of " + std::to_string(level.gaindb) + " dB is not one of " + std::to_string(mingaindb) +
+                 " to " + std::to_string(maxgaindb));
+    return false;
+}
+
+// Writes the frames of `source` at `level` into the WAV file: measured by a first pass when normalised.
+bool renderfile(const PassSource& source, uint64_t frames, Synthesizer& synthesizer, const std::string& path,
+                MessageList& messages, const WavLevel& level) {
+    float gain = decibels(level.gaindb);
+    if (level.normalise) {
+        PeakMeter meter;
+        renderpass(source, synthesizer, frames, meter);
+        gain = meter.peak() > 0.0f ? decibels(normalisedpeakdb) / meter.peak() : 1.0f;
+    }
+    ReplacementFile file(path);
+    if (file.file() == nullptr) {
+        messages.add("cannot create WAV file, probably wrong path");
+        return false;
+    }
+    const uint32_t databytes = static_cast<uint32_t>(frames * framebytes);
+    const auto header = wavheader(databytes, synthesizer.samplerate());
+    bool ok = FileOps::write(header.data(), header.size(), file.file()) == header.size();
+    WavWriter writer(file.file(), gain);
+    ok = ok && renderpass(source, synthesizer, frames, writer);
+    bool closeerror = false;
+    if (!ok || !file.commit(closeerror)) {
+        file.abandon();
+        messages.add("write WAV file error, probably wrong path or disk full!");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool renderwav(const VariantSequence& sequence, Synthesizer& synthesizer, int loops, const std::string& path,
                MessageList& messages, const WavLevel& level) {
     if (loops < 1) {
@@ -147,11 +192,7 @@ bool renderwav(const VariantSequence& sequence, Synthesizer& synthesizer, int lo
         messages.add("the synthesizer is playing on the audio device");
         return false;
     }
-    if (!level.normalise && !(level.gaindb >= mingaindb && level.gaindb <= maxgaindb)) {
-        messages.add("a gain of " + std::to_string(level.gaindb) + " dB is not one of " + std::to_string(mingaindb) +
-                     " to " + std::to_string(maxgaindb));
-        return false;
-    }
+    if (!gainallowed(level, messages)) return false;
     // Measured by one loop first, so that the loops' length cannot overflow.
     const uint64_t loopframes = framesof(sequence.loopmicroseconds(), synthesizer.samplerate());
     if (loopframes == 0) {
@@ -168,27 +209,32 @@ bool renderwav(const VariantSequence& sequence, Synthesizer& synthesizer, int lo
         messages.add("a WAV file of " + std::to_string(loops) + " loops would be larger than 4 GB");
         return false;
     }
-    float gain = decibels(level.gaindb);
-    if (level.normalise) {
-        PeakMeter meter;
-        renderpass(sequence, synthesizer, loops, frames, meter);
-        gain = meter.peak() > 0.0f ? decibels(normalisedpeakdb) / meter.peak() : 1.0f;
-    }
-    ReplacementFile file(path);
-    if (file.file() == nullptr) {
-        messages.add("cannot create WAV file, probably wrong path");
+    const PassSource source = [&sequence, loops]() -> NextMessage {
+        auto schedule = std::make_shared<LoopSchedule>(sequence, loops);
+        return [schedule](uint64_t& microsecond) { return schedule->next(microsecond); };
+    };
+    return renderfile(source, frames, synthesizer, path, messages, level);
+}
+
+bool renderwav(const std::vector<TimedMessage>& timed, uint64_t microseconds, Synthesizer& synthesizer,
+               const std::string& path, MessageList& messages, const WavLevel& level) {
+    if (synthesizer.audioplaying()) {
+        messages.add("the synthesizer is playing on the audio device");
         return false;
     }
-    const uint32_t databytes = static_cast<uint32_t>(frames * framebytes);
-    const auto header = wavheader(databytes, synthesizer.samplerate());
-    bool ok = FileOps::write(header.data(), header.size(), file.file()) == header.size();
-    WavWriter writer(file.file(), gain);
-    ok = ok && renderpass(sequence, synthesizer, loops, frames, writer);
-    bool closeerror = false;
-    if (!ok || !file.commit(closeerror)) {
-        file.abandon();
-        messages.add("write WAV file error, probably wrong path or disk full!");
+    if (!gainallowed(level, messages)) return false;
+    const uint64_t frames = framesof(microseconds, synthesizer.samplerate());
+    if (frames > maxdatabytes / framebytes) {
+        messages.add("a WAV file of this length would be larger than 4 GB");
         return false;
     }
-    return true;
+    const PassSource source = [&timed]() -> NextMessage {
+        auto index = std::make_shared<size_t>(0);
+        return [&timed, index](uint64_t& microsecond) -> const TimedMessage* {
+            if (*index == timed.size()) return nullptr;
+            microsecond = timed[*index].microsecond;
+            return &timed[(*index)++];
+        };
+    };
+    return renderfile(source, frames, synthesizer, path, messages, level);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/MessageList.h"
 #include "player/Synthesizer.h"
@@ -28,3 +29,8 @@ constexpr double maxgaindb = 40.0;
 // `loops` from 1. The synthesizer is reset first and must not be playing on the audio device.
 bool renderwav(const VariantSequence& sequence, Synthesizer& synthesizer, int loops, const std::string& path,
                MessageList& messages, const WavLevel& level = WavLevel());
+
+// Renders messages in time order (each at its microsecond) for `microseconds` into a WAV file at `level`,
+// as the loops are rendered; what still sounds at the end is cut there.
+bool renderwav(const std::vector<TimedMessage>& messages, uint64_t microseconds, Synthesizer& synthesizer,
+               const std::string& path, MessageList& report, const WavLevel& level = WavLevel());

@@ -609,6 +609,15 @@ bool StyleReader::writetrack(MidiWriter& w, int track) {
     w.program(channel, databyte(initial.program));
     puttext(w, 6, "end-init " + std::to_string(channel + 1));
 
+    if (!decodetrack(track)) return false;
+    w.timedmessages(pending_.data(), pending_.size());
+    pending_.clear();
+    w.endtrack();
+    return true;
+}
+
+bool StyleReader::decodetrack(int track) {
+    const int channel = trackchannel(track);
     pending_.clear();
     TrackPlay play(*this, track);
     PlayedMeasure measure;
@@ -619,9 +628,21 @@ bool StyleReader::writetrack(MidiWriter& w, int track) {
         }
     }
     sortbytime(pending_);
-    w.timedmessages(pending_.data(), pending_.size());
-    pending_.clear();
-    w.endtrack();
+    return true;
+}
+
+bool StyleReader::decodetracks(const std::string& keyboard, std::array<DecodedTrack, styletracks>& tracks) {
+    messages_.clear();
+    if (!loaded_) return fail("no style has been read");
+    sourcepath_ = keyboardpath(stylekeyboard);
+    targetpath_ = keyboardpath(keyboard);
+    for (int t = 0; t < styletracks; ++t) {
+        DecodedTrack& decoded = tracks[static_cast<size_t>(t)];
+        mapprogramwith(sourcepath_, targetpath_, trackbank(t), trackprogram(t), decoded.initial);
+        if (!decodetrack(t)) return false;
+        decoded.messages = pending_;
+        pending_.clear();
+    }
     return true;
 }
 

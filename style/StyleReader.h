@@ -36,6 +36,13 @@ struct MidiProgram {
 
 class ChangeSet;
 
+// One track of a variant decoded in memory as writemidi() writes it: the translated initial program and
+// the track's channel messages in time order, in ticks of a variant file.
+struct DecodedTrack {
+    MidiProgram initial;
+    std::vector<TrackMessage> messages;
+};
+
 class StyleReader {
 public:
     // Kinds of KORG files told apart by byte 4 of the file head.
@@ -67,6 +74,10 @@ public:
     // change (backedup() then tells nothing).
     bool writemidi(const std::string& path, const std::string& keyboard, const std::string& backup = "",
                    ChangeSet* change = nullptr);
+    // The loaded variant's six tracks decoded for `keyboard` exactly as writemidi() would write them, but
+    // into memory: for a player that plays a slot without any variant file. False with a message as
+    // writemidi() fails (no style read, an invalid event with stoponinvalid_).
+    bool decodetracks(const std::string& keyboard, std::array<DecodedTrack, styletracks>& tracks);
     // After writemidi(): whether it wrote a file (false for a variant without measures unless
     // generateempty_), and whether it kept the earlier file as backup.
     bool wrotefile() const { return wrotefile_; }
@@ -187,6 +198,9 @@ private:
     Walk decodemeasure(const PlayedMeasure& measure, int channel);
     void writeconductor(MidiWriter& writer, int chosen);
     bool writetrack(MidiWriter& writer, int track);
+    // Decodes one track of the loaded variant into pending_, in time order; false on an invalid event
+    // with stoponinvalid_.
+    bool decodetrack(int track);
     // The measure events of pattern p in order up to its end event: the index of each inline one, -1
     // for a reference (which a pattern cannot resolve); worked out by read() for every pattern used.
     const std::vector<int32_t>& patternmeasures(int p) const { return patternmeasures_[static_cast<size_t>(p)]; }

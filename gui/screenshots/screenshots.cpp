@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
@@ -21,6 +22,7 @@
 
 #include "gui/AppIcon.h"
 #include "gui/CAboutDlg.h"
+#include "gui/CArrangerDlg.h"
 #include "gui/CChordVariationDlg.h"
 #include "gui/CInformationDlg.h"
 #include "gui/CInitStyleDlg.h"
@@ -233,6 +235,11 @@ void shoot(const std::string& language, const QString& resources, const QString&
     midiproperties.grid()->button(variantindex(1, 0))->click();
     shotdialog(midiproperties, "dialog131_midiproperties" + suffix);
     midiproperties.stopplaying();
+    // The arranger of slot 1, with the chart it starts with, then with a chord it does not know.
+    CArrangerDlg arranger(document, 0, &frame);
+    shotdialog(arranger, "dialog170_arranger" + suffix);
+    arranger.chart()->setPlainText("Intro1 | C | Am | F | G7 |\nVar1 | C | Am | F . Gx7 . | C");
+    shotdialog(arranger, "dialog170_arranger_check" + suffix);
     std::vector<std::string> ports;
     MessageList portmessages;
     silent.listports(ports, portmessages);

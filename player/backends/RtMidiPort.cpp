@@ -15,6 +15,7 @@
 
 #include "player/PortOutput.h"
 #include "player/backends/LibraryLog.h"
+#include "player/backends/SequencerCheck.h"
 
 namespace {
 
@@ -28,7 +29,9 @@ struct PortSystem {
 };
 constexpr PortSystem systems[] = {{RtMidi::LINUX_ALSA, ""}, {RtMidi::UNIX_JACK, "JACK: "}};
 
-// False, with the reason, when there is no ALSA sequencer to talk to.
+}  // namespace
+
+// Shared with the input ports: false, with the reason, when there is no ALSA sequencer to talk to.
 bool sequencerthere(std::string& reason) {
     LibraryLog log;
     snd_seq_t* sequencer = nullptr;
@@ -40,6 +43,8 @@ bool sequencerthere(std::string& reason) {
     snd_seq_close(sequencer);
     return true;
 }
+
+namespace {
 
 #ifdef VELMORA_HAVE_JACK
 // The JACK library's lines would go to the standard error stream; the caller's message says what failed.

@@ -44,7 +44,7 @@ version=$(dpkg-deb -f "$deb" Version)
 cd "$scratch/work"
 for program in $programs; do
   [ -x "$root/usr/bin/$program" ] || { echo "$program is not installed"; exit 1; }
-  gzip -dc "$root/usr/share/man/man1/$program.1.gz" | head -1 | grep -q "\"velmora $version\"" ||
+  gzip -dc "$root/usr/share/man/man1/$program.1.gz" | grep -m1 "^\.TH" | grep -q "\"velmora $version\"" ||
     { echo "no manual page of version $version for $program"; exit 1; }
   # Every program answers the two standard options on the standard output, with the package's version.
   env -i "$root/usr/bin/$program" --help >help.txt 2>&1 && grep -q "^usage: $program" help.txt ||

@@ -1,0 +1,6 @@
+#pragma once
+// playwove's arranger: a style slot played from a chord chart or from a MIDI keyboard's chords.
+
+// True when the command line asks for the arranger (-chart, -chords or -live).
+bool wantsarranger(int argc, char** argv);
+int playwovearranger(int argc, char** argv);

@@ -77,7 +77,7 @@ bool ArrangerStyle::load(const std::string& path, int slot, const std::string& k
         std::array<DecodedTrack, styletracks> decoded;
         if (!reader.choosevariant(variation, chordvariation) || !reader.read()) {
             if (reader.isempty()) {
-                messages.add("style " + std::to_string(slot + 1) + " is empty");
+                messages.add("style " + std::to_string(slot) + " is empty");
                 return false;
             }
             messages.append(reader.messages());

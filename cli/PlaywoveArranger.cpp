@@ -164,11 +164,11 @@ bool parse(int argc, char** argv, Options& o) {
         return false;
     }
     o.style = free[0];
-    if (free.size() == 2 && !parsenumber(free[1], 1, styleslots, o.slot)) {
-        std::fprintf(stderr, "invalid style number %s: 1 to 4 is expected\n", free[1].c_str());
+    // Numbered 0 to 3, as every other program numbers the styles of a file.
+    if (free.size() == 2 && !parsenumber(free[1], 0, styleslots - 1, o.slot)) {
+        std::fprintf(stderr, "invalid style number %s: 0 to 3 is expected\n", free[1].c_str());
         return false;
     }
-    if (free.size() == 2) --o.slot;
     if (!o.chartfile.empty() && !o.chords.empty()) {
         std::fputs("-chart and -chords exclude each other\n", stderr);
         return false;
@@ -217,7 +217,7 @@ void printnotes(const MessageList& messages) {
 void printfailures(const std::string& name, const MessageList& messages) {
     for (int i = 0; i < messages.count(); ++i) {
         const MessageList::Message* m = messages.at(i);
-        if (m->kind != MessageList::Kind::info) std::printf("%s: %s\n", name.c_str(), m->text.c_str());
+        if (m->kind != MessageList::Kind::info) std::fprintf(stderr, "%s: %s\n", name.c_str(), m->text.c_str());
     }
 }
 
@@ -276,7 +276,7 @@ int playlive(const Options& o, const ArrangerStyle& style) {
         return EXIT_FAILURE;
     }
     InterruptCatcher catcher;
-    std::fprintf(stderr, "%s on %s: chords below %d from %s; Ctrl+C ends\n", style.name().c_str(), out.name.c_str(),
+    std::printf("%s on %s: chords below %d from %s; Ctrl+C ends\n", style.name().c_str(), out.name.c_str(),
                  o.split, in->name().c_str());
     while (!InterruptCatcher::interrupted()) std::this_thread::sleep_for(pollstep);
     in.reset();
@@ -328,7 +328,7 @@ int playwovearranger(int argc, char** argv) {
             printfailures(o.mid, messages);
             return EXIT_FAILURE;
         }
-        std::fprintf(stderr, "wrote %s: %zu bars, %.3f seconds\n", o.mid.c_str(), bars, seconds);
+        std::printf("wrote %s: %zu bars, %.3f seconds\n", o.mid.c_str(), bars, seconds);
         return EXIT_SUCCESS;
     }
     if (!o.wav.empty()) {
@@ -341,13 +341,13 @@ int playwovearranger(int argc, char** argv) {
             printfailures(o.wav, messages);
             return EXIT_FAILURE;
         }
-        std::fprintf(stderr, "wrote %s: %zu bars, %.3f seconds\n", o.wav.c_str(), bars, seconds);
+        std::printf("wrote %s: %zu bars, %.3f seconds\n", o.wav.c_str(), bars, seconds);
         return EXIT_SUCCESS;
     }
     Output out;
     if (!out.open(o)) return EXIT_FAILURE;
     InterruptCatcher catcher;
-    std::fprintf(stderr, "playing %s on %s: %zu bars, %.3f seconds\n", style.name().c_str(), out.name.c_str(), bars,
+    std::printf("playing %s on %s: %zu bars, %.3f seconds\n", style.name().c_str(), out.name.c_str(), bars,
                  seconds);
     SongPlayer player;
     if (!player.start(song, *out.output, messages)) {

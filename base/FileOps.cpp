@@ -84,6 +84,18 @@ std::FILE* FileOps::open(const char* path, const char* mode) {
     return stream;
 }
 
+std::FILE* FileOps::openmemory(const void* data, size_t size, const char* name) {
+    if (failnow(openop)) {
+        notefailed(nullptr, name);
+        return nullptr;
+    }
+    if (data == nullptr || size == 0) return nullptr;
+    // Read only: the bytes are never written through the stream.
+    std::FILE* stream = ::fmemopen(const_cast<void*>(data), size, "rb");
+    noteopened(stream, name);
+    return stream;
+}
+
 size_t FileOps::read(void* buffer, size_t count, std::FILE* stream) {
     if (failnow(readop)) {
         notefailed(stream, nullptr);

@@ -62,6 +62,9 @@ public:
     // With `backup`, a file already under `path` that the new one would change is first renamed to
     // backup; one that holds the same bytes is left alone.
     bool writemidi(const std::string& path, const std::string& keyboard, const std::string& backup = "");
+    // The same conversion into memory: `bytes` holds the variant file's bytes afterwards, and nothing
+    // is written anywhere. Empty (and true, wrotefile() false) where writemidi() would write no file.
+    bool writemidi(std::vector<uint8_t>& bytes, const std::string& keyboard);
     // After writemidi(): whether it wrote a file (false for a variant without measures unless
     // generateempty_), and whether it kept the earlier file as backup.
     bool wrotefile() const { return wrotefile_; }
@@ -143,6 +146,10 @@ private:
     bool mapprogramwith(const std::string& sourcepath, const std::string& targetpath, int bank, int program,
                         MidiProgram& result);
     Walk decodemeasure(const MeasureLocation& location, int channel, uint32_t t0, uint32_t s);
+    // The first track with a measure, or -1.
+    int firsttrackwithmeasures() const;
+    // Writes the variant file through `writer` and finishes it; false with a message when that failed.
+    bool writevariant(MidiWriter& writer, const std::string& keyboard, int chosen);
     void writeconductor(MidiWriter& writer, int chosen);
     bool writetrack(MidiWriter& writer, int track);
     // The measure events of pattern p in order up to its end event: the index of each inline one, -1

@@ -8,6 +8,7 @@
 
 #include "cli/ConsoleArgs.h"
 #include "cli/ConsoleText.h"
+#include "cli/StyleinfoCatalog.h"
 #include "report/ReportWriter.h"
 #include "report/StyleReport.h"
 
@@ -31,6 +32,7 @@ bool isnumber(const std::string& text) {
 }  // namespace
 
 int styleinfomain(int argc, char** argv) {
+    if (iscatalogcommand(argc, argv)) return styleinfocatalogmain(argc, argv);
     bool json = false;
     std::string stylefile;
     int style = 0;

@@ -23,16 +23,12 @@ const std::string& rememberedresourcepath() {
 }
 
 std::string resourcepath(const std::string& name) {
-    std::string& path = remembered();
+    // Works on a copy: the files are looked up from several threads at once.
+    const std::string& path = remembered();
     if (path.empty()) return name;
     const std::size_t last = path.rfind(separator);
-    if (last == std::string::npos) {
-        path += separator;
-        path += name;
-    } else {
-        path.replace(last + 1, std::string::npos, name);
-    }
-    return path;
+    if (last == std::string::npos) return path + separator + name;
+    return path.substr(0, last + 1) + name;
 }
 
 bool issafekeyboardname(const std::string& name) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -95,6 +96,9 @@ public:
     uint64_t styleoffset() const { return styleoffset_; }
     // Size in bytes of a slot as the size directory gives it, after a successful open(); 0 outside 0 to 3.
     int slotsize(int slot) const { return slot >= 0 && slot < styleslots ? sizes_[static_cast<size_t>(slot)] : 0; }
+
+    // The slot's bytes as read from the file (header, tracks and patterns), once read() has loaded them.
+    std::span<const uint8_t> slotdata() const { return slot_; }
 
     // Header values after read(), also after a read() that found the style empty.
     const StyleHeader& header() const { return header_; }

@@ -15,6 +15,7 @@
 
 #include "cli/ConsoleArgs.h"
 #include "cli/ConsoleText.h"
+#include "cli/PlaywoveStyle.h"
 #include "player/LoopPlayer.h"
 #include "player/PortOutput.h"
 #include "player/Synthesizer.h"
@@ -102,6 +103,8 @@ void playtoend(LoopPlayer& player) {
 }  // namespace
 
 int playwovemain(int argc, char** argv) {
+    StyleChoice style;
+    style.take(argc, argv);
     std::string midifile;
     std::string port;
     std::string wav;
@@ -161,7 +164,7 @@ int playwovemain(int argc, char** argv) {
 
     VariantSequence sequence;
     MessageList messages;
-    if (!sequence.load(midifile, messages)) {
+    if (!style.load(midifile, sequence, messages)) {
         printmessages(midifile, messages);
         return EXIT_FAILURE;
     }
@@ -208,7 +211,7 @@ int playwovemain(int argc, char** argv) {
 
     // Caught from here on, so that Ctrl+C at any moment stops the playing instead of the program.
     InterruptCatcher catcher;
-    std::fprintf(stderr, "playing %s on %s: %d measures, %.3f seconds a loop, %s\n", midifile.c_str(),
+    std::fprintf(stderr, "playing %s on %s: %d measures, %.3f seconds a loop, %s\n", style.describe(midifile).c_str(),
                  outputname.c_str(), sequence.measures(), seconds,
                  loops > 0 ? (std::to_string(loops) + (loops == 1 ? " loop" : " loops")).c_str() : "until Ctrl+C");
     LoopPlayer player;

@@ -212,10 +212,7 @@ bool VariantSequence::loadslot(const std::string& stylepath, int slot, int varia
     *this = VariantSequence();
     StyleReader reader;
     if (!reader.open(stylepath, slot, variation, chordvariation) || !reader.read()) {
-        if (reader.isempty())
-            messages.add("variant holds no measure to play");
-        else
-            messages.append(reader.messages());
+        messages.append(reader.messages());
         return false;
     }
     return fromstyle(reader, keyboard, messages);

@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QWhatsThis>
 
+#include "gui/CLibraryDock.h"
 #include "gui/CVelmoraApp.h"
 #include "gui/CVelmoraDoc.h"
 #include "gui/CVelmoraView.h"
@@ -80,6 +81,7 @@ CMainFrame::CMainFrame(CVelmoraApp& app, DocumentHost* host, DialogFactory* dial
 
     createmenus();
     createtoolbar();
+    CLibraryDock::attach(app_, *this);
     pane_ = new QLabel(uitext("status.idle"), this);
     pane_->setObjectName("statuspane");
     pane_->setTextFormat(Qt::PlainText);

@@ -126,6 +126,17 @@ CLibraryDock::CLibraryDock(CVelmoraApp& app, CMainFrame& frame)
     for (QAbstractButton* corner : table_->findChildren<QAbstractButton*>())
         corner->setAccessibleName(uitext("library.table"));
     table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setWordWrap(false);
+    // The problem beside the name, where it is seen; the narrow numbers as wide as they need.
+    QHeaderView* header = table_->horizontalHeader();
+    header->moveSection(LibraryModel::problem, LibraryModel::name + 1);
+    header->resizeSection(LibraryModel::file, 160);
+    header->resizeSection(LibraryModel::problem, 150);
+    for (int c : {LibraryModel::slot, LibraryModel::tempo, LibraryModel::meter, LibraryModel::bytes,
+                  LibraryModel::variants, LibraryModel::patterns})
+        header->resizeSection(
+            c, header->fontMetrics().horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + 24);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     layout->addWidget(table_, 1);
     status_ = new QLabel(content);
     status_->setObjectName("librarystatus");
@@ -176,6 +187,8 @@ CLibraryDock::~CLibraryDock() {
 CLibraryDock* CLibraryDock::attach(CVelmoraApp& app, CMainFrame& frame) {
     auto* dock = new CLibraryDock(app, frame);
     frame.addDockWidget(Qt::RightDockWidgetArea, dock);
+    // Wide enough for the columns that tell styles apart.
+    frame.resizeDocks({dock}, {640}, Qt::Horizontal);
     dock->hide();
     // Beside the status bar's and the toolbar's entries, which show and hide parts of the window too.
     if (auto* options = frame.findChild<QMenu*>("optionsmenu")) options->addAction(dock->toggleViewAction());
@@ -223,6 +236,7 @@ void CLibraryDock::rescan() {
         std::lock_guard<std::mutex> lock(mutex_);
         pending_.clear();
     }
+    model_->setroots(folders_);
     scannedonce_ = true;
     stopped_ = false;
     stop_ = false;

@@ -42,7 +42,8 @@ QVariant LibraryModel::data(const QModelIndex& index, int role) const {
         return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
     if (role == Qt::ToolTipRole) {
         if (!r.problem.empty() && (column == problem || column == name)) return qtext(r.problem);
-        if (column == file || column == duplicate) return data(index, Qt::DisplayRole);
+        if (column == file) return qtext(r.file);
+        if (column == duplicate && r.duplicateslot >= 0) return qtext(r.duplicatefile);
         return {};
     }
     if (role == Qt::AccessibleDescriptionRole && column == problem) return qtext(r.problem);
@@ -50,7 +51,7 @@ QVariant LibraryModel::data(const QModelIndex& index, int role) const {
     const bool sorting = role == sortrole;
     switch (column) {
         case file:
-            return sorting ? qtext(r.file).toLower() : qtext(r.file);
+            return sorting ? qtext(r.file).toLower() : shownpath(r.file);
         case slot:
             return r.slot >= 0 ? QVariant(r.slot + 1) : QVariant(sorting ? QVariant(0) : QVariant());
         case name: {
@@ -74,7 +75,7 @@ QVariant LibraryModel::data(const QModelIndex& index, int role) const {
             if (sorting) return r.toolarge ? 1 : 0;
             return r.toolarge ? uitext("library.yes") : QString();
         case duplicate:
-            return r.duplicateslot >= 0 ? QString("%1 %2").arg(qtext(r.duplicatefile)).arg(r.duplicateslot + 1)
+            return r.duplicateslot >= 0 ? QString("%1 %2").arg(shownpath(r.duplicatefile)).arg(r.duplicateslot + 1)
                                         : QString();
         case problem:
             return qtext(r.problem);
@@ -87,6 +88,15 @@ QVariant LibraryModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation != Qt::Horizontal || section < 0 || section >= columns) return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return uitext(headingkeys[section]);
     return {};
+}
+
+QString LibraryModel::shownpath(const std::string& path) const {
+    for (const std::string& root : roots_) {
+        const std::string prefix = root.empty() || root.back() == '/' ? root : root + "/";
+        if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0)
+            return qtext(path.substr(prefix.size()));
+    }
+    return qtext(path);
 }
 
 void LibraryModel::append(std::vector<CatalogRow> rows) {

@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
+#include <string>
 #include <vector>
 
 #include "report/StyleCatalog.h"
@@ -38,6 +39,10 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    // The folders the rows come from: files and duplicates show their paths below them.
+    void setroots(const std::vector<std::string>& roots) { roots_ = roots; }
+    QString shownpath(const std::string& path) const;
+
     void append(std::vector<CatalogRow> rows);
     void clear();
     const CatalogRow& row(int row) const { return rows_[static_cast<size_t>(row)]; }
@@ -50,6 +55,7 @@ signals:
 private:
     std::vector<CatalogRow> rows_;
     std::vector<int> meters_;
+    std::vector<std::string> roots_;
 };
 
 class LibraryFilter : public QSortFilterProxyModel {

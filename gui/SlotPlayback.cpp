@@ -6,14 +6,19 @@
 #include "gui/DocumentHost.h"
 
 SlotPlayback::SlotPlayback(CVelmoraApp& app, DocumentHost& host, QObject* parent)
-    : QObject(parent), app_(app), host_(host), playback_(app.playeroutputs()) {}
+    : QObject(parent), app_(app), host_(host) {}
 
 SlotPlayback::~SlotPlayback() {
-    playback_.stop();
+    if (playback_) playback_->stop();
 }
 
 bool SlotPlayback::play(const std::string& stylefile, int slot) {
     stop();
+    if (!playback_ || outputs_ != &app_.playeroutputs()) {
+        playback_.reset();
+        outputs_ = &app_.playeroutputs();
+        playback_ = std::make_unique<VariantPlayback>(*outputs_);
+    }
     PlayerChoice choice = app_.playerchoice();
     // The external program plays files; a slot heard from memory goes to the synthesizer.
     if (choice.output == PlayerChoice::Output::program) choice.output = PlayerChoice::Output::synthesizer;
@@ -26,7 +31,7 @@ bool SlotPlayback::play(const std::string& stylefile, int slot) {
     } else {
         // Loading a SoundFont takes a moment.
         WaitCursor wait(host_);
-        result = playback_.playslot(choice, stylefile, slot, messages);
+        result = playback_->playslot(choice, stylefile, slot, messages);
     }
     if (result != VariantPlayback::Result::playing) {
         host_.showmessage(CVelmoraDoc::aboutwhat(VariantPlayback::failuresource(result, choice, stylefile), messages));
@@ -40,7 +45,7 @@ bool SlotPlayback::play(const std::string& stylefile, int slot) {
 }
 
 void SlotPlayback::stop() {
-    playback_.stop();
+    if (playback_) playback_->stop();
     if (slot_ < 0) return;
     file_.clear();
     slot_ = -1;

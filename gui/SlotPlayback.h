@@ -5,6 +5,7 @@
 // the play buttons of the main view and the style library share it.
 
 #include <QObject>
+#include <memory>
 #include <string>
 
 #include "gui/VariantPlayback.h"
@@ -34,7 +35,10 @@ signals:
 private:
     CVelmoraApp& app_;
     DocumentHost& host_;
-    VariantPlayback playback_;
+    // Made for the outputs the application has at the time of playing (tests and pictures put their own
+    // in place after the window is made).
+    std::unique_ptr<VariantPlayback> playback_;
+    PlayerOutputs* outputs_ = nullptr;
     std::string file_;
     int slot_ = -1;
 };

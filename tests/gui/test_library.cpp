@@ -162,7 +162,9 @@ void LibraryTest::fillsInTheBackgroundWithEveryFileAndKeepsTheFolders() {
     // Three style files of four slots, and the file that is none.
     QCOMPARE(dock().model().rowCount(), 3 * 4 + 1);
     QCOMPARE(dock().statusline()->text(), QString("13 Styles"));
-    QCOMPARE(text(dock(), 0, LibraryModel::file), QString::fromStdString(styles_ + "/broken.sty"));
+    QCOMPARE(text(dock(), 0, LibraryModel::file), QString("broken.sty"));  // below its folder
+    QCOMPARE(dock().filter().index(0, LibraryModel::file).data(Qt::ToolTipRole).toString(),
+             QString::fromStdString(styles_ + "/broken.sty"));
     QCOMPARE(text(dock(), 0, LibraryModel::problem), QString("not a style file"));
     QVERIFY(!dock().filter().index(0, LibraryModel::problem).data(Qt::DecorationRole).isNull());
     QCOMPARE(dock().filter().index(0, LibraryModel::problem).data(Qt::ToolTipRole).toString(),
@@ -171,7 +173,8 @@ void LibraryTest::fillsInTheBackgroundWithEveryFileAndKeepsTheFolders() {
     QCOMPARE(column(dock(), 1, LibraryModel::tempo), 104);
     QVERIFY(dock().filter().index(1, LibraryModel::problem).data(Qt::DecorationRole).isNull());
     // The waltz holds the demo's music: it names the demo as its duplicate.
-    QCOMPARE(text(dock(), 5, LibraryModel::duplicate), QString::fromStdString(styles_ + "/demo.sty 1"));
+    QCOMPARE(text(dock(), 5, LibraryModel::duplicate), QString("demo.sty 1"));
+    QCOMPARE(text(dock(), 5, LibraryModel::file), QString("nested/ballad.sty"));
 
     // The folders are kept: a new window reads them when its library is first shown.
     makeframe("de");

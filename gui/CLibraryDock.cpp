@@ -56,6 +56,7 @@ CLibraryDock::CLibraryDock(CVelmoraApp& app, CMainFrame& frame)
     setWhatsThis(uitext("help.library"));
     toggleViewAction()->setText(uitext("library.menu"));
     toggleViewAction()->setObjectName("librarytoggle");
+    toggleViewAction()->setProperty("helptopic", "library");
 
     auto* content = new QWidget(this);
     auto* layout = new QVBoxLayout(content);

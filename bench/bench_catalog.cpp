@@ -6,7 +6,9 @@
 // - the catalogue's peak memory over a quarter of the files and over all of them: it is to follow the
 //   largest file, not the number of files;
 // - how soon a slot plays when played straight from its style file: from the call that loads Var1 CV1
-//   of the demo's slot (converted in memory, nothing written) to the first message the player sends.
+//   of the demo's slot (converted in memory, nothing written) to the first message the player sends;
+// - how soon the desktop program's library has its first row of the 10,000 files: from the start of the
+//   reading (finding the files included) to the first row, plus the 40 ms at which the window takes rows.
 // The corpus is generated here from the demo style: each file gets its own name, tempo and notes, so
 // most slots differ in content. The programs run in interleaved rounds (Rounds.h); figures are medians
 // over the rounds with their spread. --rounds=N and --files=N change the rounds and the corpus.
@@ -30,6 +32,7 @@
 #include "bench/Rounds.h"
 #include "player/LoopPlayer.h"
 #include "player/VariantSequence.h"
+#include "report/StyleCatalog.h"
 #include "style/StyleEvent.h"
 #include "style/StyleHeader.h"
 #include "style/StyleReader.h"
@@ -112,8 +115,8 @@ Bytes corpusfile(const Template& t, int n, Damage damage) {
 
 // 10 folders of 10 folders, the files spread over them.
 std::string corpuspath(const std::string& root, int n) {
-    return root + "/set" + std::to_string(n % 10) + "/disk" + std::to_string((n / 10) % 10) + "/s" +
-           std::to_string(n) + ".sty";
+    return root + "/set" + std::to_string(n % 10) + "/disk" + std::to_string((n / 10) % 10) + "/s" + std::to_string(n) +
+           ".sty";
 }
 
 bool makecorpus(const Template& t, const std::string& root, int files) {
@@ -162,6 +165,30 @@ double slotstart(const std::string& style) {
     if (!player.start(sequence, output, 1, messages)) return -1;
     const auto first = output.wait();
     player.stop();
+    return std::chrono::duration<double, std::milli>(first - start).count();
+}
+
+// Milliseconds from the start of a catalogue of the folder, as the desktop program's library starts one
+// on its own thread (finding the files, then reading them on all cores), to its first row; the reading is
+// stopped there.
+double firstrow(const std::string& folder) {
+    const auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point first;
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        MessageList messages;
+        const std::vector<std::string> found = StyleCatalog::findfiles({folder}, messages);
+        StyleCatalog catalog;
+        catalog.read(
+            found, 0,
+            [&](const CatalogRow&) {
+                first = std::chrono::steady_clock::now();
+                stop = true;
+                return false;
+            },
+            &stop);
+    });
+    reader.join();
     return std::chrono::duration<double, std::milli>(first - start).count();
 }
 
@@ -239,6 +266,9 @@ int main(int argc, char** argv) {
         starts.push_back(ms);
     }
 
+    std::vector<double> firsts;
+    for (int r = 0; r < 10; ++r) firsts.push_back(firstrow(all));
+
     const Spread vsloop = spreadof(pervsloop);
     const Spread vssingle = spreadof(pervssingle);
     const Spread start = spreadof(starts);
@@ -248,7 +278,8 @@ int main(int argc, char** argv) {
     std::printf("| %-44s | %-26s |\n", "case", "ms");
     std::printf("| %-44s | %-26s |\n", "styleinfo -catalog, all cores", spreadtext(spreadof(parallel), "%.0f").c_str());
     std::printf("| %-44s | %-26s |\n", "styleinfo -catalog -threads 1", spreadtext(spreadof(single), "%.0f").c_str());
-    std::printf("| %-44s | %-26s |\n", "shell loop, styleinfo once per file", spreadtext(spreadof(shell), "%.0f").c_str());
+    std::printf("| %-44s | %-26s |\n", "shell loop, styleinfo once per file",
+                spreadtext(spreadof(shell), "%.0f").c_str());
     std::printf("catalogue vs shell loop: %s times as fast (target at least 8: %s)\n", spreadtext(vsloop).c_str(),
                 verdict(vsloop.median >= 8).c_str());
     std::printf("catalogue on all cores vs one core: %s times as fast (target at least 5: %s)\n",
@@ -258,6 +289,12 @@ int main(int argc, char** argv) {
     std::printf("playing a slot from its style file, load to first message: %s ms, at most %.2f ms "
                 "(target within 20 ms: %s)\n",
                 spreadtext(start).c_str(), start.high, verdict(start.high <= 20).c_str());
+    // The library takes the rows the reading found every 40 ms: at most that much comes on top.
+    const Spread firstspread = spreadof(firsts);
+    std::printf("the library's first row of %d files, from the start of the reading: %s ms, at most %.1f ms; "
+                "shown within %.1f ms at the latest (target within 500 ms: %s)\n",
+                files, spreadtext(firstspread, "%.1f").c_str(), firstspread.high, firstspread.high + 40,
+                verdict(firstspread.high + 40 <= 500).c_str());
     fs::remove_all(root);
     return 0;
 }

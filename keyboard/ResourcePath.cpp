@@ -1,6 +1,7 @@
 #include "keyboard/ResourcePath.h"
 
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 namespace {
@@ -12,23 +13,36 @@ std::string& remembered() {
     return path;
 }
 
+std::mutex& rememberedlock() {
+    static std::mutex lock;
+    return lock;
+}
+
 }  // namespace
 
 void setresourcepath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(rememberedlock());
     remembered() = path;
 }
 
-const std::string& rememberedresourcepath() {
+std::string rememberedresourcepath() {
+    std::lock_guard<std::mutex> lock(rememberedlock());
     return remembered();
 }
 
 std::string resourcepath(const std::string& name) {
-    // Works on a copy: the files are looked up from several threads at once.
-    const std::string& path = remembered();
+    // Under the lock: the files are looked up from several threads at once.
+    std::lock_guard<std::mutex> lock(rememberedlock());
+    std::string& path = remembered();
     if (path.empty()) return name;
     const std::size_t last = path.rfind(separator);
-    if (last == std::string::npos) return path + separator + name;
-    return path.substr(0, last + 1) + name;
+    if (last == std::string::npos) {
+        path += separator;
+        path += name;
+    } else {
+        path.replace(last + 1, std::string::npos, name);
+    }
+    return path;
 }
 
 bool issafekeyboardname(const std::string& name) {

@@ -1,6 +1,7 @@
 #include "report/StyleCatalog.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>

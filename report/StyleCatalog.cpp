@@ -189,20 +189,29 @@ std::vector<std::string> StyleCatalog::findfiles(const std::vector<std::string>&
             take(fs::path(folder));
             continue;
         }
-        // Links to folders are not followed: a link back up the tree would never end.
-        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
-        if (error) {
-            messages.add(MessageList::Kind::failure, folder, "cannot read folder");
-            continue;
-        }
-        for (const fs::recursive_directory_iterator end; it != end; it.increment(error)) {
+        // Folder by folder; links to folders are not followed (a link back up the tree would never end).
+        // A folder that cannot be read is reported, and the others are still walked.
+        std::vector<fs::path> pending{fs::path(folder)};
+        while (!pending.empty()) {
+            const fs::path current = pending.back();
+            pending.pop_back();
+            fs::directory_iterator it(current, error);
             if (error) {
-                messages.add(MessageList::Kind::failure, it->path().string(), "cannot read folder");
-                break;
+                messages.add(MessageList::Kind::failure, current.string(), "cannot read folder");
+                continue;
             }
-            std::error_code kinderror;
-            if (it->is_directory(kinderror)) continue;
-            take(it->path());
+            for (const fs::directory_iterator end; it != end; it.increment(error)) {
+                if (error) {
+                    messages.add(MessageList::Kind::failure, current.string(), "cannot read folder");
+                    break;
+                }
+                std::error_code kinderror;
+                if (it->is_symlink(kinderror) && it->is_directory(kinderror)) continue;
+                if (it->is_directory(kinderror))
+                    pending.push_back(it->path());
+                else
+                    take(it->path());
+            }
         }
     }
     std::sort(named.begin(), named.end());

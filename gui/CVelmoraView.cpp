@@ -184,6 +184,10 @@ void CVelmoraView::OnUpdate() {
     showplaying();
 }
 
+void CVelmoraView::pathchanged() {
+    playback_->stop();
+}
+
 void CVelmoraView::showplaying() {
     const std::string& path = document_.GetPathName();
     const QIcon playicon = QIcon::fromTheme("media-playback-start", style()->standardIcon(QStyle::SP_MediaPlay));

@@ -41,6 +41,8 @@ public:
 
     // The document changed: selection, button texts, lines.
     void OnUpdate() override;
+    // Another file: what played from the one before stops, so that no sound is left without its button.
+    void pathchanged() override;
     // Selects slot nStyle (0 outside 0 to 3): its radio button, and its pair of arrows is the one shown.
     void SelectStyle(int nStyle);
     // The help context of what lies under `point` (in the view's coordinates): one of the controls,

@@ -301,6 +301,12 @@ void LibraryTest::thePlayButtonOfTheViewPlaysUntilPressedAgain() {
     QVERIFY(outputs_.lastisallnotesoff());
     // The style library's output is the same: one output for the window.
     QCOMPARE(outputs_.opened, 1);
+    // Opening another file stops what played from the one before.
+    play->click();
+    QVERIFY(view.slotplayback().isplaying());
+    QVERIFY(frame_->openfile(styles_ + "/nested/ballad.sty"));
+    QVERIFY(!view.slotplayback().isplaying());
+    QVERIFY(!play->isChecked());
 }
 
 void LibraryTest::everyControlHasANameInBothLanguages() {

@@ -351,4 +351,22 @@ TEST(StyleCatalog, AFolderThatIsNotThereIsReportedAndTheRestCatalogued) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "gone: cannot find folder\n");
     EXPECT_EQ(parsecsv(run.out).size(), 1u + styleslots);
+
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"-catalog"}, 1, ""},  // no folder: the usage
+        {{"-catalog", ".", "-threads", "0"}, 1, "invalid thread count 0: a number from 1 to 256 is expected\n"},
+        {{"-catalog", ".", "-threads"}, 1, "invalid thread count : a number from 1 to 256 is expected\n"},
+        {{"-catalog", ".", "-xml"}, 1, "invalid option -xml\n"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun bad = runprogram("styleinfo", c.args, dir);
+        EXPECT_EQ(bad.status, c.status) << c.err;
+        EXPECT_EQ(bad.err, c.err);
+    }
+    EXPECT_EQ(runprogram("styleinfo", {"-catalog"}, dir).out.rfind("usage: styleinfo -catalog folder...", 0), 0u);
 }

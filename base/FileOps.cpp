@@ -4,46 +4,58 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
+// The programs read style files on several threads at once: the counter is atomic and the records of
+// streams are kept under a lock (taken only to open, close and at a failure).
 struct Fault {
-    bool armed = false;
-    bool persist = false;
-    bool fired = false;
-    unsigned kinds = FileOps::allops;
-    int64_t target = 0;  // the operation number that fails
-    int64_t seen = 0;    // operations of the armed kinds so far
+    std::atomic<bool> armed{false};
+    std::atomic<bool> persist{false};
+    std::atomic<bool> fired{false};
+    std::atomic<unsigned> kinds{FileOps::allops};
+    std::atomic<int64_t> target{0};  // the operation number that fails
+    std::atomic<int64_t> seen{0};    // operations of the armed kinds so far
 };
 
 Fault fault;
 
 // Streams open through FileOps with their names, so that a failure can say which file it hit; and the
 // streams on which a read, write or flush was made to fail, which error() reports.
+std::mutex records;
 std::vector<std::pair<std::FILE*, std::string>> openstreams;
 std::vector<std::FILE*> failedstreams;
 std::string firstfailedpath;
 
-std::string nameof(std::FILE* stream) {
+// With `records` held.
+std::string lockednameof(std::FILE* stream) {
     auto found =
         std::find_if(openstreams.begin(), openstreams.end(), [stream](const auto& s) { return s.first == stream; });
     return found != openstreams.end() ? found->second : std::string();
 }
 
+std::string nameof(std::FILE* stream) {
+    std::lock_guard<std::mutex> lock(records);
+    return lockednameof(stream);
+}
+
 // Counts one operation of the given kind; true when it is to fail.
 bool failnow(unsigned kind) {
-    if ((fault.kinds & kind) == 0) {
+    if ((fault.kinds.load(std::memory_order_relaxed) & kind) == 0) {
         return false;
     }
-    ++fault.seen;
-    if (!fault.armed) {
+    const int64_t seen = fault.seen.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (!fault.armed.load(std::memory_order_relaxed)) {
         return false;
     }
-    if (fault.seen == fault.target || (fault.persist && fault.seen > fault.target)) {
+    const int64_t target = fault.target.load();
+    if (seen == target || (fault.persist.load() && seen > target)) {
         fault.fired = true;
         errno = EIO;
         return true;
@@ -53,19 +65,22 @@ bool failnow(unsigned kind) {
 
 void noteopened(std::FILE* stream, const char* path) {
     if (stream != nullptr) {
+        std::lock_guard<std::mutex> lock(records);
         openstreams.emplace_back(stream, path);
     }
 }
 
 void noteclosed(std::FILE* stream) {
+    std::lock_guard<std::mutex> lock(records);
     std::erase_if(openstreams, [stream](const auto& s) { return s.first == stream; });
     std::erase(failedstreams, stream);
 }
 
 // Remembers the first failure's file, and the stream as failed for error().
 void notefailed(std::FILE* stream, const char* path) {
+    std::lock_guard<std::mutex> lock(records);
     if (firstfailedpath.empty()) {
-        firstfailedpath = path != nullptr ? path : nameof(stream);
+        firstfailedpath = path != nullptr ? path : lockednameof(stream);
     }
     if (stream != nullptr && std::find(failedstreams.begin(), failedstreams.end(), stream) == failedstreams.end()) {
         failedstreams.push_back(stream);
@@ -81,6 +96,18 @@ std::FILE* FileOps::open(const char* path, const char* mode) {
     }
     std::FILE* stream = std::fopen(path, mode);
     noteopened(stream, path);
+    return stream;
+}
+
+std::FILE* FileOps::openmemory(const void* data, size_t size, const char* name) {
+    if (failnow(openop)) {
+        notefailed(nullptr, name);
+        return nullptr;
+    }
+    if (data == nullptr || size == 0) return nullptr;
+    // Read only: the bytes are never written through the stream.
+    std::FILE* stream = ::fmemopen(const_cast<void*>(data), size, "rb");
+    noteopened(stream, name);
     return stream;
 }
 
@@ -172,12 +199,14 @@ int FileOps::syncfolder(const char* folder) {
 }
 
 bool FileOps::error(std::FILE* stream) {
-    return std::ferror(stream) != 0 ||
-           std::find(failedstreams.begin(), failedstreams.end(), stream) != failedstreams.end();
+    if (std::ferror(stream) != 0) return true;
+    std::lock_guard<std::mutex> lock(records);
+    return std::find(failedstreams.begin(), failedstreams.end(), stream) != failedstreams.end();
 }
 
 void FileOps::clearerror(std::FILE* stream) {
     std::clearerr(stream);
+    std::lock_guard<std::mutex> lock(records);
     std::erase(failedstreams, stream);
 }
 
@@ -188,6 +217,7 @@ void FileOps::failat(int64_t n, unsigned kinds, bool persist) {
     fault.kinds = kinds;
     fault.target = n;
     fault.seen = 0;
+    std::lock_guard<std::mutex> lock(records);
     firstfailedpath.clear();
 }
 
@@ -205,5 +235,6 @@ bool FileOps::fired() {
 }
 
 std::string FileOps::firedpath() {
+    std::lock_guard<std::mutex> lock(records);
     return firstfailedpath;
 }

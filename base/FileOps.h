@@ -26,6 +26,9 @@ public:
     static constexpr unsigned allops = (1u << 10) - 1;
 
     static std::FILE* open(const char* path, const char* mode);
+    // A stream reading `size` bytes of memory (which must stay until it is closed), as a file of
+    // those bytes reads; `name` is only for the record of a failure. Null for no bytes.
+    static std::FILE* openmemory(const void* data, size_t size, const char* name);
     // Like fread/fwrite with an element size of 1: the number of bytes moved.
     static size_t read(void* buffer, size_t count, std::FILE* stream);
     static size_t write(const void* buffer, size_t count, std::FILE* stream);

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +72,7 @@ struct SpawnResult {
     bool ok = false;     // started and exited with status 0
     double seconds = 0;  // from the spawn to the exit
     std::string output;  // the standard output, when asked for
+    long maxrsskb = 0;   // the program's peak resident memory, KiB
 };
 
 // Starts program with args directly (argv[0] is the program), in folder dir when not empty, with the
@@ -116,9 +118,11 @@ inline SpawnResult spawnprogram(const std::string& program, const std::vector<st
     }
     if (spawned != 0) return result;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
+    struct rusage usage {};
+    while (wait4(pid, &status, 0, &usage) < 0) {
         if (errno != EINTR) return result;
     }
+    result.maxrsskb = usage.ru_maxrss;
     result.seconds = seconds() - start;
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return result;

@@ -18,6 +18,7 @@
 #include "cli/ConsoleText.h"
 #include "cli/InterruptCatcher.h"
 #include "cli/PlaywoveArranger.h"
+#include "cli/PlaywoveStyle.h"
 #include "cli/StandardOptions.h"
 #include "player/LoopPlayer.h"
 #include "player/PortOutput.h"
@@ -113,6 +114,8 @@ void playtoend(LoopPlayer& player) {
 int playwovemain(int argc, char** argv) {
     if (answerstandardoption(argc, argv, "playwove", usage)) return EXIT_SUCCESS;
     if (wantsarranger(argc, argv)) return playwovearranger(argc, argv);
+    StyleChoice style;
+    style.take(argc, argv);
     std::string midifile;
     std::string port;
     std::string wav;
@@ -198,7 +201,7 @@ int playwovemain(int argc, char** argv) {
 
     VariantSequence sequence;
     MessageList messages;
-    if (!sequence.load(midifile, messages)) {
+    if (!style.load(midifile, sequence, messages)) {
         printmessages(midifile, messages, stderr);
         return EXIT_FAILURE;
     }
@@ -245,8 +248,8 @@ int playwovemain(int argc, char** argv) {
 
     // Caught from here on, so that Ctrl+C at any moment stops the playing instead of the program.
     InterruptCatcher catcher;
-    std::printf("playing %s on %s: %d measures, %.3f seconds a loop, %s\n", midifile.c_str(), outputname.c_str(),
-                sequence.measures(), seconds,
+    std::printf("playing %s on %s: %d measures, %.3f seconds a loop, %s\n", style.describe(midifile).c_str(),
+                outputname.c_str(), sequence.measures(), seconds,
                 loops > 0 ? (std::to_string(loops) + (loops == 1 ? " loop" : " loops")).c_str() : "until Ctrl+C");
     std::fflush(stdout);
     LoopPlayer player;

@@ -9,6 +9,7 @@
 #include "cli/ConsoleArgs.h"
 #include "cli/ConsoleText.h"
 #include "cli/StandardOptions.h"
+#include "cli/StyleinfoCatalog.h"
 #include "report/ReportWriter.h"
 #include "report/StyleReport.h"
 
@@ -38,6 +39,7 @@ bool isnumber(const std::string& text) {
 }  // namespace
 
 int styleinfomain(int argc, char** argv) {
+    if (iscatalogcommand(argc, argv)) return styleinfocatalogmain(argc, argv);
     bool json = false;
     std::string stylefile;
     int style = 0;

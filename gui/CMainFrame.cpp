@@ -17,6 +17,7 @@
 #include <QWhatsThis>
 
 #include "gui/CArrangerDlg.h"
+#include "gui/CLibraryDock.h"
 #include "gui/CVelmoraApp.h"
 #include "gui/CVelmoraDoc.h"
 #include "gui/CVelmoraView.h"
@@ -81,6 +82,7 @@ CMainFrame::CMainFrame(CVelmoraApp& app, DocumentHost* host, DialogFactory* dial
 
     createmenus();
     createtoolbar();
+    CLibraryDock::attach(app_, *this);
     pane_ = new QLabel(uitext("status.idle"), this);
     pane_->setObjectName("statuspane");
     pane_->setTextFormat(Qt::PlainText);

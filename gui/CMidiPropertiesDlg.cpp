@@ -276,11 +276,7 @@ void CMidiPropertiesDlg::playvariant(int variant, const std::string& file) {
         result = playback_->play(choice, file, messages);
     }
     if (result != VariantPlayback::Result::playing) {
-        std::string source = file;
-        if (result == VariantPlayback::Result::badoutput && choice.output == PlayerChoice::Output::synthesizer)
-            source = stdtext(uitext("player.synthesizer"));
-        else if (result == VariantPlayback::Result::badoutput)
-            source = choice.port.empty() ? stdtext(uitext("player.portkind")) : choice.port;
+        const std::string source = VariantPlayback::failuresource(result, choice, file);
         document_.host().showmessage(CVelmoraDoc::aboutwhat(source, messages));
         return;
     }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "base/FileKind.h"
 #include "gui/CVelmoraApp.h"
 #include "gui/CVelmoraDoc.h"
+#include "gui/SlotPlayback.h"
 #include "gui/UiText.h"
 #include "text/Texts.h"
 
@@ -125,6 +127,19 @@ CVelmoraView::CVelmoraView(CVelmoraDoc& document, CVelmoraApp& app, QWidget* par
         midiinfo_[n]->setWhatsThis(uitext("help.view.midiinfo"));
         styleinfo_[n]->setWhatsThis(uitext("help.view.styleinfo"));
     }
+    playback_ = new SlotPlayback(app_, document_.host(), this);
+    connect(playback_, &SlotPlayback::changed, this, &CVelmoraView::showplaying);
+    for (int n = 0; n < styleslots; ++n) {
+        auto* play = new QPushButton(this);
+        play->setObjectName(QString("play%1").arg(n + 1));
+        play->setCheckable(true);
+        play->setAccessibleName(uiformat("library.playslot", {n + 1}));
+        play->setToolTip(uiformat("library.playslot", {n + 1}));
+        play->setWhatsThis(uitext("help.view.play"));
+        connect(play, &QPushButton::clicked, this, [this, n] { playback_->toggle(document_.GetPathName(), n); });
+        play_[n] = play;
+    }
+    showplaying();
     // Tab order follows the rows: each slot's controls from left to right.
     for (int n = 0; n < styleslots; ++n) {
         if (n > 0) setTabOrder(midi_[n - 1], radio_[n]);
@@ -133,6 +148,7 @@ CVelmoraView::CVelmoraView(CVelmoraDoc& document, CVelmoraApp& app, QWidget* par
         setTabOrder(tomidi_[n], tostyle_[n]);
         setTabOrder(tostyle_[n], midi_[n]);
     }
+    for (int n = 0; n < styleslots; ++n) setTabOrder(radio_[n], play_[n]);
     for (int n = 0; n < 3; ++n) {
         lines_[n] = makelabel(this, Qt::AlignLeft | Qt::AlignVCenter, QString("line%1").arg(n + 1));
         lines_[n]->setWhatsThis(uitext("help.view.lines"));
@@ -164,6 +180,24 @@ void CVelmoraView::OnUpdate() {
         const QString prefix = qtext(app_.m_strMidiPrefix[static_cast<size_t>(n)]) + "*.mid";
         setbuttontext(midi_[n], prefix);
         midi_[n]->setAccessibleName(uiformat("view.midibutton", {n + 1, stdtext(prefix)}));
+    }
+    showplaying();
+}
+
+void CVelmoraView::pathchanged() {
+    playback_->stop();
+}
+
+void CVelmoraView::showplaying() {
+    const std::string& path = document_.GetPathName();
+    const QIcon playicon = QIcon::fromTheme("media-playback-start", style()->standardIcon(QStyle::SP_MediaPlay));
+    const QIcon stopicon = QIcon::fromTheme("media-playback-stop", style()->standardIcon(QStyle::SP_MediaStop));
+    for (int n = 0; n < styleslots; ++n) {
+        const bool plays = !path.empty() && playback_->isplaying(path, n);
+        play_[n]->setChecked(plays);
+        play_[n]->setIcon(plays ? stopicon : playicon);
+        // A new style has no file to play from yet.
+        play_[n]->setEnabled(!path.empty());
     }
 }
 
@@ -238,6 +272,9 @@ void CVelmoraView::layoutcontrols() {
         tomidi_[n]->setGeometry(x + w + 35, y, 60, h / 2);
         tostyle_[n]->setGeometry(x + w + 35, y + h - h / 2, 60, h / 2);
         midi_[n]->setGeometry(x + w + 100, y, w, h);
+        // Left of the row where there is room, else over the start of the style button.
+        play_[n]->setGeometry(x >= 30 ? x - 30 : x + 30, y, 26, std::min(h, 26));
+        play_[n]->raise();
         y += h + 15;
     }
     for (int n = 0; n < styleslots; ++n) {

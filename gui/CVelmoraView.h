@@ -19,6 +19,7 @@ class QPushButton;
 class QRadioButton;
 class CVelmoraApp;
 class CVelmoraDoc;
+class SlotPlayback;
 
 class CVelmoraView : public QWidget, public DocumentObserver {
     Q_OBJECT
@@ -40,6 +41,8 @@ public:
 
     // The document changed: selection, button texts, lines.
     void OnUpdate() override;
+    // Another file: what played from the one before stops, so that no sound is left without its button.
+    void pathchanged() override;
     // Selects slot nStyle (0 outside 0 to 3): its radio button, and its pair of arrows is the one shown.
     void SelectStyle(int nStyle);
     // The help context of what lies under `point` (in the view's coordinates): one of the controls,
@@ -51,6 +54,10 @@ public:
     QPushButton* tomidibutton(int slot) const { return tomidi_[static_cast<size_t>(slot)]; }
     QPushButton* tostylebutton(int slot) const { return tostyle_[static_cast<size_t>(slot)]; }
     QPushButton* midibutton(int slot) const { return midi_[static_cast<size_t>(slot)]; }
+    // Plays Var1 CV1 of the slot from the style file until pressed again (left of the slot's row).
+    QPushButton* playbutton(int slot) const { return play_[static_cast<size_t>(slot)]; }
+    // What plays slots for the window: these buttons and the style library.
+    SlotPlayback& slotplayback() { return *playback_; }
     // Lines 1 to 3 above the slots.
     QLabel* line(int n) const { return lines_[static_cast<size_t>(n - 1)]; }
     QLabel* stylelabel() const { return stylelabel_; }
@@ -70,6 +77,8 @@ private:
     void refreshtexts();
     void placelabels();
     void radioclicked();
+    // The play buttons' states from what plays.
+    void showplaying();
 
     CVelmoraDoc& document_;
     CVelmoraApp& app_;
@@ -79,6 +88,8 @@ private:
     std::array<QPushButton*, styleslots> tomidi_{};
     std::array<QPushButton*, styleslots> tostyle_{};
     std::array<QPushButton*, styleslots> midi_{};
+    std::array<QPushButton*, styleslots> play_{};
+    SlotPlayback* playback_ = nullptr;
     std::array<QLabel*, 3> lines_{};
     QLabel* stylelabel_ = nullptr;
     QLabel* midilabel_ = nullptr;

@@ -1,5 +1,7 @@
 #include "gui/VariantPlayback.h"
 
+#include "gui/UiText.h"
+
 VariantPlayback::~VariantPlayback() {
     player_.stop();
 }
@@ -9,6 +11,18 @@ VariantPlayback::Result VariantPlayback::play(const PlayerChoice& choice, const 
     stop();
     messages.clear();
     if (!sequence_.load(file, messages)) return Result::badfile;
+    return start(choice, messages);
+}
+
+VariantPlayback::Result VariantPlayback::playslot(const PlayerChoice& choice, const std::string& stylefile, int slot,
+                                                  MessageList& messages) {
+    stop();
+    messages.clear();
+    if (!sequence_.loadslot(stylefile, slot, 0, 0, "gm", messages)) return Result::badfile;
+    return start(choice, messages);
+}
+
+VariantPlayback::Result VariantPlayback::start(const PlayerChoice& choice, MessageList& messages) {
     // A SoundFont or port chosen anew in the meantime takes another output.
     if (output_ && !(outputchoice_ == choice)) output_.reset();
     if (!output_) {
@@ -21,4 +35,10 @@ VariantPlayback::Result VariantPlayback::play(const PlayerChoice& choice, const 
 
 void VariantPlayback::stop() {
     player_.stop();
+}
+
+std::string VariantPlayback::failuresource(Result result, const PlayerChoice& choice, const std::string& file) {
+    if (result != Result::badoutput) return file;
+    if (choice.output == PlayerChoice::Output::synthesizer) return stdtext(uitext("player.synthesizer"));
+    return choice.port.empty() ? stdtext(uitext("player.portkind")) : choice.port;
 }

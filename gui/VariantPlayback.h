@@ -22,10 +22,18 @@ public:
     enum class Result { playing, badfile, badoutput };
     // Stops what plays and plays `file` until stop().
     Result play(const PlayerChoice& choice, const std::string& file, MessageList& messages);
+    // Stops what plays and plays Var1 CV1 of slot `slot` of the style file `stylefile` until stop(),
+    // converted in memory for General MIDI (nothing is written).
+    Result playslot(const PlayerChoice& choice, const std::string& stylefile, int slot, MessageList& messages);
+    // What the messages of a failed play() are about: the file, the synthesizer or the port.
+    static std::string failuresource(Result result, const PlayerChoice& choice, const std::string& file);
     // Every note it started is released before it returns.
     void stop();
 
 private:
+    // Plays sequence_ once it is loaded.
+    Result start(const PlayerChoice& choice, MessageList& messages);
+
     PlayerOutputs& outputs_;
     std::unique_ptr<MidiOutput> output_;
     PlayerChoice outputchoice_;

@@ -1,6 +1,7 @@
 #include "keyboard/ResourcePath.h"
 
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 namespace {
@@ -12,17 +13,26 @@ std::string& remembered() {
     return path;
 }
 
+std::mutex& rememberedlock() {
+    static std::mutex lock;
+    return lock;
+}
+
 }  // namespace
 
 void setresourcepath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(rememberedlock());
     remembered() = path;
 }
 
-const std::string& rememberedresourcepath() {
+std::string rememberedresourcepath() {
+    std::lock_guard<std::mutex> lock(rememberedlock());
     return remembered();
 }
 
 std::string resourcepath(const std::string& name) {
+    // Under the lock: the files are looked up from several threads at once.
+    std::lock_guard<std::mutex> lock(rememberedlock());
     std::string& path = remembered();
     if (path.empty()) return name;
     const std::size_t last = path.rfind(separator);

@@ -144,10 +144,36 @@ bool BufferedFile::openfrom(const char* path, const BufferedFile& from) {
     return true;
 }
 
+bool BufferedFile::openmemory(const char* name, std::vector<uint8_t>& target) {
+    open(nullptr, nullptr, writemode);
+    path = name != nullptr ? name : "";
+    target.clear();
+    ownedbuffer.reset(new (std::nothrow) uint8_t[windowsize]);
+    if (!ownedbuffer) {
+        return false;
+    }
+    buffer = ownedbuffer.get();
+    buffersize_ = windowsize;
+    ownsbuffer = true;
+    hidewindow();
+    memory_ = &target;
+    return true;
+}
+
 bool BufferedFile::close() {
     bool hadstream = stream_ != nullptr;
     bool committed = true;
-    if (writemode_ && hadstream) {
+    if (memory_ != nullptr) {
+        // Held whole from offset 0 (see refill()): the bytes go over in one piece, or not at all.
+        const bool complete = !writefailed && !discarded && windowoffset == 0 && windowlength == length;
+        if (complete) {
+            memory_->assign(buffer, buffer + windowlength);
+        } else {
+            committed = false;
+        }
+        memory_ = nullptr;
+        hadstream = true;
+    } else if (writemode_ && hadstream) {
         // A file held whole in memory and not written yet: a target that already holds these bytes
         // is left alone (the earlier extraction's file), and the temporary file goes unwritten.
         bool kept = false;
@@ -322,6 +348,13 @@ uint8_t* BufferedFile::refill(int64_t offset, int32_t count) {
         windowlength = std::max<int32_t>(windowlength, int32_t(offset + count - windowoffset));
     } else if (whole && hold(offset + count)) {
         windowlength = std::max<int32_t>(windowlength, int32_t(offset + count));
+    } else if (memory_ != nullptr && windowlength > 0) {
+        // Memory has no place to flush to: what does not fit the held file fails.
+        if (!writefailed) {
+            writefailed = true;
+            error("write error (file too large)");
+        }
+        return nullptr;
     } else {
         flush();
         windowoffset = int32_t(offset);
@@ -343,7 +376,7 @@ int64_t BufferedFile::writeroom() const {
 bool BufferedFile::hold(int64_t size) {
     // Only a file of our own: a borrowed stream is written window by window as before, so that a
     // failure of its writes shows while writing.
-    if (size > maxheldfile || !replacement || stream_ == nullptr || !ownsbuffer) {
+    if (size > maxheldfile || (!(replacement && stream_ != nullptr) && memory_ == nullptr) || !ownsbuffer) {
         return false;
     }
     int64_t capacity = std::max<int64_t>(held, buffersize_);

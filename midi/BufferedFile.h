@@ -13,12 +13,16 @@
 // A file opened by path for writing is written under a temporary name beside it and renamed over the
 // target only when close() finds every write succeeded; a failed write never leaves a half-written
 // file under the target name. A stream handed in by the caller is borrowed and never closed.
+//
+// A file can also be written into memory (openmemory()): it is held whole as a file written by path is,
+// and close() hands its bytes to the caller's buffer only when every write succeeded.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ChangeSet;
 class ReplacementFile;
@@ -51,6 +55,10 @@ public:
     // the same file, already holds of all of it (readmode after its first refill, or readwhole),
     // instead of measuring and reading the file again. Without such bytes it is that open().
     bool openfrom(const char* path, const BufferedFile& from);
+    // Closes what is open, then opens for writing into memory: close() puts the bytes written into
+    // `target` (which must outlive this object's use of it) when nothing failed, else leaves it empty.
+    // `name` is only for messages.
+    bool openmemory(const char* name, std::vector<uint8_t>& target);
     // Flushes, closes an owned stream (committing a file written by path), frees an owned buffer.
     // Safe to call twice. False when a write of this file failed.
     virtual bool close();
@@ -153,7 +161,7 @@ public:
     // Writes the dirty window back (write mode only); false when the write failed.
     bool flush();
     // True while nothing written through this object has failed and a stream is open.
-    bool writeok() const { return stream_ != nullptr && !writefailed; }
+    bool writeok() const { return (stream_ != nullptr || memory_ != nullptr) && !writefailed; }
 
     std::string path;              // name given at open time, for messages
     std::FILE* stream_ = nullptr;  // the open file, or none
@@ -217,6 +225,8 @@ private:
     std::unique_ptr<uint8_t[]> ownedbuffer;
     // A file written by path: its stream, written beside the target and put in place by close().
     std::unique_ptr<ReplacementFile> replacement;
+    // A file written into memory: where close() puts its bytes; null otherwise.
+    std::vector<uint8_t>* memory_ = nullptr;
     std::string refused_;
     std::string backup_;
     ChangeSet* change_ = nullptr;

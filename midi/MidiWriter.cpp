@@ -104,6 +104,10 @@ bool streamholds(std::FILE* stream, int32_t offset, int32_t length) {
 
 MidiWriter::MidiWriter(const char* path) : BufferedFile(path, nullptr, writemode) {}
 
+MidiWriter::MidiWriter(const char* name, std::vector<uint8_t>& memory) : BufferedFile(nullptr, nullptr, writemode) {
+    openmemory(name, memory);
+}
+
 MidiWriter::~MidiWriter() {
     finish();
 }

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 class MidiWriter : public BufferedFile {
 public:
@@ -27,6 +28,9 @@ public:
     static constexpr uint32_t largepauseunits = 0x1000000;
 
     explicit MidiWriter(const char* path);
+    // Writes into memory: finish() puts the file's bytes into `memory` when every write succeeded
+    // (see BufferedFile::openmemory); `name` is only for messages.
+    MidiWriter(const char* name, std::vector<uint8_t>& memory);
     ~MidiWriter() override;
 
     virtual bool channelprefix(int channel);

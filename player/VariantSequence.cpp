@@ -8,10 +8,12 @@
 #include <system_error>
 
 #include "base/FileKind.h"
+#include "base/FileOps.h"
 #include "midi/Controllers.h"
 #include "midi/DirectDecoding.h"
 #include "midi/MidiMergedReader.h"
 #include "midi/TempoMap.h"
+#include "style/StyleReader.h"
 #include "vocabulary/StyleVocabulary.h"
 
 namespace {
@@ -56,8 +58,8 @@ struct ExtentMark {
 // Collects everything of one file in time order; the sequence is made from it once the measures are known.
 class SequenceReader : public DirectDecoding<MidiMergedReader> {
 public:
-    SequenceReader(const std::string& path, MessageList& errors, MessageList& warnings)
-        : DirectDecoding(path.c_str(), nullptr, readmode), errors_(errors), warnings_(warnings) {
+    SequenceReader(const std::string& path, std::FILE* stream, MessageList& errors, MessageList& warnings)
+        : DirectDecoding(path.c_str(), stream, readmode), errors_(errors), warnings_(warnings) {
         flags = genericcontrol | rawsysex;
     }
 
@@ -195,7 +197,43 @@ bool VariantSequence::load(const std::string& path, MessageList& messages) {
         messages.add(varianttoolarge(path, size));
         return false;
     }
-    SequenceReader reader(path, messages, warnings_);
+    return loadfrom(path, nullptr, messages);
+}
+
+bool VariantSequence::load(std::span<const uint8_t> bytes, const std::string& name, MessageList& messages) {
+    *this = VariantSequence();
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(
+        FileOps::openmemory(bytes.data(), bytes.size(), name.c_str()), &FileOps::close);
+    if (!stream) {
+        messages.add(bytes.empty() ? "variant holds no measure to play" : "cannot open MIDI file");
+        return false;
+    }
+    return loadfrom(name, stream.get(), messages);
+}
+
+bool VariantSequence::fromstyle(StyleReader& reader, const std::string& keyboard, MessageList& messages) {
+    *this = VariantSequence();
+    std::vector<uint8_t> bytes;
+    if (!reader.writemidi(bytes, keyboard)) {
+        messages.append(reader.messages());
+        return false;
+    }
+    return load(bytes, ::variantname(reader.variation(), reader.chordvariation()), messages);
+}
+
+bool VariantSequence::loadslot(const std::string& stylepath, int slot, int variation, int chordvariation,
+                               const std::string& keyboard, MessageList& messages) {
+    *this = VariantSequence();
+    StyleReader reader;
+    if (!reader.open(stylepath, slot, variation, chordvariation) || !reader.read()) {
+        messages.append(reader.messages());
+        return false;
+    }
+    return fromstyle(reader, keyboard, messages);
+}
+
+bool VariantSequence::loadfrom(const std::string& path, std::FILE* stream, MessageList& messages) {
+    SequenceReader reader(path, stream, messages, warnings_);
     if (reader.stream() == nullptr) {
         messages.add("cannot open MIDI file");
         return false;

@@ -17,10 +17,14 @@
 // warnings of the MIDI reader to warnings().
 
 #include <cstdint>
+#include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "base/MessageList.h"
+
+class StyleReader;
 
 // One complete MIDI message (status byte first; a system exclusive message from 0xF0 to 0xF7) at its
 // place in the loop.
@@ -43,6 +47,15 @@ class VariantSequence {
 public:
     // Reads the file; false with a message when it cannot be read or holds no measure to play.
     bool load(const std::string& path, MessageList& messages);
+    // The same from a variant file's bytes in memory; `name` stands for the file in messages.
+    bool load(std::span<const uint8_t> bytes, const std::string& name, MessageList& messages);
+    // Straight from the variant `reader` has read (read() succeeded): converted the way extracting it
+    // with the programs of `keyboard` would (see StyleReader::writemidi), into memory only, and read
+    // from there, so it plays exactly as the extracted variant file. Nothing is written anywhere.
+    bool fromstyle(StyleReader& reader, const std::string& keyboard, MessageList& messages);
+    // Opens slot `slot` (0 to 3) of a style file and reads one variant of it as fromstyle() does.
+    bool loadslot(const std::string& stylepath, int slot, int variation, int chordvariation,
+                  const std::string& keyboard, MessageList& messages);
 
     const std::vector<TimedMessage>& events() const { return events_; }
     const std::vector<GridMeasure>& grid() const { return grid_; }
@@ -66,6 +79,9 @@ public:
     const MessageList& warnings() const { return warnings_; }
 
 private:
+    // Reads the file under `path`, or the borrowed `stream` when not null.
+    bool loadfrom(const std::string& path, std::FILE* stream, MessageList& messages);
+
     struct TempoChange {
         uint32_t unit;
         uint32_t microsecondsperbeat;

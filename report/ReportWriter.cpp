@@ -196,6 +196,24 @@ std::string jsonslot(const SlotReport& slot, int indent) {
 
 }  // namespace
 
+std::string jsonstring(const std::string& text) {
+    return quoted(text);
+}
+
+std::string utf8text(const std::string& text) {
+    if (isutf8(text)) return text;
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
 std::string keyname(int keycode) {
     if (keycode < 0 || keycode >= keycodelimit) return {};
     return std::string(tonicnames[keytonic(keycode)]) + (keyisminor(keycode) ? " minor" : " major");

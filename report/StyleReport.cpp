@@ -8,6 +8,7 @@
 
 #include "base/FileKind.h"
 #include "base/FileOps.h"
+#include "report/StyleFileLimit.h"
 #include "style/StyleReader.h"
 
 namespace {
@@ -106,17 +107,13 @@ bool StyleReport::read(const std::string& stylefile, int slot, MessageList& mess
 bool StyleReport::read(const std::string& stylefile, int first, int last, MessageList& messages) {
     *this = StyleReport();
     path = stylefile;
-    // Only a regular file is read (a FIFO would block for good), and only one of a style file's size.
+    // Only a regular file is read (a FIFO would block for good), and only one of a style file's size; a
+    // missing one is reported as the reader reports it.
+    const FileKind kind = filekind(stylefile);
+    int64_t bytes = 0;
     std::string why;
-    if (!regularorabsent(stylefile, why)) {
-        messages.add(leftalone(why));
-        return false;
-    }
-    std::error_code error;
-    if (const std::uintmax_t size = std::filesystem::file_size(stylefile, error);
-        !error && size > static_cast<std::uintmax_t>(maxstylefilebytes)) {
-        messages.add("too large to be a style file: " + std::to_string(size) +
-                     " bytes, a style file may have 16 MiB at most");
+    if (kind != FileKind::missing && !acceptablestylefile(stylefile, bytes, why)) {
+        messages.add(kind == FileKind::regular ? why : leftalone(why));
         return false;
     }
     for (int number = first; number <= last; ++number) {

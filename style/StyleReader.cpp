@@ -86,6 +86,8 @@ std::string joined(const std::string& keyword, const std::vector<std::string>& i
 class VariantWriter : public MidiWriter {
 public:
     VariantWriter(const std::string& path, MessageList& messages) : MidiWriter(path.c_str()), messages_(messages) {}
+    VariantWriter(const std::string& name, std::vector<uint8_t>& memory, MessageList& messages)
+        : MidiWriter(name.c_str(), memory), messages_(messages) {}
     void error(const char* message) override { messages_.add(message); }
     void warning(const char* message) override { messages_.add(message); }
 
@@ -651,9 +653,7 @@ bool StyleReader::writemidi(const std::string& path, const std::string& keyboard
     messages_.clear();
     wrotefile_ = backedup_ = false;
     if (!loaded_) return fail("no style has been read");
-    int chosen = -1;
-    for (int t = 0; t < styletracks && chosen < 0; ++t)
-        if (tracks_[t].measures() > 0) chosen = t;
+    const int chosen = firsttrackwithmeasures();
     if (chosen < 0 && !generateempty_) return true;
     if (path.empty()) return fail(writeerror);
 
@@ -666,6 +666,33 @@ bool StyleReader::writemidi(const std::string& path, const std::string& keyboard
     }
     writer.keepbackup(backup);
     writer.deferto(change);
+    if (!writevariant(writer, keyboard, chosen)) return false;
+    wrotefile_ = true;
+    backedup_ = writer.backedup();
+    return true;
+}
+
+bool StyleReader::writemidi(std::vector<uint8_t>& bytes, const std::string& keyboard) {
+    messages_.clear();
+    wrotefile_ = backedup_ = false;
+    bytes.clear();
+    if (!loaded_) return fail("no style has been read");
+    const int chosen = firsttrackwithmeasures();
+    if (chosen < 0 && !generateempty_) return true;
+    VariantWriter writer(variantname(variation_, chordvariation_), bytes, messages_);
+    if (!writer.writeok()) return fail(writeerror);
+    if (!writevariant(writer, keyboard, chosen)) return false;
+    wrotefile_ = true;
+    return true;
+}
+
+int StyleReader::firsttrackwithmeasures() const {
+    for (int t = 0; t < styletracks; ++t)
+        if (tracks_[t].measures() > 0) return t;
+    return -1;
+}
+
+bool StyleReader::writevariant(MidiWriter& writer, const std::string& keyboard, int chosen) {
     sourcepath_ = keyboardpath(stylekeyboard);
     targetpath_ = keyboardpath(keyboard);
     writer.writeheader(1, 0, variantticksperbeat);
@@ -680,7 +707,5 @@ bool StyleReader::writemidi(const std::string& path, const std::string& keyboard
         }
     }
     if (!writer.finish()) return fail(writeerror);
-    wrotefile_ = true;
-    backedup_ = writer.backedup();
     return true;
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -78,6 +79,9 @@ public:
     // into memory: for a player that plays a slot without any variant file. False with a message as
     // writemidi() fails (no style read, an invalid event with stoponinvalid_).
     bool decodetracks(const std::string& keyboard, std::array<DecodedTrack, styletracks>& tracks);
+    // The same conversion into memory: `bytes` holds the variant file's bytes afterwards, and nothing
+    // is written anywhere. Empty (and true, wrotefile() false) where writemidi() would write no file.
+    bool writemidi(std::vector<uint8_t>& bytes, const std::string& keyboard);
     // After writemidi(): whether it wrote a file (false for a variant without measures unless
     // generateempty_), and whether it kept the earlier file as backup.
     bool wrotefile() const { return wrotefile_; }
@@ -108,6 +112,9 @@ public:
     uint64_t styleoffset() const { return styleoffset_; }
     // Size in bytes of a slot as the size directory gives it, after a successful open(); 0 outside 0 to 3.
     int slotsize(int slot) const { return slot >= 0 && slot < styleslots ? sizes_[static_cast<size_t>(slot)] : 0; }
+
+    // The slot's bytes as read from the file (header, tracks and patterns), once read() has loaded them.
+    std::span<const uint8_t> slotdata() const { return slot_; }
 
     // Header values after read(), also after a read() that found the style empty.
     const StyleHeader& header() const { return header_; }
@@ -196,6 +203,10 @@ private:
     bool mapprogramwith(const std::string& sourcepath, const std::string& targetpath, int bank, int program,
                         MidiProgram& result);
     Walk decodemeasure(const PlayedMeasure& measure, int channel);
+    // The first track with a measure, or -1.
+    int firsttrackwithmeasures() const;
+    // Writes the variant file through `writer` and finishes it; false with a message when that failed.
+    bool writevariant(MidiWriter& writer, const std::string& keyboard, int chosen);
     void writeconductor(MidiWriter& writer, int chosen);
     bool writetrack(MidiWriter& writer, int track);
     // Decodes one track of the loaded variant into pending_, in time order; false on an invalid event

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
@@ -27,6 +28,7 @@
 #include "gui/CInformationDlg.h"
 #include "gui/CInitStyleDlg.h"
 #include "gui/CKeyboardDlg.h"
+#include "gui/CLibraryDock.h"
 #include "gui/CMainFrame.h"
 #include "gui/CMidiProgramDlg.h"
 #include "gui/CMidiPropertiesDlg.h"
@@ -44,8 +46,10 @@
 #include "gui/CVariantsDlg.h"
 #include "gui/CVelmoraApp.h"
 #include "gui/CVelmoraDoc.h"
+#include "gui/CVelmoraView.h"
 #include "gui/HelpWindow.h"
 #include "gui/PlayerOutputs.h"
+#include "gui/SlotPlayback.h"
 #include "gui/UiText.h"
 #include "gui/VariantGrid.h"
 #include "keyboard/ResourcePath.h"
@@ -150,6 +154,37 @@ private:
     };
 };
 
+// The style library beside the main view over a small collection (two folders, a copy, a file that is
+// no style), with the first slot of the open style playing.
+void shootlibrary(CMainFrame& frame, CVelmoraApp& app, const QString& resources, const QString& scratch,
+                  const QString& suffix) {
+    const QString library = scratch + "/Library";
+    QDir(library).removeRecursively();
+    QDir().mkpath(library + "/Factory");
+    QFile::copy(resources + "/demo.sty", library + "/Factory/Pop.sty");
+    QFile::copy(resources + "/init.sty", library + "/Factory/Init.sty");
+    QFile::copy(resources + "/demo.sty", library + "/Copy of Pop.sty");
+    QFile broken(library + "/Broken.sty");
+    if (broken.open(QIODevice::WriteOnly)) broken.write("not a style");
+    broken.close();
+    SilentOutputs silent;
+    app.setplayeroutputs(&silent);
+    auto* dock = frame.findChild<CLibraryDock*>("librarydock");
+    frame.resize(1270, 700);
+    dock->show();
+    dock->addfolder(library.toStdString());
+    while (dock->scanning()) settle();
+    frame.view().playbutton(0)->click();
+    settle();
+    save(picture(&frame), "library" + suffix);
+    frame.view().slotplayback().stop();
+    dock->removefolder(library.toStdString());
+    dock->hide();
+    app.setplayeroutputs(nullptr);
+    frame.resize(820, 680);
+    settle();
+}
+
 void shoot(const std::string& language, const QString& resources, const QString& scratch) {
     Texts::choose(language);
     const QString suffix = "_" + QString::fromStdString(language);
@@ -176,6 +211,7 @@ void shoot(const std::string& language, const QString& resources, const QString&
     frame.SetStatusText(uitext(57661));
     settle();
     save(picture(&frame), "main" + suffix);
+    shootlibrary(frame, app, resources, scratch, suffix);
 
     // The options menu with the keyboard submenu open, where the screen shows menus.
     if (fromscreen()) {

@@ -151,7 +151,7 @@ void FrameTest::germanMenus() {
              (QStringList{"&Optionen", "> MIDI Dateien optimieren für &Keyboard",
                           "Erzeuge &leere Varianten (zum Bearbeiten)", "&Automatisches Notenretrigger",
                           "Wähle &Initialisierungsstyle ...", "Wähle MIDI &Player ...", "Wähle MIDI &Sequenzer ...",
-                          "&Arranger ...", "-", "Statusleiste", "&Befehlsleiste"}));
+                          "&Arranger ...", "-", "Statusleiste", "&Befehlsleiste", "Stilbiblio&thek"}));
     QCOMPARE(menutexts(frame_->keyboardmenu()),
              (QStringList{"MIDI Dateien optimieren für &Keyboard", "KORG i1", "KORG i2", "KORG i3 ", "KORG i4s",
                           "KORG i5", "KORG i5M", "KORG IX300", "KORG i30", "KORG is40", "KORG is50", "-",
@@ -176,7 +176,7 @@ void FrameTest::englishMenus() {
     QCOMPARE(menutexts(menus[2]->menu()),
              (QStringList{"&Options", "> MIDI files for &keyboard", "Generate &empty tracks", "&Auto Note Retrigger",
                           "Choose &Initialization style ...", "Choose MIDI &Player ...", "Choose MIDI &Sequencer ...",
-                          "&Arranger ...", "-", "Status Bar", "&Toolbar"}));
+                          "&Arranger ...", "-", "Status Bar", "&Toolbar", "Style &library"}));
     QCOMPARE(menutexts(frame_->keyboardmenu()).last(), QString("other devices ..."));
     QCOMPARE(menutexts(menus[3]->menu()),
              (QStringList{"&Help", "Help &Content", "&Help Topics", "-", "&About Velmora..."}));

@@ -575,3 +575,37 @@ TEST(MidiWriter, RoundTripThroughReader) {
 }
 
 }  // namespace
+
+TEST(MidiWriter, IntoMemoryTheSameBytesAsIntoAFileOrNoneWhenItFailed) {
+    // Several windows' worth, with the chunk lengths and the track count patched in at the end.
+    auto steps = [](Writer& w) {
+        w.writeheader(1, 0, 96);
+        for (int track = 0; track < 3; ++track) {
+            w.newtrack();
+            for (int i = 0; i < 700; ++i) {
+                w.addtime(5);
+                w.noteon(track, 60 + i % 12, 90);
+            }
+        }
+    };
+    const Written onfile = write(steps);
+    ASSERT_TRUE(onfile.finished);
+    Bytes memory = hex("01 02");
+    {
+        Writer writer("memory", memory);
+        EXPECT_TRUE(memory.empty());
+        steps(writer);
+        EXPECT_TRUE(writer.finish());
+        EXPECT_TRUE(writer.messages.empty());
+    }
+    EXPECT_EQ(memory, onfile.bytes);
+
+    Bytes discarded;
+    {
+        Writer writer("memory", discarded);
+        steps(writer);
+        writer.discard();
+        EXPECT_FALSE(writer.finish());
+    }
+    EXPECT_TRUE(discarded.empty());
+}

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,9 @@ struct Fault {
     int64_t seen = 0;    // operations of the armed kinds so far
 };
 
+// Jobs run on threads of their own: everything below is shared by all of them and read and written
+// under `guard` only, never across the file operation itself.
+std::mutex guard;
 Fault fault;
 
 // Streams open through FileOps with their names, so that a failure can say which file it hit; and the
@@ -28,6 +32,7 @@ std::vector<std::pair<std::FILE*, std::string>> openstreams;
 std::vector<std::FILE*> failedstreams;
 std::string firstfailedpath;
 
+// With `guard` held.
 std::string nameof(std::FILE* stream) {
     auto found =
         std::find_if(openstreams.begin(), openstreams.end(), [stream](const auto& s) { return s.first == stream; });
@@ -36,6 +41,7 @@ std::string nameof(std::FILE* stream) {
 
 // Counts one operation of the given kind; true when it is to fail.
 bool failnow(unsigned kind) {
+    const std::lock_guard<std::mutex> hold(guard);
     if ((fault.kinds & kind) == 0) {
         return false;
     }
@@ -53,21 +59,26 @@ bool failnow(unsigned kind) {
 
 void noteopened(std::FILE* stream, const char* path) {
     if (stream != nullptr) {
+        const std::lock_guard<std::mutex> hold(guard);
         openstreams.emplace_back(stream, path);
     }
 }
 
 void noteclosed(std::FILE* stream) {
+    const std::lock_guard<std::mutex> hold(guard);
     std::erase_if(openstreams, [stream](const auto& s) { return s.first == stream; });
     std::erase(failedstreams, stream);
 }
 
-// Remembers the first failure's file, and the stream as failed for error().
-void notefailed(std::FILE* stream, const char* path) {
+// Remembers the first failure's file (`path`, else the stream's name), and with `mark` the stream as
+// failed for error().
+void notefailed(std::FILE* stream, const char* path, bool mark = true) {
+    const std::lock_guard<std::mutex> hold(guard);
     if (firstfailedpath.empty()) {
         firstfailedpath = path != nullptr ? path : nameof(stream);
     }
-    if (stream != nullptr && std::find(failedstreams.begin(), failedstreams.end(), stream) == failedstreams.end()) {
+    if (mark && stream != nullptr &&
+        std::find(failedstreams.begin(), failedstreams.end(), stream) == failedstreams.end()) {
         failedstreams.push_back(stream);
     }
 }
@@ -110,7 +121,7 @@ int FileOps::flush(std::FILE* stream) {
 
 int FileOps::seek(std::FILE* stream, long offset, int origin) {
     if (failnow(seekop)) {
-        notefailed(nullptr, nameof(stream).c_str());
+        notefailed(stream, nullptr, false);
         return -1;
     }
     return std::fseek(stream, offset, origin);
@@ -118,7 +129,7 @@ int FileOps::seek(std::FILE* stream, long offset, int origin) {
 
 long FileOps::tell(std::FILE* stream) {
     if (failnow(tellop)) {
-        notefailed(nullptr, nameof(stream).c_str());
+        notefailed(stream, nullptr, false);
         return -1;
     }
     return std::ftell(stream);
@@ -127,7 +138,7 @@ long FileOps::tell(std::FILE* stream) {
 int FileOps::close(std::FILE* stream) {
     bool fail = failnow(closeop);
     if (fail) {
-        notefailed(nullptr, nameof(stream).c_str());
+        notefailed(stream, nullptr, false);
     }
     noteclosed(stream);
     int result = std::fclose(stream);
@@ -172,16 +183,19 @@ int FileOps::syncfolder(const char* folder) {
 }
 
 bool FileOps::error(std::FILE* stream) {
-    return std::ferror(stream) != 0 ||
-           std::find(failedstreams.begin(), failedstreams.end(), stream) != failedstreams.end();
+    if (std::ferror(stream) != 0) return true;
+    const std::lock_guard<std::mutex> hold(guard);
+    return std::find(failedstreams.begin(), failedstreams.end(), stream) != failedstreams.end();
 }
 
 void FileOps::clearerror(std::FILE* stream) {
     std::clearerr(stream);
+    const std::lock_guard<std::mutex> hold(guard);
     std::erase(failedstreams, stream);
 }
 
 void FileOps::failat(int64_t n, unsigned kinds, bool persist) {
+    const std::lock_guard<std::mutex> hold(guard);
     fault.armed = n > 0;
     fault.persist = persist;
     fault.fired = false;
@@ -192,18 +206,22 @@ void FileOps::failat(int64_t n, unsigned kinds, bool persist) {
 }
 
 void FileOps::disarm() {
+    const std::lock_guard<std::mutex> hold(guard);
     fault.armed = false;
     fault.persist = false;
 }
 
 int64_t FileOps::operations() {
+    const std::lock_guard<std::mutex> hold(guard);
     return fault.seen;
 }
 
 bool FileOps::fired() {
+    const std::lock_guard<std::mutex> hold(guard);
     return fault.fired;
 }
 
 std::string FileOps::firedpath() {
+    const std::lock_guard<std::mutex> hold(guard);
     return firstfailedpath;
 }

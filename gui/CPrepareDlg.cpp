@@ -108,23 +108,41 @@ QWidget* CPrepareDlg::owner() {
 bool CPrepareDlg::run(VariantOperation& operation, const PreparationTarget& target, bool copyback) {
     ApplyToVariants apply(target);
     DocumentHost& host = document_.host();
-    apply.setprogress([&host](const std::string& path, int, int) { host.setstatustext(path); });
     bool ok = false;
-    {
-        WaitCursor wait(host);
+    // The dialog's buttons wait for the run, as the main window's commands do.
+    const QList<QPushButton*> buttons = findChildren<QPushButton*>();
+    std::vector<QPushButton*> disabled;
+    for (QPushButton* button : buttons)
+        if (button->isEnabled()) {
+            button->setEnabled(false);
+            disabled.push_back(button);
+        }
+    const bool ran = document_.runjob([&](JobRunner::Control& control) {
+        apply.setprogress([&control](const std::string& path, int, int) { control.status(path); });
         ok = apply.run(operation, copyback);
-    }
-    host.setstatustext("");
+    });
+    for (QPushButton* button : disabled) button->setEnabled(true);
+    if (!ran) return false;
     m_nProcessed = apply.processed();
     m_nChanged = static_cast<int>(apply.changed().size());
     // The view shows when the files last changed.
     if (m_nChanged > 0) document_.UpdateInfo();
     if (!ok) {
         // "MIDI Operation konnte an Datei %s nicht durchgeführt werden", then why.
+        host.setstatustext("");
         document_.ShowMessages(apply.messages());
         return false;
     }
-    if (apply.processed() == 0) host.showmessage(Texts::format("doc.novariants", {target.prefix}));
+    if (apply.processed() == 0) {
+        host.setstatustext("");
+        host.showmessage(Texts::format("doc.novariants", {target.prefix}));
+    } else if (copyback) {
+        // What the run changed, as the console program says it.
+        host.setstatustext(m_nChanged > 0 ? Texts::format("prepare.changed", {m_nChanged, m_nProcessed})
+                                          : Texts::format("prepare.unchanged", {m_nProcessed}));
+    } else {
+        host.setstatustext("");
+    }
     return true;
 }
 

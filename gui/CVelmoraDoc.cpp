@@ -12,6 +12,7 @@
 #include "base/FileKind.h"
 #include "base/FileLock.h"
 #include "gui/CVelmoraApp.h"
+#include "gui/JobStatus.h"
 #include "style/ClearSlot.h"
 #include "style/ExtractSlot.h"
 #include "style/FileUtilities.h"
@@ -25,40 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A job's progress in the status pane, in the words of the chosen set; what the job says while it
-// runs (that it waits for another run) shows there too until the next step.
-class StatusTexts : public SlotJobListener {
-public:
-    explicit StatusTexts(DocumentHost& host) : host_(host) {}
-    void progress(const SlotProgress& p) override {
-        switch (p.step) {
-            case SlotProgress::Step::readvariant:
-                host_.setstatustext(Texts::text(57657) + " " + p.name + " ...");
-                break;
-            case SlotProgress::Step::writevariant:
-                host_.setstatustext(Texts::text(57658) + " " + p.file);
-                break;
-            case SlotProgress::Step::loadvariants:
-                host_.setstatustext(Texts::text(57663));
-                break;
-            case SlotProgress::Step::savestyle:
-                if (packing_) host_.setstatustext(Texts::text(57672));
-                break;
-            default:
-                break;
-        }
-    }
-    void message(const MessageList::Message& m) override {
-        host_.setstatustext(m.source.empty() ? m.text : m.source + ": " + m.text);
-    }
-    // Only the packing names its last step.
-    void packing() { packing_ = true; }
-
-private:
-    DocumentHost& host_;
-    bool packing_ = false;
-};
 
 // "%d.%m.%Y %H:%M" in local time.
 std::string formattime(fs::file_time_type time) {
@@ -77,6 +44,11 @@ std::string headname(const MessageList& messages, const std::string& fallback) {
     return first != nullptr && !first->source.empty() ? first->source : fallback;
 }
 
+// A list that tells of a failure, rather than notes on what was done.
+bool failed(const MessageList& messages) {
+    return messages.count(MessageList::Kind::failure) > 0 || messages.count(MessageList::Kind::error) > 0;
+}
+
 bool regularfile(const std::string& path) {
     return filekind(path) == FileKind::regular;
 }
@@ -91,6 +63,30 @@ bool holdsbytes(const std::string& path) {
 CVelmoraDoc::CVelmoraDoc(CVelmoraApp& app, DocumentHost& host, DialogFactory& dialogs)
     : app_(app), host_(host), dialogs_(dialogs) {
     m_strStyleName.fill(Texts::text(57652));
+    // The runner's signals come from the job's thread: with the runner as context they are queued.
+    QObject::connect(&runner_, &JobRunner::statustext, &runner_, [this](const QString& text) {
+        // A text after the wait: the lock was had, the job goes on.
+        host_.endlockwait();
+        host_.setstatustext(text.toStdString());
+    });
+    QObject::connect(&runner_, &JobRunner::waitingfor, &runner_, [this](const QString& file) {
+        host_.beginlockwait(fs::path(file.toStdString()).filename().string(), [this] { runner_.cancel(); });
+    });
+    QObject::connect(&runner_, &JobRunner::busychanged, &runner_, [this](bool busy) {
+        if (!busy) host_.endlockwait();
+        for (DocumentObserver* observer : observers_) observer->jobchanged();
+    });
+}
+
+bool CVelmoraDoc::runjob(const JobRunner::Work& work) {
+    if (runner_.busy()) return false;
+    WaitCursor wait(host_);
+    return runner_.run(work);
+}
+
+bool CVelmoraDoc::stopped(bool cancelled) {
+    if (cancelled) host_.setstatustext(Texts::text("doc.cancelled"));
+    return cancelled;
 }
 
 void CVelmoraDoc::addobserver(DocumentObserver* observer) {
@@ -135,6 +131,8 @@ SlotJobOptions CVelmoraDoc::joboptions() const {
     options.workfile = (fs::path(QDir::tempPath().toStdString()) / workfilename).string();
     options.initstyle = app_.m_strInitStyle;
     options.retrigger = app_.m_bAutoNoteRetrigger != 0;
+    // Asked on the job's thread while it waits for another program.
+    options.cancelled = [&runner = runner_] { return runner.wascancelled(); };
     return options;
 }
 
@@ -151,7 +149,11 @@ int CVelmoraDoc::ShowEngineErrors(const std::string& name, const MessageList& me
         if (!m.source.empty() && m.source != name) text += m.source + ": ";
         text += m.text + "\n";
     }
-    host_.showmessage(text);
+    // A lead always tells a failure.
+    if (!lead.empty() || failed(messages))
+        host_.showwarning(text);
+    else
+        host_.showmessage(text);
     return messages.count();
 }
 
@@ -162,7 +164,10 @@ void CVelmoraDoc::ShowMessages(const MessageList& messages) {
         const MessageList::Message& m = *messages.at(i);
         text += (i > 0 ? "\n" : "") + (m.source.empty() ? std::string() : m.source + ": ") + m.text;
     }
-    host_.showmessage(text);
+    if (failed(messages))
+        host_.showwarning(text);
+    else
+        host_.showmessage(text);
 }
 
 std::string CVelmoraDoc::aboutwhat(const std::string& source, const MessageList& messages) {
@@ -173,7 +178,7 @@ std::string CVelmoraDoc::aboutwhat(const std::string& source, const MessageList&
 
 void CVelmoraDoc::showfailure(const std::string& lead, const std::string& name, const MessageList& messages) {
     if (messages.count() == 0)
-        host_.showmessage(lead);
+        host_.showwarning(lead);
     else
         ShowEngineErrors(headname(messages, name), messages, lead);
 }
@@ -189,25 +194,34 @@ bool CVelmoraDoc::OnNewDocument() {
     m_strStyleName.fill(Texts::text(57652));
 
     MessageList messages;
-    {
-        WaitCursor wait(host_);
+    const SlotJobOptions options = joboptions();
+    const std::string initstyle = app_.m_strInitStyle;
+    bool cancelledwait = false;
+    const bool ran = runjob([&](JobRunner::Control& control) {
         std::string why;
         FileLock lock(path);
         if (!regularorabsent(path, why)) {
             messages.add(MessageList::Kind::failure, path, why + ": it is left alone and nothing was changed");
-        } else if (!lock.acquire(FileLock::Mode::exclusive, joboptions().locktimeout)) {
-            messages.add(MessageList::Kind::failure, path,
-                         "another run keeps this style file busy, nothing was changed");
+        } else if (!lock.acquire(
+                       FileLock::Mode::exclusive, options.locktimeout, [&] { control.waiting(path); },
+                       options.cancelled)) {
+            if (control.cancelled())
+                cancelledwait = true;
+            else
+                messages.add(MessageList::Kind::failure, path,
+                             "another run keeps this style file busy, nothing was changed");
         } else if (holdsbytes(path) && !makebackup(path)) {
             // The user agreed to replace the file, not to lose it: it stays as the new file's backup.
             messages.add(MessageList::Kind::failure, path,
                          "cannot keep the file there as " + backupname(path) + ", nothing was changed");
         } else {
             StyleWriter writer;
-            writer.createfrominit(path, app_.m_strInitStyle);
+            writer.createfrominit(path, initstyle);
             messages.append(writer.messages());
         }
-    }
+    });
+    // The current document stays when nothing was made.
+    if (!ran || stopped(cancelledwait)) return false;
     if (ShowEngineErrors(path, messages) > 0) {
         makeempty();
         return true;
@@ -244,14 +258,22 @@ bool CVelmoraDoc::OnSaveDocument(const std::string& path) {
     if (path == m_strPathName) return true;
     const std::string backup = backupname(path);
     bool copied = false;
-    {
-        WaitCursor wait(host_);
+    const std::string source = m_strPathName;
+    const SlotJobOptions options = joboptions();
+    bool cancelledwait = false;
+    const bool ran = runjob([&](JobRunner::Control& control) {
         FileLock lock(path);
-        copied = regularfile(m_strPathName) && lock.acquire(FileLock::Mode::exclusive, joboptions().locktimeout) &&
-                 copyfile(backup, m_strPathName) && copyfile(path, backup);
-    }
+        if (!regularfile(source)) return;
+        if (!lock.acquire(
+                FileLock::Mode::exclusive, options.locktimeout, [&] { control.waiting(path); }, options.cancelled)) {
+            cancelledwait = control.cancelled();
+            return;
+        }
+        copied = copyfile(backup, source) && copyfile(path, backup);
+    });
+    if (!ran || stopped(cancelledwait)) return false;
     if (!copied) {
-        host_.showmessage(Texts::format("doc.copyfailed", {path}));
+        host_.showwarning(Texts::format("doc.copyfailed", {path}));
         return false;
     }
     host_.setstatustext(Texts::format("doc.copied", {path}));
@@ -283,11 +305,15 @@ void CVelmoraDoc::ConvertStyleToMidi() {
         host_.showmessage(Texts::text(57655));
         return;
     }
-    WaitCursor wait(host_);
     const SlotJobOptions options = joboptions();
-    StatusTexts status(host_);
+    const std::string path = m_strPathName;
+    const int slot = m_nCurStyle;
     SlotJobResult result;
-    extractslot(m_strPathName, m_nCurStyle, options, result, &status);
+    const bool ran = runjob([&](JobRunner::Control& control) {
+        JobStatus status(control);
+        extractslot(path, slot, options, result, &status);
+    });
+    if (!ran || stopped(result.failedstep == SlotStep::cancelled)) return;
     switch (result.failedstep) {
         case SlotStep::none:
             break;
@@ -323,12 +349,15 @@ void CVelmoraDoc::ConvertMidiToStyle() {
     }
     const std::string path = m_strPathName;
     {
-        WaitCursor wait(host_);
         const SlotJobOptions options = joboptions();
-        StatusTexts status(host_);
-        status.packing();
+        const int slot = m_nCurStyle;
         SlotJobResult result;
-        packslot(path, m_nCurStyle, options, result, &status);
+        const bool ran = runjob([&](JobRunner::Control& control) {
+            JobStatus status(control);
+            status.packing();
+            packslot(path, slot, options, result, &status);
+        });
+        if (!ran || stopped(result.failedstep == SlotStep::cancelled)) return;
         switch (result.failedstep) {
             case SlotStep::none:
                 break;
@@ -365,10 +394,16 @@ void CVelmoraDoc::OnInitializeStyle() {
     }
     const std::string path = m_strPathName;
     {
-        WaitCursor wait(host_);
-        StatusTexts status(host_);
+        const SlotJobOptions options = joboptions();
+        const int slot = m_nCurStyle;
         SlotJobResult result;
-        if (!clearslot(path, m_nCurStyle, joboptions(), result, &status)) {
+        bool cleared = false;
+        const bool ran = runjob([&](JobRunner::Control& control) {
+            JobStatus status(control);
+            cleared = clearslot(path, slot, options, result, &status);
+        });
+        if (!ran || stopped(result.failedstep == SlotStep::cancelled)) return;
+        if (!cleared) {
             showfailure(Texts::text(57662), path, result.messages);
             return;
         }
@@ -384,12 +419,16 @@ void CVelmoraDoc::OnEditUndo() {
     const std::string backup = backupname(path);
     if (host_.ask(Texts::format(57678, {path, backup})) == DocumentHost::Answer::yes) {
         SlotJobResult result;
-        {
-            WaitCursor wait(host_);
-            if (!restorebackup(path, joboptions(), result)) {
-                showfailure(Texts::text(57677), path, result.messages);
-                return;
-            }
+        const SlotJobOptions options = joboptions();
+        bool restored = false;
+        const bool ran = runjob([&](JobRunner::Control& control) {
+            JobStatus status(control);
+            restored = restorebackup(path, options, result, &status);
+        });
+        if (!ran || stopped(result.failedstep == SlotStep::cancelled)) return;
+        if (!restored) {
+            showfailure(Texts::text(57677), path, result.messages);
+            return;
         }
         // The backup was restored but stays: said, not fatal.
         ShowEngineErrors(path, result.messages);
@@ -410,10 +449,13 @@ void CVelmoraDoc::RenameStyle(int nStyle, const std::string& name) {
     if (nStyle < 0 || nStyle >= styleslots || name == m_strStyleName[static_cast<size_t>(nStyle)]) return;
     SlotJobResult result;
     bool renamed = false;
-    {
-        WaitCursor wait(host_);
-        renamed = renameslot(m_strPathName, nStyle, name, joboptions(), result);
-    }
+    const std::string path = m_strPathName;
+    const SlotJobOptions options = joboptions();
+    const bool ran = runjob([&](JobRunner::Control& control) {
+        JobStatus status(control);
+        renamed = renameslot(path, nStyle, name, options, result, &status);
+    });
+    if (!ran || stopped(result.failedstep == SlotStep::cancelled)) return;
     if (!renamed) {
         showfailure(Texts::text(57674), m_strPathName, result.messages);
         return;

@@ -5,8 +5,8 @@
 // it keeps what the view shows: the selected slot, the four style names and the information texts.
 //
 // No widget code: it talks to the user through a DocumentHost (messages, the question, status texts,
-// the wait cursor), opens dialogs through a DialogFactory, and tells its observers (the view, the
-// frame) when they have to show something new.
+// the wait cursor, the wait for another program); the engine's jobs run on a thread of their own, opens dialogs through
+// a DialogFactory, and tells its observers (the view, the frame) when they have to show something new.
 
 #include <array>
 #include <string>
@@ -16,6 +16,7 @@
 #include "gui/DialogFactory.h"
 #include "gui/DocumentHost.h"
 #include "gui/DocumentObserver.h"
+#include "gui/JobRunner.h"
 #include "style/SlotJob.h"
 #include "vocabulary/StyleVocabulary.h"
 
@@ -85,8 +86,16 @@ public:
     // What the dialogs of the document talk to the user through, and the settings they use.
     DocumentHost& host() { return host_; }
     CVelmoraApp& app() { return app_; }
-    // The options every slot job of the document gets from the settings.
+    // The options every slot job of the document gets from the settings; their cancel check is the
+    // Cancel of the running job's wait.
     SlotJobOptions joboptions() const;
+    // Runs `work` on a thread of its own with the busy cursor and returns when it has ended, the window
+    // answering meanwhile (gui/JobRunner.h); false, running nothing, while another job of the document
+    // runs. The observers hear jobchanged() when a job starts and ends.
+    bool runjob(const JobRunner::Work& work);
+    bool busy() const { return runner_.busy(); }
+    // Cancel of the wait for another program: the running job ends having changed nothing.
+    void canceljob() { runner_.cancel(); }
 
     // The selected slot, 0 to 3; only the view changes it.
     int m_nCurStyle = 0;
@@ -96,6 +105,8 @@ public:
     std::array<std::string, styleslots> m_strMidiInfo;
 
 private:
+    // True, after the status text that says so, when the job was cancelled.
+    bool stopped(bool cancelled);
     // The variant file prefix of the selected slot.
     std::string currentprefix() const;
     // A failure: `lead` alone, or followed by what the engine said about it.
@@ -109,4 +120,5 @@ private:
     DialogFactory& dialogs_;
     std::vector<DocumentObserver*> observers_;
     std::string m_strPathName;
+    JobRunner runner_;
 };

@@ -83,7 +83,6 @@ CVelmoraView::CVelmoraView(CVelmoraDoc& document, CVelmoraApp& app, QWidget* par
         radio->setAccessibleName(uiformat("view.slot", {slot}));
         radio->setWhatsThis(uitext("help.view.slot"));
         radiogroup_->addButton(radio, n);
-        connect(radio, &QRadioButton::clicked, this, &CVelmoraView::radioclicked);
         radio_[n] = radio;
 
         auto* style = new QPushButton(uitext(57652), this);
@@ -146,6 +145,10 @@ CVelmoraView::CVelmoraView(CVelmoraDoc& document, CVelmoraApp& app, QWidget* par
         midiinfo_[n]->setFont(small);
         styleinfo_[n]->setFont(small);
     }
+    // However the button was checked: a click, the keyboard, an accessibility tool's toggle, setChecked().
+    connect(radiogroup_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked && id != document_.m_nCurStyle) SelectStyle(id);
+    });
     document_.addobserver(this);
     OnUpdate();
 }
@@ -179,10 +182,14 @@ void CVelmoraView::SelectStyle(int nStyle) {
     update();
 }
 
-void CVelmoraView::radioclicked() {
-    int checked = 0;
-    while (checked < styleslots && !radio_[checked]->isChecked()) ++checked;
-    SelectStyle(checked);
+void CVelmoraView::jobchanged() {
+    // The job works on the selected slot of this file: the view's controls wait for it.
+    const bool idle = !document_.busy();
+    for (int n = 0; n < styleslots; ++n)
+        for (QWidget* control :
+             {static_cast<QWidget*>(radio_[n]), static_cast<QWidget*>(style_[n]), static_cast<QWidget*>(tomidi_[n]),
+              static_cast<QWidget*>(tostyle_[n]), static_cast<QWidget*>(midi_[n])})
+            control->setEnabled(idle);
 }
 
 int CVelmoraView::helpcontext(const QPoint& point) const {

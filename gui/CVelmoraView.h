@@ -40,6 +40,8 @@ public:
 
     // The document changed: selection, button texts, lines.
     void OnUpdate() override;
+    // While a job runs, the controls are disabled.
+    void jobchanged() override;
     // Selects slot nStyle (0 outside 0 to 3): its radio button, and its pair of arrows is the one shown.
     void SelectStyle(int nStyle);
     // The help context of what lies under `point` (in the view's coordinates): one of the controls,
@@ -69,7 +71,6 @@ private:
     // The three lines and the labels around the buttons, from the document and the file as it is now.
     void refreshtexts();
     void placelabels();
-    void radioclicked();
 
     CVelmoraDoc& document_;
     CVelmoraApp& app_;

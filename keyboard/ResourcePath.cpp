@@ -1,11 +1,15 @@
 #include "keyboard/ResourcePath.h"
 
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 namespace {
 
 constexpr char separator = std::filesystem::path::preferred_separator;
+
+// Jobs on other threads resolve names while the desktop program may set a new path.
+std::mutex guard;
 
 std::string& remembered() {
     static std::string path;
@@ -15,14 +19,17 @@ std::string& remembered() {
 }  // namespace
 
 void setresourcepath(const std::string& path) {
+    const std::lock_guard<std::mutex> hold(guard);
     remembered() = path;
 }
 
-const std::string& rememberedresourcepath() {
+std::string rememberedresourcepath() {
+    const std::lock_guard<std::mutex> hold(guard);
     return remembered();
 }
 
 std::string resourcepath(const std::string& name) {
+    const std::lock_guard<std::mutex> hold(guard);
     std::string& path = remembered();
     if (path.empty()) return name;
     const std::size_t last = path.rfind(separator);

@@ -46,13 +46,23 @@ bool SlotJobReport::writable(const std::string& path) {
     return fail(SlotStep::protect);
 }
 
-bool SlotJobReport::lock(FileLock& lock, FileLock::Mode mode, const std::string& stylefile, double timeout) {
-    const bool taken = lock.acquire(mode, timeout, [&] {
-        message(MessageList::Kind::info, stylefile, "waiting for another run that works on " + stylefile);
-    });
+bool SlotJobReport::lock(FileLock& lock, FileLock::Mode mode, const std::string& stylefile,
+                         const SlotJobOptions& options) {
+    const bool taken = lock.acquire(
+        mode, options.locktimeout,
+        [&] {
+            message(MessageList::Kind::info, stylefile, "waiting for another run that works on " + stylefile);
+            progress(SlotProgress::Step::waitlock, -1, stylefile);
+        },
+        options.cancelled);
     if (taken) return true;
+    if (options.cancelled && options.cancelled()) {
+        message(MessageList::Kind::failure, stylefile,
+                "cancelled while another run kept this style file busy, nothing was changed");
+        return fail(SlotStep::cancelled);
+    }
     char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%g", timeout);
+    std::snprintf(seconds, sizeof seconds, "%g", options.locktimeout);
     message(MessageList::Kind::failure, stylefile,
             std::string("another run keeps this style file busy; gave up after ") + seconds +
                 " seconds, nothing was changed");

@@ -58,7 +58,7 @@ bool SlotRewrite::begin(const std::string& stylefile, int style, bool variants) 
 
     // From the first look at the style file to the rename that replaces it, no other run may change it.
     lock_ = std::make_unique<FileLock>(stylefile);
-    if (!report_.lock(*lock_, FileLock::Mode::exclusive, stylefile, options_.locktimeout)) return false;
+    if (!report_.lock(*lock_, FileLock::Mode::exclusive, stylefile, options_)) return false;
 
     // The work copy is this run's own: another run in the same folder never sees it, and it takes the
     // work file's name only at the end.

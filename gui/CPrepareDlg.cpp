@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "base/FileKind.h"
+#include "gui/ButtonsWait.h"
 #include "gui/CInformationDlg.h"
 #include "gui/CNoteLengthDlg.h"
 #include "gui/CRenumberDlg.h"
@@ -109,19 +110,14 @@ bool CPrepareDlg::run(VariantOperation& operation, const PreparationTarget& targ
     ApplyToVariants apply(target);
     DocumentHost& host = document_.host();
     bool ok = false;
-    // The dialog's buttons wait for the run, as the main window's commands do.
-    const QList<QPushButton*> buttons = findChildren<QPushButton*>();
-    std::vector<QPushButton*> disabled;
-    for (QPushButton* button : buttons)
-        if (button->isEnabled()) {
-            button->setEnabled(false);
-            disabled.push_back(button);
-        }
-    const bool ran = document_.runjob([&](JobRunner::Control& control) {
-        apply.setprogress([&control](const std::string& path, int, int) { control.status(path); });
-        ok = apply.run(operation, copyback);
-    });
-    for (QPushButton* button : disabled) button->setEnabled(true);
+    bool ran = false;
+    {
+        const ButtonsWait wait(this);
+        ran = document_.runjob([&](JobRunner::Control& control) {
+            apply.setprogress([&control](const std::string& path, int, int) { control.status(path); });
+            ok = apply.run(operation, copyback);
+        });
+    }
     if (!ran) return false;
     m_nProcessed = apply.processed();
     m_nChanged = static_cast<int>(apply.changed().size());

@@ -1,5 +1,8 @@
 #include "gui/StyleFieldAccess.h"
 
+#include <QApplication>
+
+#include "gui/ButtonsWait.h"
 #include "gui/CVelmoraDoc.h"
 #include "gui/JobStatus.h"
 #include "text/Texts.h"
@@ -14,13 +17,14 @@ bool StyleFieldAccess::read(const StyleFieldReading& reading) {
     return readok_;
 }
 
-void StyleFieldAccess::run(
+bool StyleFieldAccess::run(
     const std::function<void(const std::string&, const SlotJobOptions&, SlotJobListener&)>& job) {
     const std::string path = document_.GetPathName();
     const SlotJobOptions options = document_.joboptions();
-    // What the job says while it runs (that it waits for another run on the same file) shows in the
-    // status pane.
-    document_.runjob([&](JobRunner::Control& control) {
+    // The dialog that asked waits for the job; what the job says while it runs (that it waits for
+    // another run on the same file) shows in the status pane.
+    const ButtonsWait wait(QApplication::activeModalWidget());
+    return document_.runjob([&](JobRunner::Control& control) {
         JobStatus status(control, JobStatus::Messages::notes);
         job(path, options, status);
     });
@@ -34,9 +38,11 @@ bool StyleFieldAccess::writeback(const StyleFieldWriting& writing) {
 
 bool StyleFieldAccess::write(const StyleFieldWriting& writing) {
     bool written = false;
-    run([&](const std::string& path, const SlotJobOptions& options, SlotJobListener& status) {
-        written = writestylefields(path, slot_, writing, options, result_, &status);
-    });
+    // Another job of the document runs: this write waits for nothing and is not made.
+    if (!run([&](const std::string& path, const SlotJobOptions& options, SlotJobListener& status) {
+            written = writestylefields(path, slot_, writing, options, result_, &status);
+        }))
+        return false;
     if (written) return true;
     // Cancelled while another program had the file: nothing changed, and the user knows why.
     if (result_.failedstep == SlotStep::cancelled)

@@ -29,8 +29,9 @@ public:
     CVelmoraDoc& document() { return document_; }
 
 private:
-    // The job on the document's job thread, with the file, the options and a status listener.
-    void run(const std::function<void(const std::string&, const SlotJobOptions&, SlotJobListener&)>& job);
+    // The job on the document's job thread, with the file, the options and a status listener; false,
+    // running nothing, while another job of the document runs.
+    bool run(const std::function<void(const std::string&, const SlotJobOptions&, SlotJobListener&)>& job);
 
     CVelmoraDoc& document_;
     int slot_;

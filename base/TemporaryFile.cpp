@@ -41,7 +41,10 @@ std::string besidename(const std::string& path, const std::string& prefix, const
 }
 
 std::string temporaryname(const std::string& near) {
-    return besidename(near, "", "." + randompart() + temporarymark);
+    std::string mark = ".";
+    mark += randompart();
+    mark += temporarymark;
+    return besidename(near, "", mark);
 }
 
 std::FILE* createbeside(const std::string& near, const char* mode, std::string& name) {

@@ -349,7 +349,7 @@ QString CMainFrame::statustext() const {
 
 void CMainFrame::updatecommands() {
     // While a job works on the file, nothing else may touch it.
-    const bool idle = !document_->busy();
+    const bool idle = !document_->showsbusy();
     for (int command : {57600, 57601, 57604, savecommand, 32776}) action(command)->setEnabled(idle);
     for (QAction* entry : recent_) entry->setEnabled(idle);
     action(57643)->setEnabled(idle && document_->OnUpdateEditUndo());

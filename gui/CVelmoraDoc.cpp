@@ -1,5 +1,6 @@
 #include "gui/CVelmoraDoc.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -49,6 +50,16 @@ bool failed(const MessageList& messages) {
     return messages.count(MessageList::Kind::failure) > 0 || messages.count(MessageList::Kind::error) > 0;
 }
 
+// True, with the time of its last change, for a regular file (links followed).
+bool regularfiletime(const std::string& path, fs::file_time_type& time) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    const auto since = std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec);
+    time = fs::file_time_type::clock::from_sys(
+        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(since)));
+    return true;
+}
+
 bool regularfile(const std::string& path) {
     return filekind(path) == FileKind::regular;
 }
@@ -70,10 +81,33 @@ CVelmoraDoc::CVelmoraDoc(CVelmoraApp& app, DocumentHost& host, DialogFactory& di
         host_.setstatustext(text.toStdString());
     });
     QObject::connect(&runner_, &JobRunner::waitingfor, &runner_, [this](const QString& file) {
+        // Waiting for another program takes long: the commands show it at once.
+        showbusy_.stop();
+        if (!shownbusy_) {
+            shownbusy_ = true;
+            for (DocumentObserver* observer : observers_) observer->jobchanged();
+        }
         host_.beginlockwait(fs::path(file.toStdString()).filename().string(), [this] { runner_.cancel(); });
     });
+    // A job that ends within a moment ends before its commands would be seen greyed out, and a short
+    // job would only make them flicker: they are shown waiting once it takes longer. The document
+    // refuses every command meanwhile in any case.
+    showbusy_.setSingleShot(true);
+    showbusy_.setInterval(showbusydelay);
+    QObject::connect(&showbusy_, &QTimer::timeout, &runner_, [this] {
+        if (!runner_.busy()) return;
+        shownbusy_ = true;
+        for (DocumentObserver* observer : observers_) observer->jobchanged();
+    });
     QObject::connect(&runner_, &JobRunner::busychanged, &runner_, [this](bool busy) {
-        if (!busy) host_.endlockwait();
+        if (busy) {
+            showbusy_.start();
+            return;
+        }
+        showbusy_.stop();
+        host_.endlockwait();
+        if (!shownbusy_) return;
+        shownbusy_ = false;
         for (DocumentObserver* observer : observers_) observer->jobchanged();
     });
 }
@@ -162,7 +196,9 @@ void CVelmoraDoc::ShowMessages(const MessageList& messages) {
     std::string text;
     for (int i = 0; i < messages.count(); ++i) {
         const MessageList::Message& m = *messages.at(i);
-        text += (i > 0 ? "\n" : "") + (m.source.empty() ? std::string() : m.source + ": ") + m.text;
+        if (i > 0) text += '\n';
+        if (!m.source.empty()) text += m.source + ": ";
+        text += m.text;
     }
     if (failed(messages))
         host_.showwarning(text);
@@ -184,6 +220,7 @@ void CVelmoraDoc::showfailure(const std::string& lead, const std::string& name, 
 }
 
 bool CVelmoraDoc::OnNewDocument() {
+    if (busy()) return false;
     if (app_.m_bFirstNewDocument) {
         app_.m_bFirstNewDocument = false;
         makeempty();
@@ -230,6 +267,7 @@ bool CVelmoraDoc::OnNewDocument() {
 }
 
 bool CVelmoraDoc::OnOpenDocument(const std::string& path) {
+    if (busy()) return false;
     if (path.empty()) return false;
     const std::string refused = path + " " + Texts::text(57654);
     // A FIFO or device would block the reading or is no style file anyway.
@@ -282,11 +320,13 @@ bool CVelmoraDoc::OnSaveDocument(const std::string& path) {
 }
 
 bool CVelmoraDoc::OnFileOpen() {
+    if (busy()) return false;
     const std::string path = dialogs_.openstylefile();
     return !path.empty() && OnOpenDocument(path);
 }
 
 bool CVelmoraDoc::DoSaveAs() {
+    if (busy()) return false;
     const std::string path = dialogs_.savestylefile(m_strPathName);
     if (path.empty() || !OnSaveDocument(path)) return false;
     SetPathName(path);
@@ -295,12 +335,14 @@ bool CVelmoraDoc::DoSaveAs() {
 }
 
 bool CVelmoraDoc::DoFileSave() {
+    if (busy()) return false;
     if (!m_strPathName.empty() && regularfile(m_strPathName) && access(m_strPathName.c_str(), W_OK) == 0)
         return OnSaveDocument(m_strPathName);
     return DoSaveAs();
 }
 
 void CVelmoraDoc::ConvertStyleToMidi() {
+    if (busy()) return;
     if (m_strPathName.empty()) {
         host_.showmessage(Texts::text(57655));
         return;
@@ -343,6 +385,7 @@ void CVelmoraDoc::ConvertStyleToMidi() {
 }
 
 void CVelmoraDoc::ConvertMidiToStyle() {
+    if (busy()) return;
     if (m_strPathName.empty()) {
         host_.showmessage(Texts::text(57655));
         return;
@@ -388,6 +431,7 @@ void CVelmoraDoc::ConvertMidiToStyle() {
 }
 
 void CVelmoraDoc::OnInitializeStyle() {
+    if (busy()) return;
     if (m_strPathName.empty()) {
         host_.showmessage(Texts::text("doc.mustopen"));
         return;
@@ -414,6 +458,7 @@ void CVelmoraDoc::OnInitializeStyle() {
 }
 
 void CVelmoraDoc::OnEditUndo() {
+    if (busy()) return;
     if (m_strPathName.empty()) return;
     const std::string path = m_strPathName;
     const std::string backup = backupname(path);
@@ -446,7 +491,7 @@ bool CVelmoraDoc::OnUpdateEditUndo() const {
 }
 
 void CVelmoraDoc::RenameStyle(int nStyle, const std::string& name) {
-    if (nStyle < 0 || nStyle >= styleslots || name == m_strStyleName[static_cast<size_t>(nStyle)]) return;
+    if (busy() || nStyle < 0 || nStyle >= styleslots || name == m_strStyleName[static_cast<size_t>(nStyle)]) return;
     SlotJobResult result;
     bool renamed = false;
     const std::string path = m_strPathName;
@@ -466,11 +511,13 @@ void CVelmoraDoc::RenameStyle(int nStyle, const std::string& name) {
 }
 
 void CVelmoraDoc::EditStyleProperties(int nStyle) {
+    if (busy()) return;
     if (m_strPathName.empty()) return;
     if (dialogs_.styleproperties(*this, nStyle)) UpdateInfo();
 }
 
 void CVelmoraDoc::EditMidiProperties(int nStyle) {
+    if (busy()) return;
     if (dialogs_.midiproperties(*this, nStyle)) UpdateInfo();
 }
 
@@ -485,12 +532,11 @@ void CVelmoraDoc::UpdateInfo() {
         int count = 0;
         fs::file_time_type latest = fs::file_time_type::min();
         for (int variant = 0; variant < stylevariants; ++variant) {
-            const std::string file = GetMidiFileName(slot, variant);
-            if (!regularfile(file)) continue;
+            // One look at each file gives both its kind and its time.
+            fs::file_time_type time;
+            if (!regularfiletime(GetMidiFileName(slot, variant), time)) continue;
             ++count;
-            std::error_code error;
-            const fs::file_time_type time = fs::last_write_time(file, error);
-            if (!error) latest = std::max(latest, time);
+            latest = std::max(latest, time);
         }
         std::string info = Texts::format(57682, {count});
         if (count > 0) info += ", " + Texts::text(57683) + ": " + formattime(latest);

@@ -8,6 +8,7 @@
 // the wait cursor, the wait for another program); the engine's jobs run on a thread of their own, opens dialogs through
 // a DialogFactory, and tells its observers (the view, the frame) when they have to show something new.
 
+#include <QTimer>
 #include <array>
 #include <string>
 #include <vector>
@@ -91,9 +92,14 @@ public:
     SlotJobOptions joboptions() const;
     // Runs `work` on a thread of its own with the busy cursor and returns when it has ended, the window
     // answering meanwhile (gui/JobRunner.h); false, running nothing, while another job of the document
-    // runs. The observers hear jobchanged() when a job starts and ends.
+    // runs. Meanwhile every command of the document returns at once, doing nothing; the observers hear
+    // jobchanged() when the commands are to show it (showsbusy()) and when that ends.
     bool runjob(const JobRunner::Work& work);
     bool busy() const { return runner_.busy(); }
+    // A job shows its commands waiting after this long (or at once when it waits for another program).
+    static constexpr int showbusydelay = 100;
+    // The commands show that a job runs (jobchanged() was told so).
+    bool showsbusy() const { return shownbusy_; }
     // Cancel of the wait for another program: the running job ends having changed nothing.
     void canceljob() { runner_.cancel(); }
 
@@ -121,4 +127,6 @@ private:
     std::vector<DocumentObserver*> observers_;
     std::string m_strPathName;
     JobRunner runner_;
+    QTimer showbusy_;
+    bool shownbusy_ = false;
 };

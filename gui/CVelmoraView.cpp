@@ -184,7 +184,7 @@ void CVelmoraView::SelectStyle(int nStyle) {
 
 void CVelmoraView::jobchanged() {
     // The job works on the selected slot of this file: the view's controls wait for it.
-    const bool idle = !document_.busy();
+    const bool idle = !document_.showsbusy();
     for (int n = 0; n < styleslots; ++n)
         for (QWidget* control :
              {static_cast<QWidget*>(radio_[n]), static_cast<QWidget*>(style_[n]), static_cast<QWidget*>(tomidi_[n]),

@@ -1,7 +1,8 @@
 // Writes pictures of the desktop program to a folder: the main window with the demo style open (after
-// its first slot was converted to MIDI files, so that every text has something to say) and every
-// dialog, in each language. Run by "make screenshots"; under a virtual X display the main window and
-// its open menus are taken from the screen, elsewhere (offscreen) each window draws itself.
+// its first slot was converted to MIDI files, so that every text has something to say), every dialog
+// and the wait for another program's lock, in each language. Run by "make screenshots"; under a
+// virtual X display the main window and its open menus are taken from the screen, elsewhere
+// (offscreen) each window draws itself.
 //
 // usage: velmora_screenshots OUTPUT-FOLDER
 #include <QAbstractItemView>
@@ -13,12 +14,15 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
 
+#include "base/FileLock.h"
 #include "gui/AppIcon.h"
 #include "gui/CAboutDlg.h"
 #include "gui/CChordVariationDlg.h"
@@ -42,6 +46,7 @@
 #include "gui/CVariantsDlg.h"
 #include "gui/CVelmoraApp.h"
 #include "gui/CVelmoraDoc.h"
+#include "gui/CVelmoraView.h"
 #include "gui/HelpWindow.h"
 #include "gui/PlayerOutputs.h"
 #include "gui/UiText.h"
@@ -174,6 +179,29 @@ void shoot(const std::string& language, const QString& resources, const QString&
     frame.SetStatusText(uitext(57661));
     settle();
     save(picture(&frame), "main" + suffix);
+
+    // The wait for another program: the style file's lock held here as another program would, "<--"
+    // started, the dialog taken and cancelled.
+    {
+        FileLock other(style.toStdString());
+        bool shot = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* wait = qobject_cast<QProgressDialog*>(window);
+                if (shot || wait == nullptr || !wait->isVisible()) continue;
+                shot = true;
+                save(picture(wait), "lockwait" + suffix);
+                wait->findChild<QPushButton*>()->click();
+            }
+        });
+        poll.start(20);
+        if (other.acquire(FileLock::Mode::exclusive, 1)) frame.view().tostylebutton(0)->click();
+        if (!shot) {
+            std::fprintf(stderr, "screenshots: no wait for another program shown\n");
+            ++failures;
+        }
+    }
 
     // The options menu with the keyboard submenu open, where the screen shows menus.
     if (fromscreen()) {

@@ -78,6 +78,7 @@ void QtDocumentHost::beginlockwait(const std::string& file, std::function<void()
     dialog->setWindowTitle(uitext(57344));
     dialog->setLabelText(uiformat("wait.lock", {file}));
     dialog->setAccessibleName(dialog->labelText());
+    dialog->setMinimumWidth(360);
     dialog->setCancelButtonText(uitext("button.cancel"));
     // Busy, with no end known: the other program decides.
     dialog->setRange(0, 0);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -177,6 +178,10 @@ void shoot(const std::string& language, const QString& resources, const QString&
     settle();
     frame.document().ConvertStyleToMidi();
     frame.SetStatusText(uitext(57661));
+    // The pane takes a new text at most every statusinterval.
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() <= CMainFrame::statusinterval) QApplication::processEvents(QEventLoop::AllEvents, 10);
     settle();
     save(picture(&frame), "main" + suffix);
 

@@ -4,11 +4,35 @@
 #include <thread>
 
 void JobRunner::Control::status(const std::string& text) {
-    emit runner_.statustext(QString::fromStdString(text));
+    runner_.tell(false, text);
 }
 
 void JobRunner::Control::waiting(const std::string& file) {
-    emit runner_.waitingfor(QString::fromStdString(file));
+    runner_.tell(true, file);
+}
+
+void JobRunner::tell(bool waiting, const std::string& text) {
+    bool first = false;
+    {
+        const std::lock_guard<std::mutex> hold(toldguard_);
+        first = told_.empty();
+        told_.push_back({waiting, text});
+    }
+    if (first) QMetaObject::invokeMethod(this, &JobRunner::deliver, Qt::QueuedConnection);
+}
+
+void JobRunner::deliver() {
+    std::vector<Told> told;
+    {
+        const std::lock_guard<std::mutex> hold(toldguard_);
+        told.swap(told_);
+    }
+    for (const Told& t : told) {
+        if (t.waiting)
+            emit waitingfor(QString::fromStdString(t.text));
+        else
+            emit statustext(QString::fromStdString(t.text));
+    }
 }
 
 bool JobRunner::run(const Work& work) {
@@ -21,7 +45,7 @@ bool JobRunner::run(const Work& work) {
     // A thread that is joined, not detached: when run() returns, nothing of the job is left running.
     std::thread thread([&work, &control, &loop] {
         work(control);
-        // Queued after the texts the job posted, which are handled before the loop ends.
+        // Queued after the delivery of what the job told, which is handled before the loop ends.
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();

@@ -6,13 +6,17 @@
 // frame disables the commands that would touch the file until it ends.
 //
 // What the job tells while it works (progress texts, that it waits for another program) crosses to
-// the user-interface thread as queued signals; the job's thread never touches a widget.
+// the user-interface thread as queued calls, in order and every one; the job's thread never touches a
+// widget. Texts that come while the user-interface thread has not yet taken the ones before go with
+// them, so that a job that tells fast does not wake that thread for each.
 
 #include <QObject>
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <vector>
 
 class JobRunner : public QObject {
     Q_OBJECT
@@ -50,11 +54,22 @@ public:
 
 signals:
     void busychanged(bool busy);
-    // Emitted on the job's thread; connected receivers of the user-interface thread get them queued.
+    // On the user-interface thread, in the order the job told them.
     void statustext(const QString& text);
     void waitingfor(const QString& file);
 
 private:
+    struct Told {
+        bool waiting;  // waitingfor, else statustext
+        std::string text;
+    };
+    // On the job's thread: kept for deliver(), which is called when nothing was kept before.
+    void tell(bool waiting, const std::string& text);
+    // On the user-interface thread: everything kept so far, in order.
+    void deliver();
+
     bool busy_ = false;
     std::atomic<bool> cancelled_{false};
+    std::mutex toldguard_;
+    std::vector<Told> told_;
 };

@@ -381,7 +381,8 @@ void CVelmoraDoc::ConvertStyleToMidi() {
         host_.showmessage(Texts::text(57660));
     else if (!options.generateempty)
         host_.showmessage(Texts::text(57659));
-    UpdateInfo();
+    // Only the variant files of the prefix changed.
+    UpdateInfo(options.prefix, false);
 }
 
 void CVelmoraDoc::ConvertMidiToStyle() {
@@ -528,7 +529,12 @@ std::string CVelmoraDoc::GetMidiFileName(int nStyle, int nVariant) const {
 }
 
 void CVelmoraDoc::UpdateInfo() {
+    UpdateInfo(std::string(), true);
+}
+
+void CVelmoraDoc::UpdateInfo(const std::string& prefix, bool everyslot) {
     for (int slot = 0; slot < styleslots; ++slot) {
+        if (!everyslot && app_.m_strMidiPrefix[static_cast<size_t>(slot)] != prefix) continue;
         int count = 0;
         fs::file_time_type latest = fs::file_time_type::min();
         for (int variant = 0; variant < stylevariants; ++variant) {

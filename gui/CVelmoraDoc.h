@@ -111,6 +111,8 @@ public:
     std::array<std::string, styleslots> m_strMidiInfo;
 
 private:
+    // UpdateInfo() for the slots whose variant files are `prefix`'s (every slot with `everyslot`).
+    void UpdateInfo(const std::string& prefix, bool everyslot);
     // True, after the status text that says so, when the job was cancelled.
     bool stopped(bool cancelled);
     // The variant file prefix of the selected slot.

@@ -34,6 +34,10 @@ void settext(QLabel* label, const QString& text, const QString& description) {
 // A button's text as it fits: a long prefix shows its end, which names the files; the whole text is
 // the tooltip and the accessible name.
 void setbuttontext(QPushButton* button, const QString& text) {
+    // Fitting a text is worth doing only when it or the room changed.
+    if (button->property("fittedwidth").toInt() == button->width() && button->property("fulltext").toString() == text)
+        return;
+    button->setProperty("fittedwidth", button->width());
     button->setProperty("fulltext", text);
     QString shown = text;
     shown.replace('&', "&&");
@@ -225,6 +229,11 @@ void CVelmoraView::changeEvent(QEvent* event) {
         for (int n = 0; n < styleslots; ++n) {
             midiinfo_[n]->setFont(small);
             styleinfo_[n]->setFont(small);
+            // The button texts are fitted anew in the new font.
+            for (QPushButton* button : {style_[n], midi_[n]}) {
+                button->setProperty("fittedwidth", QVariant());
+                setbuttontext(button, button->property("fulltext").toString());
+            }
         }
         placelabels();
     }

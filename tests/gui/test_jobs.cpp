@@ -5,6 +5,7 @@
 // readers, the window and its bars come back as they were left, and the help opens beside the window.
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -238,12 +239,15 @@ void JobsTest::theStatusPaneShowsTheNewestTextWithinItsInterval() {
     auto* pane = frame_->findChild<QLabel*>("statuspane");
     QVERIFY(pane != nullptr);
     QTest::qWait(CMainFrame::statusinterval + 10);
+    QElapsedTimer since;
+    since.start();
     frame_->SetStatusText("first");
     QCOMPARE(pane->text(), QString("first"));
     // Within the interval: kept for its end, and the newest one wins.
     for (int n = 0; n < 20; ++n) frame_->SetStatusText(QString("text %1").arg(n));
     QCOMPARE(frame_->statustext(), QString("text 19"));
-    QCOMPARE(pane->text(), QString("first"));
+    // (A machine that stalled for the whole interval meanwhile may show the newest one already.)
+    if (since.elapsed() < CMainFrame::statusinterval) QCOMPARE(pane->text(), QString("first"));
     QTRY_COMPARE(pane->text(), QString("text 19"));
     QCOMPARE(pane->accessibleName(), QString("text 19"));
 }

@@ -419,10 +419,11 @@ void CMainFrame::savewindow() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    // A job must end first; a wait for another program ends at once.
+    // A job must end first (a wait for another program ends at once); the window closes after it.
     if (document_->busy()) {
         document_->canceljob();
         event->ignore();
+        QTimer::singleShot(CVelmoraDoc::showbusydelay, this, &QWidget::close);
         return;
     }
     savewindow();

@@ -74,7 +74,7 @@ bool holdsbytes(const std::string& path) {
 CVelmoraDoc::CVelmoraDoc(CVelmoraApp& app, DocumentHost& host, DialogFactory& dialogs)
     : app_(app), host_(host), dialogs_(dialogs) {
     m_strStyleName.fill(Texts::text(57652));
-    // The runner's signals come from the job's thread: with the runner as context they are queued.
+    // What the job tells, on this thread (gui/JobRunner.h).
     QObject::connect(&runner_, &JobRunner::statustext, &runner_, [this](const QString& text) {
         // A text after the wait: the lock was had, the job goes on.
         host_.endlockwait();

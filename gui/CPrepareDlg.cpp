@@ -131,7 +131,7 @@ bool CPrepareDlg::run(VariantOperation& operation, const PreparationTarget& targ
     }
     if (apply.processed() == 0) {
         host.setstatustext("");
-        host.showmessage(Texts::format("doc.novariants", {target.prefix}));
+        host.showwarning(Texts::format("doc.novariants", {target.prefix}));
     } else if (copyback) {
         // What the run changed, as the console program says it.
         host.setstatustext(m_nChanged > 0 ? Texts::format("prepare.changed", {m_nChanged, m_nProcessed})
@@ -194,7 +194,7 @@ void CPrepareDlg::replacenotes() {
     std::string why;
     // A FIFO would block the reading for good.
     if (!regularorabsent(last, why))
-        document_.host().showmessage(last + ": " + why);
+        document_.host().showwarning(last + ": " + why);
     else if (filekind(last) != FileKind::missing && !list.load(last, messages))
         document_.ShowMessages(messages);
     CReplaceListDlg dialog(list, document_, this);

@@ -126,7 +126,7 @@ CProgramsMixDlg::CProgramsMixDlg(CVelmoraDoc& document, int slot, QWidget* paren
     layout->addLayout(grid);
     layout->addStretch(1);
     layout->addWidget(makebuttons());
-    if (!read) document.host().showmessage(Texts::format(57715, {document.GetPathName()}));
+    if (!read) document.host().showwarning(Texts::format(57715, {document.GetPathName()}));
 }
 
 void CProgramsMixDlg::showvolume(int track) {

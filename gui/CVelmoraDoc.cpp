@@ -272,14 +272,14 @@ bool CVelmoraDoc::OnOpenDocument(const std::string& path) {
     const std::string refused = path + " " + Texts::text(57654);
     // A FIFO or device would block the reading or is no style file anyway.
     if (!regularfile(path)) {
-        host_.showmessage(refused);
+        host_.showwarning(refused);
         return false;
     }
     std::array<std::string, styleslots> names;
     for (int slot = 0; slot < styleslots; ++slot) {
         StyleReader reader;
         if (!reader.open(path, slot, 0, 0)) {
-            host_.showmessage(refused);
+            host_.showwarning(refused);
             return false;
         }
         // An empty style has a name as well.
@@ -415,7 +415,7 @@ void CVelmoraDoc::ConvertMidiToStyle() {
                 return;
             case SlotStep::load:
                 if (result.messages.count() == 0)
-                    host_.showmessage(options.prefix + ": " + Texts::format("doc.novariants", {options.prefix}));
+                    host_.showwarning(options.prefix + ": " + Texts::format("doc.novariants", {options.prefix}));
                 else
                     ShowEngineErrors(options.prefix, result.messages);
                 return;

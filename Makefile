@@ -7,7 +7,7 @@ WERROR ?= OFF
 # The release build, configured alike for everything built from it.
 CONFIGURE_RELEASE = $(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_REQUIRE_GUI=ON
 
-.PHONY: all deps deps-demo deps-bench deps-package release demo data package screenshots test test-unit test-fuzz test-package fuzz bench clean
+.PHONY: all deps deps-demo deps-bench deps-package release demo data package screenshots test test-unit test-threads test-fuzz test-package fuzz bench clean
 
 all: release
 
@@ -64,8 +64,16 @@ test-unit:
 	$(CMAKE) --build build/test -j$(JOBS)
 	ctest --test-dir build/test --output-on-failure -j$(JOBS)
 
+# The engine's jobs on two threads at once under ThreadSanitizer, as the desktop program runs them (not
+# part of make test: a tree of its own, built for this test only).
+test-threads: deps
+	$(CMAKE) -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+	  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+	$(CMAKE) --build build/tsan -j$(JOBS) --target reliability_test_concurrency velmora_data
+	build/tsan/bin/reliability_test_concurrency --gtest_filter='TwoRuns.TwoJobs*:TwoRuns.ACancelled*'
+
 build-fuzz:
-	$(CMAKE) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DVELMORA_FUZZ=ON -DVELMORA_ONLY_LAYERS="base;midi;events;keyboard;vocabulary;style;player;arranger;data"
+	$(CMAKE) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DVELMORA_FUZZ=ON -DVELMORA_ONLY_LAYERS="base;midi;events;keyboard;text;vocabulary;style;player;arranger;data"
 	$(CMAKE) --build build/fuzz -j$(JOBS)
 
 # Short smoke runs of every fuzz target.

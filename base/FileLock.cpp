@@ -58,7 +58,8 @@ bool FileLock::tryacquire(Mode mode) {
     return true;
 }
 
-bool FileLock::acquire(Mode mode, double timeoutseconds, const std::function<void()>& waiting) {
+bool FileLock::acquire(Mode mode, double timeoutseconds, const std::function<void()>& waiting,
+                       const std::function<bool()>& cancelled) {
     release();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutseconds);
     bool told = false;
@@ -66,7 +67,7 @@ bool FileLock::acquire(Mode mode, double timeoutseconds, const std::function<voi
         if (tryacquire(mode)) return true;
         if (!told && waiting) waiting();
         told = true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (std::chrono::steady_clock::now() >= deadline || (cancelled && cancelled())) return false;
         std::this_thread::sleep_for(pollinterval);
     }
 }

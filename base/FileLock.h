@@ -20,8 +20,9 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     // Takes the lock, waiting while another run holds it: `waiting` is called once when that happens;
-    // after `timeoutseconds` it gives up (false).
-    bool acquire(Mode mode, double timeoutseconds, const std::function<void()>& waiting = {});
+    // after `timeoutseconds` it gives up (false), and so it does as soon as `cancelled` says true.
+    bool acquire(Mode mode, double timeoutseconds, const std::function<void()>& waiting = {},
+                 const std::function<bool()>& cancelled = {});
     void release();
 
 private:

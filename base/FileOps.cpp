@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <string>
@@ -13,49 +12,44 @@
 
 namespace {
 
-// The programs read style files on several threads at once: the counter is atomic and the records of
-// streams are kept under a lock (taken only to open, close and at a failure).
 struct Fault {
-    std::atomic<bool> armed{false};
-    std::atomic<bool> persist{false};
-    std::atomic<bool> fired{false};
-    std::atomic<unsigned> kinds{FileOps::allops};
-    std::atomic<int64_t> target{0};  // the operation number that fails
-    std::atomic<int64_t> seen{0};    // operations of the armed kinds so far
+    bool armed = false;
+    bool persist = false;
+    bool fired = false;
+    unsigned kinds = FileOps::allops;
+    int64_t target = 0;  // the operation number that fails
+    int64_t seen = 0;    // operations of the armed kinds so far
 };
 
+// Jobs run on threads of their own: everything below is shared by all of them and read and written
+// under `guard` only, never across the file operation itself.
+std::mutex guard;
 Fault fault;
 
 // Streams open through FileOps with their names, so that a failure can say which file it hit; and the
 // streams on which a read, write or flush was made to fail, which error() reports.
-std::mutex records;
 std::vector<std::pair<std::FILE*, std::string>> openstreams;
 std::vector<std::FILE*> failedstreams;
 std::string firstfailedpath;
 
-// With `records` held.
-std::string lockednameof(std::FILE* stream) {
+// With `guard` held.
+std::string nameof(std::FILE* stream) {
     auto found =
         std::find_if(openstreams.begin(), openstreams.end(), [stream](const auto& s) { return s.first == stream; });
     return found != openstreams.end() ? found->second : std::string();
 }
 
-std::string nameof(std::FILE* stream) {
-    std::lock_guard<std::mutex> lock(records);
-    return lockednameof(stream);
-}
-
 // Counts one operation of the given kind; true when it is to fail.
 bool failnow(unsigned kind) {
-    if ((fault.kinds.load(std::memory_order_relaxed) & kind) == 0) {
+    const std::lock_guard<std::mutex> hold(guard);
+    if ((fault.kinds & kind) == 0) {
         return false;
     }
-    const int64_t seen = fault.seen.fetch_add(1, std::memory_order_relaxed) + 1;
-    if (!fault.armed.load(std::memory_order_relaxed)) {
+    ++fault.seen;
+    if (!fault.armed) {
         return false;
     }
-    const int64_t target = fault.target.load();
-    if (seen == target || (fault.persist.load() && seen > target)) {
+    if (fault.seen == fault.target || (fault.persist && fault.seen > fault.target)) {
         fault.fired = true;
         errno = EIO;
         return true;
@@ -65,24 +59,26 @@ bool failnow(unsigned kind) {
 
 void noteopened(std::FILE* stream, const char* path) {
     if (stream != nullptr) {
-        std::lock_guard<std::mutex> lock(records);
+        const std::lock_guard<std::mutex> hold(guard);
         openstreams.emplace_back(stream, path);
     }
 }
 
 void noteclosed(std::FILE* stream) {
-    std::lock_guard<std::mutex> lock(records);
+    const std::lock_guard<std::mutex> hold(guard);
     std::erase_if(openstreams, [stream](const auto& s) { return s.first == stream; });
     std::erase(failedstreams, stream);
 }
 
-// Remembers the first failure's file, and the stream as failed for error().
-void notefailed(std::FILE* stream, const char* path) {
-    std::lock_guard<std::mutex> lock(records);
+// Remembers the first failure's file (`path`, else the stream's name), and with `mark` the stream as
+// failed for error().
+void notefailed(std::FILE* stream, const char* path, bool mark = true) {
+    const std::lock_guard<std::mutex> hold(guard);
     if (firstfailedpath.empty()) {
-        firstfailedpath = path != nullptr ? path : lockednameof(stream);
+        firstfailedpath = path != nullptr ? path : nameof(stream);
     }
-    if (stream != nullptr && std::find(failedstreams.begin(), failedstreams.end(), stream) == failedstreams.end()) {
+    if (mark && stream != nullptr &&
+        std::find(failedstreams.begin(), failedstreams.end(), stream) == failedstreams.end()) {
         failedstreams.push_back(stream);
     }
 }
@@ -137,7 +133,7 @@ int FileOps::flush(std::FILE* stream) {
 
 int FileOps::seek(std::FILE* stream, long offset, int origin) {
     if (failnow(seekop)) {
-        notefailed(nullptr, nameof(stream).c_str());
+        notefailed(stream, nullptr, false);
         return -1;
     }
     return std::fseek(stream, offset, origin);
@@ -145,7 +141,7 @@ int FileOps::seek(std::FILE* stream, long offset, int origin) {
 
 long FileOps::tell(std::FILE* stream) {
     if (failnow(tellop)) {
-        notefailed(nullptr, nameof(stream).c_str());
+        notefailed(stream, nullptr, false);
         return -1;
     }
     return std::ftell(stream);
@@ -154,7 +150,7 @@ long FileOps::tell(std::FILE* stream) {
 int FileOps::close(std::FILE* stream) {
     bool fail = failnow(closeop);
     if (fail) {
-        notefailed(nullptr, nameof(stream).c_str());
+        notefailed(stream, nullptr, false);
     }
     noteclosed(stream);
     int result = std::fclose(stream);
@@ -200,41 +196,44 @@ int FileOps::syncfolder(const char* folder) {
 
 bool FileOps::error(std::FILE* stream) {
     if (std::ferror(stream) != 0) return true;
-    std::lock_guard<std::mutex> lock(records);
+    const std::lock_guard<std::mutex> hold(guard);
     return std::find(failedstreams.begin(), failedstreams.end(), stream) != failedstreams.end();
 }
 
 void FileOps::clearerror(std::FILE* stream) {
     std::clearerr(stream);
-    std::lock_guard<std::mutex> lock(records);
+    const std::lock_guard<std::mutex> hold(guard);
     std::erase(failedstreams, stream);
 }
 
 void FileOps::failat(int64_t n, unsigned kinds, bool persist) {
+    const std::lock_guard<std::mutex> hold(guard);
     fault.armed = n > 0;
     fault.persist = persist;
     fault.fired = false;
     fault.kinds = kinds;
     fault.target = n;
     fault.seen = 0;
-    std::lock_guard<std::mutex> lock(records);
     firstfailedpath.clear();
 }
 
 void FileOps::disarm() {
+    const std::lock_guard<std::mutex> hold(guard);
     fault.armed = false;
     fault.persist = false;
 }
 
 int64_t FileOps::operations() {
+    const std::lock_guard<std::mutex> hold(guard);
     return fault.seen;
 }
 
 bool FileOps::fired() {
+    const std::lock_guard<std::mutex> hold(guard);
     return fault.fired;
 }
 
 std::string FileOps::firedpath() {
-    std::lock_guard<std::mutex> lock(records);
+    const std::lock_guard<std::mutex> hold(guard);
     return firstfailedpath;
 }

@@ -4,7 +4,8 @@
 //
 // Tests can make one chosen operation fail (failat), to prove that every failure is noticed and
 // loses nothing. Nothing in the shipped programs arms it; unarmed, each call costs one counter step
-// and one test of a flag.
+// and one test of a flag, under a lock: jobs on several threads may use it at once (one armed failure
+// then hits whichever of them comes to that operation).
 
 #include <cstdint>
 #include <cstdio>

@@ -20,7 +20,8 @@ constexpr std::size_t randombytes = 6;
 constexpr const char* temporarymark = ".tmp";
 
 std::string randompart() {
-    static std::mt19937_64 generator(
+    // One generator per thread: jobs on several threads make names at once.
+    thread_local std::mt19937_64 generator(
         std::random_device{}() ^ static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
         static_cast<uint64_t>(getpid()));
     static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";

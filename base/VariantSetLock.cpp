@@ -14,7 +14,8 @@ constexpr const char* setmark = "variants";
 
 VariantSetLock::VariantSetLock(std::string prefix) : prefix_(std::move(prefix)), lock_(prefix_ + setmark) {}
 
-bool VariantSetLock::acquire(FileLock::Mode mode, double timeoutseconds, const Tell& tell) {
+bool VariantSetLock::acquire(FileLock::Mode mode, double timeoutseconds, const Tell& tell,
+                             const std::function<bool()>& cancelled) {
     bool told = false;
     const auto waiting = [&] {
         if (told) return;
@@ -22,6 +23,11 @@ bool VariantSetLock::acquire(FileLock::Mode mode, double timeoutseconds, const T
         tell({MessageList::Kind::info, prefix_, "waiting for another run that works on " + prefix_});
     };
     const auto gaveup = [&] {
+        if (cancelled && cancelled()) {
+            tell({MessageList::Kind::failure, prefix_,
+                  "cancelled while another run kept these variant files busy, nothing was changed"});
+            return false;
+        }
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%g", timeoutseconds);
         tell({MessageList::Kind::failure, prefix_,
@@ -30,12 +36,12 @@ bool VariantSetLock::acquire(FileLock::Mode mode, double timeoutseconds, const T
         return false;
     };
     for (;;) {
-        if (!lock_.acquire(mode, timeoutseconds, waiting)) return gaveup();
+        if (!lock_.acquire(mode, timeoutseconds, waiting, cancelled)) return gaveup();
         if (!interruptedchange(prefix_)) return true;
         // Only a holder alone may finish the change: a reader lets go and comes back for it.
         if (mode == FileLock::Mode::shared) {
             lock_.release();
-            if (!lock_.acquire(FileLock::Mode::exclusive, timeoutseconds, waiting)) return gaveup();
+            if (!lock_.acquire(FileLock::Mode::exclusive, timeoutseconds, waiting, cancelled)) return gaveup();
         }
         int files = 0;
         std::string why;

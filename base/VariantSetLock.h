@@ -23,7 +23,9 @@ public:
     // Takes the lock, waiting for another run as long as `timeoutseconds`, and finishes an interrupted
     // change. `tell` gets the messages: that it waits (once), that it finished a change ("finished an
     // interrupted change of N files of PREFIX"), or, with false, why it gave up.
-    bool acquire(FileLock::Mode mode, double timeoutseconds, const Tell& tell);
+    // `cancelled`, when given, ends the wait early (false, nothing changed), as the style file's lock does.
+    bool acquire(FileLock::Mode mode, double timeoutseconds, const Tell& tell,
+                 const std::function<bool()>& cancelled = {});
     void release() { lock_.release(); }
 
 private:

@@ -181,7 +181,7 @@ void CArrangerDlg::play() {
     const std::string keyboard = choice.output == PlayerChoice::Output::port ? app.m_strKeyboard : synthesizerkeyboard;
     const ArrangerStyle* s = style(keyboard, messages);
     if (s == nullptr) {
-        document_.host().showmessage(CVelmoraDoc::aboutwhat(document_.GetPathName(), messages));
+        document_.host().showwarning(CVelmoraDoc::aboutwhat(document_.GetPathName(), messages));
         return;
     }
     const bool live = input_->currentIndex() > 0;
@@ -192,7 +192,7 @@ void CArrangerDlg::play() {
     if (outputchoice.output == PlayerChoice::Output::program) outputchoice.output = PlayerChoice::Output::synthesizer;
     output_ = app.playeroutputs().open(outputchoice, messages);
     if (!output_) {
-        document_.host().showmessage(CVelmoraDoc::aboutwhat(stdtext(uitext("arranger.output")), messages));
+        document_.host().showwarning(CVelmoraDoc::aboutwhat(stdtext(uitext("arranger.output")), messages));
         return;
     }
     if (live) {
@@ -206,7 +206,7 @@ void CArrangerDlg::play() {
                   stdtext(input_->currentText()),
                   [arranger](const uint8_t* bytes, size_t length) { arranger->receive(bytes, length); }, messages))) {
             live_.reset();
-            document_.host().showmessage(CVelmoraDoc::aboutwhat(stdtext(input_->currentText()), messages));
+            document_.host().showwarning(CVelmoraDoc::aboutwhat(stdtext(input_->currentText()), messages));
             return;
         }
         for (QPushButton* b : sections_) b->setEnabled(true);
@@ -214,7 +214,7 @@ void CArrangerDlg::play() {
         player_ = std::make_unique<SongPlayer>();
         if (!player_->start(playing_, *output_, messages)) {
             player_.reset();
-            document_.host().showmessage(CVelmoraDoc::aboutwhat(stdtext(uitext("arranger.output")), messages));
+            document_.host().showwarning(CVelmoraDoc::aboutwhat(stdtext(uitext("arranger.output")), messages));
             return;
         }
         for (QPushButton* b : sections_) b->setEnabled(true);
@@ -286,5 +286,5 @@ void CArrangerDlg::save(bool wav) {
     const QString path = choosefile(request);
     if (path.isEmpty()) return;
     MessageList messages;
-    if (!saveas(wav, path, messages)) document_.host().showmessage(CVelmoraDoc::aboutwhat(stdtext(path), messages));
+    if (!saveas(wav, path, messages)) document_.host().showwarning(CVelmoraDoc::aboutwhat(stdtext(path), messages));
 }

@@ -10,8 +10,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QWhatsThis>
@@ -90,11 +92,15 @@ CMainFrame::CMainFrame(CVelmoraApp& app, DocumentHost* host, DialogFactory* dial
     statusBar()->setObjectName("statusbar");
     statusBar()->setAccessibleName(plaintext(uitext("menu.options.statusbar")));
     statusBar()->addWidget(pane_, 1);
+    status_ = pane_->text();
+    statustimer_ = new QTimer(this);
+    statustimer_->setSingleShot(true);
+    connect(statustimer_, &QTimer::timeout, this, &CMainFrame::showstatus);
 
     setAcceptDrops(true);
     setMinimumSize(minimumwidth, minimumheight);
     resize(820, 680);
-    setAccessibleName(windowtitle());
+    restorewindow();
     document_->addobserver(this);
     // The view's second line names the keyboard.
     app_.settingschanged = [this] {
@@ -325,10 +331,20 @@ void CMainFrame::refreshrecentfiles() {
 }
 
 void CMainFrame::SetStatusText(const QString& text) {
-    pane_->setText(text);
-    pane_->setAccessibleName(text);
-    // Before the next long step starts.
-    pane_->repaint();
+    status_ = text;
+    if (!statusshown_.isValid() || statusshown_.elapsed() >= statusinterval) {
+        showstatus();
+    } else if (!statustimer_->isActive()) {
+        statustimer_->start(static_cast<int>(statusinterval - statusshown_.elapsed()));
+    }
+}
+
+void CMainFrame::showstatus() {
+    statustimer_->stop();
+    // Painted with the next frame of the event loop, which runs while a job works.
+    if (pane_->text() != status_) pane_->setText(status_);
+    if (pane_->accessibleName() != status_) pane_->setAccessibleName(status_);
+    statusshown_.start();
 }
 
 void CMainFrame::SetStatusText(int stringid) {
@@ -336,11 +352,15 @@ void CMainFrame::SetStatusText(int stringid) {
 }
 
 QString CMainFrame::statustext() const {
-    return pane_->text();
+    return status_;
 }
 
 void CMainFrame::updatecommands() {
-    action(57643)->setEnabled(document_->OnUpdateEditUndo());
+    // While a job works on the file, nothing else may touch it.
+    const bool idle = !document_->showsbusy();
+    for (int command : {57600, 57601, 57604, savecommand, 32776}) action(command)->setEnabled(idle);
+    for (QAction* entry : recent_) entry->setEnabled(idle);
+    action(57643)->setEnabled(idle && document_->OnUpdateEditUndo());
     for (auto& [entry, name] : keyboards_) entry->setChecked(app_.iskeyboardchecked(name));
     action(otherkeyboardcommand)->setChecked(app_.isotherkeyboardchecked());
     action(32773)->setChecked(app_.m_bGenerateEmpty != 0);
@@ -350,7 +370,7 @@ void CMainFrame::updatecommands() {
 }
 
 bool CMainFrame::openfile(const std::string& path) {
-    if (path.empty()) return false;
+    if (path.empty() || document_->busy()) return false;
     if (document_->OnOpenDocument(path)) return true;
     app_.RemoveFromRecentFileList(path);
     refreshrecentfiles();
@@ -363,7 +383,13 @@ void CMainFrame::OnUpdate() {
 
 void CMainFrame::pathchanged() {
     setWindowTitle(windowtitle() + " - " + qtext(document_->GetTitle()));
+    // A screen reader says which file is open, as the title does.
+    setAccessibleName(windowTitle());
     refreshrecentfiles();
+}
+
+void CMainFrame::jobchanged() {
+    updatecommands();
 }
 
 void CMainFrame::chooseotherkeyboard() {
@@ -378,10 +404,37 @@ void CMainFrame::chooseinitstyle() {
 }
 
 void CMainFrame::showhelp(const QString& topic) {
-    HelpWindow::showtopic(topic);
+    HelpWindow::showtopic(topic, this);
+}
+
+void CMainFrame::restorewindow() {
+    QSettings& settings = app_.settings();
+    settings.beginGroup("Window");
+    restoreGeometry(settings.value("Geometry").toByteArray());
+    restoreState(settings.value("State").toByteArray());
+    statusBar()->setVisible(settings.value("StatusBar", true).toBool());
+    settings.endGroup();
+}
+
+void CMainFrame::savewindow() {
+    QSettings& settings = app_.settings();
+    settings.beginGroup("Window");
+    settings.setValue("Geometry", saveGeometry());
+    settings.setValue("State", saveState());
+    settings.setValue("StatusBar", !statusBar()->isHidden());
+    settings.endGroup();
+    settings.sync();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // A job must end first (a wait for another program ends at once); the window closes after it.
+    if (document_->busy()) {
+        document_->canceljob();
+        event->ignore();
+        QTimer::singleShot(CVelmoraDoc::showbusydelay, this, &QWidget::close);
+        return;
+    }
+    savewindow();
     HelpWindow::closewindow();
     QMainWindow::closeEvent(event);
 }
@@ -399,6 +452,7 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
 
 void CMainFrame::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls()) {
+        if (document_->busy()) break;
         if (!url.isLocalFile()) continue;
         event->acceptProposedAction();
         activateWindow();

@@ -7,6 +7,7 @@
 // The frame owns the document and the view. It talks to the user through a DocumentHost and opens its
 // dialogs through a DialogFactory: the Qt ones unless a test hands in its own.
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QTimer;
 class QToolBar;
 class CVelmoraApp;
 class CVelmoraDoc;
@@ -54,9 +56,12 @@ public:
     // The recent-file entries that show now, in order.
     std::vector<QAction*> recentactions() const;
 
-    // Pane 0 of the status bar, painted at once.
+    // Pane 0 of the status bar. A job's progress texts come fast: the pane shows a new text at most every
+    // statusinterval milliseconds, the newest one when that time is up.
+    static constexpr int statusinterval = 50;
     void SetStatusText(const QString& text);
     void SetStatusText(int stringid);
+    // The newest text, shown now or within statusinterval.
     QString statustext() const;
 
     // Enable and check states of every command, from the document and the settings as they are now.
@@ -66,6 +71,7 @@ public:
 
     void OnUpdate() override;
     void pathchanged() override;
+    void jobchanged() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -82,6 +88,10 @@ private:
     void chooseotherkeyboard();
     void chooseinitstyle();
     void showhelp(const QString& topic);
+    void showstatus();
+    // Size, place and bar states from velmora.ini's section "Window", and back there.
+    void restorewindow();
+    void savewindow();
 
     CVelmoraApp& app_;
     std::unique_ptr<DocumentHost> ownhost_;
@@ -92,6 +102,9 @@ private:
     CVelmoraView* view_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QLabel* pane_ = nullptr;
+    QString status_;
+    QElapsedTimer statusshown_;
+    QTimer* statustimer_ = nullptr;
     QMenu* filemenu_ = nullptr;
     QMenu* keyboardmenu_ = nullptr;
     QAction* recentplaceholder_ = nullptr;

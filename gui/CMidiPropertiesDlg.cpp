@@ -217,7 +217,7 @@ bool CMidiPropertiesDlg::takevariantfile(const std::string& path) {
             for (int c = 0; c <= lastchordvariation(v) && !matched; ++c) matched = end == variantcode(v, c) + ".mid";
     }
     if (!matched) {
-        document_.host().showmessage(Texts::text(59142));
+        document_.host().showwarning(Texts::text(59142));
         return false;
     }
     splitprefix(path.substr(0, path.size() - variantsuffix));
@@ -261,7 +261,7 @@ void CMidiPropertiesDlg::playvariant(int variant, const std::string& file) {
     const PlayerChoice choice = app.playerchoice();
     std::string message;
     if (choice.output == PlayerChoice::Output::program) {
-        if (!app.RunMidiPlayer(file, message)) document_.host().showmessage(message);
+        if (!app.RunMidiPlayer(file, message)) document_.host().showwarning(message);
         return;
     }
     MessageList messages;
@@ -277,7 +277,7 @@ void CMidiPropertiesDlg::playvariant(int variant, const std::string& file) {
     }
     if (result != VariantPlayback::Result::playing) {
         const std::string source = VariantPlayback::failuresource(result, choice, file);
-        document_.host().showmessage(CVelmoraDoc::aboutwhat(source, messages));
+        document_.host().showwarning(CVelmoraDoc::aboutwhat(source, messages));
         return;
     }
     showplaying(variant);
@@ -339,12 +339,12 @@ void CMidiPropertiesDlg::savepicture() {
     QString error;
     const std::string code = variantcode(indexvariation(shown_), indexchordvariation(shown_));
     if (!roll_->saveas(qtext(GetFullPrefix() + code + ".png"), error) && !error.isEmpty())
-        document_.host().showmessage(stdtext(error));
+        document_.host().showwarning(stdtext(error));
 }
 
 void CMidiPropertiesDlg::editvariant(const std::string& file) {
     std::string message;
-    if (!document_.app().RunMidiSequencer(file, message)) document_.host().showmessage(message);
+    if (!document_.app().RunMidiSequencer(file, message)) document_.host().showwarning(message);
 }
 
 void CMidiPropertiesDlg::modify() {

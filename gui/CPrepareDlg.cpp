@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "base/FileKind.h"
+#include "gui/ButtonsWait.h"
 #include "gui/CInformationDlg.h"
 #include "gui/CNoteLengthDlg.h"
 #include "gui/CRenumberDlg.h"
@@ -108,31 +109,44 @@ QWidget* CPrepareDlg::owner() {
 bool CPrepareDlg::run(VariantOperation& operation, const PreparationTarget& target, bool copyback) {
     ApplyToVariants apply(target);
     DocumentHost& host = document_.host();
-    apply.setprogress([&host](const std::string& path, int, int) { host.setstatustext(path); });
-    // That the run waits for another one on these files, or finished a change a killed run left, stays
-    // in the status line as the slot jobs' notes do.
+    // That the run waits for another one on these files, or finished a change a killed run left, shows in
+    // the status line as the slot jobs' notes do.
     std::string noted;
-    apply.setnotice([&](const MessageList::Message& m) {
-        noted = m.text;
-        host.setstatustext(noted);
-    });
     apply.setlocktimeout(document_.joboptions().locktimeout);
     bool ok = false;
+    bool ran = false;
     {
-        WaitCursor wait(host);
-        ok = apply.run(operation, copyback);
+        const ButtonsWait wait(this);
+        ran = document_.runjob([&](JobRunner::Control& control) {
+            apply.setprogress([&control](const std::string& path, int, int) { control.status(path); });
+            apply.setnotice([&](const MessageList::Message& m) {
+                noted = m.text;
+                control.status(m.text);
+            });
+            ok = apply.run(operation, copyback);
+        });
     }
-    host.setstatustext(noted);
+    if (!ran) return false;
     m_nProcessed = apply.processed();
     m_nChanged = static_cast<int>(apply.changed().size());
     // The view shows when the files last changed.
     if (m_nChanged > 0) document_.UpdateInfo();
     if (!ok) {
         // "MIDI Operation konnte an Datei %s nicht durchgeführt werden", then why.
+        host.setstatustext("");
         document_.ShowMessages(apply.messages());
         return false;
     }
-    if (apply.processed() == 0) host.showmessage(Texts::format("doc.novariants", {target.prefix}));
+    if (apply.processed() == 0) {
+        host.setstatustext("");
+        host.showwarning(Texts::format("doc.novariants", {target.prefix}));
+    } else if (copyback) {
+        // What the run changed, as the console program says it.
+        host.setstatustext(m_nChanged > 0 ? Texts::format("prepare.changed", {m_nChanged, m_nProcessed})
+                                          : Texts::format("prepare.unchanged", {m_nProcessed}));
+    } else {
+        host.setstatustext(noted);
+    }
     return true;
 }
 
@@ -188,7 +202,7 @@ void CPrepareDlg::replacenotes() {
     std::string why;
     // A FIFO would block the reading for good.
     if (!regularorabsent(last, why))
-        document_.host().showmessage(last + ": " + why);
+        document_.host().showwarning(last + ": " + why);
     else if (filekind(last) != FileKind::missing && !list.load(last, messages))
         document_.ShowMessages(messages);
     CReplaceListDlg dialog(list, document_, this);

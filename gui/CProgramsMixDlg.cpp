@@ -7,6 +7,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 
 #include "gui/CVelmoraDoc.h"
 #include "gui/ProgramNames.h"
@@ -90,22 +91,32 @@ CProgramsMixDlg::CProgramsMixDlg(CVelmoraDoc& document, int slot, QWidget* paren
         pantext->setAccessibleName(pan->accessibleName());
     }
 
-    const bool read = fields_.read([&](StyleWriter& writer) {
+    // The job reads the values on its own thread; the controls take them here.
+    struct Track {
+        int bank = 0, program = 0, volume = 0, pan = 0;
+    };
+    std::array<Track, styletracks> tracks{};
+    const bool read = fields_.read([&tracks](StyleWriter& writer) {
         for (int t = 0; t < styletracks; ++t) {
-            programs_[static_cast<size_t>(t)]->addItems(names);
-            int bank = 0, program = 0, volume = 0, pan = 0;
-            writer.getprogram(t, bank, program);
-            programs_[static_cast<size_t>(t)]->setCurrentIndex(programitem(bank, program));
-            writer.getvolume(t, volume);
-            volumes_[static_cast<size_t>(t)]->setRange(0, maxvolume);
-            volumes_[static_cast<size_t>(t)]->setValue(std::max(volume, 0));
-            showvolume(t);
-            writer.getpan(t, pan);
-            pans_[static_cast<size_t>(t)]->setRange(0, panprogram);
-            pans_[static_cast<size_t>(t)]->setValue(std::max(pan, 0));
-            showpan(t);
+            Track& track = tracks[static_cast<size_t>(t)];
+            writer.getprogram(t, track.bank, track.program);
+            writer.getvolume(t, track.volume);
+            writer.getpan(t, track.pan);
         }
     });
+    if (read) {
+        for (int t = 0; t < styletracks; ++t) {
+            const Track& track = tracks[static_cast<size_t>(t)];
+            programs_[static_cast<size_t>(t)]->addItems(names);
+            programs_[static_cast<size_t>(t)]->setCurrentIndex(programitem(track.bank, track.program));
+            volumes_[static_cast<size_t>(t)]->setRange(0, maxvolume);
+            volumes_[static_cast<size_t>(t)]->setValue(std::max(track.volume, 0));
+            showvolume(t);
+            pans_[static_cast<size_t>(t)]->setRange(0, panprogram);
+            pans_[static_cast<size_t>(t)]->setValue(std::max(track.pan, 0));
+            showpan(t);
+        }
+    }
     for (int t = 0; t < styletracks; ++t) {
         connect(volumes_[static_cast<size_t>(t)], &QSlider::valueChanged, this, [this, t] { showvolume(t); });
         connect(pans_[static_cast<size_t>(t)], &QSlider::valueChanged, this, [this, t] { showpan(t); });
@@ -115,7 +126,7 @@ CProgramsMixDlg::CProgramsMixDlg(CVelmoraDoc& document, int slot, QWidget* paren
     layout->addLayout(grid);
     layout->addStretch(1);
     layout->addWidget(makebuttons());
-    if (!read) document.host().showmessage(Texts::format(57715, {document.GetPathName()}));
+    if (!read) document.host().showwarning(Texts::format(57715, {document.GetPathName()}));
 }
 
 void CProgramsMixDlg::showvolume(int track) {
@@ -129,14 +140,21 @@ void CProgramsMixDlg::showpan(int track) {
 }
 
 void CProgramsMixDlg::accept() {
-    fields_.writeback([this](StyleWriter& writer) {
+    // Taken from the controls here; the job writes them on its own thread.
+    std::array<std::array<int, 3>, styletracks> values{};
+    for (int t = 0; t < styletracks; ++t) {
+        // A box without selection writes the first program.
+        values[static_cast<size_t>(t)] = {std::max(programs_[static_cast<size_t>(t)]->currentIndex(), 0),
+                                          volumes_[static_cast<size_t>(t)]->value(),
+                                          pans_[static_cast<size_t>(t)]->value()};
+    }
+    fields_.writeback([&values](StyleWriter& writer) {
         bool written = true;
         for (int t = 0; t < styletracks; ++t) {
-            // A box without selection writes the first program.
-            const int item = std::max(programs_[static_cast<size_t>(t)]->currentIndex(), 0);
+            const auto& [item, volume, pan] = values[static_cast<size_t>(t)];
             written = writer.setprogram(t, item / programsperbank, item % programsperbank) && written;
-            written = writer.setvolume(t, volumes_[static_cast<size_t>(t)]->value()) && written;
-            written = writer.setpan(t, pans_[static_cast<size_t>(t)]->value()) && written;
+            written = writer.setvolume(t, volume) && written;
+            written = writer.setpan(t, pan) && written;
         }
         return written;
     });

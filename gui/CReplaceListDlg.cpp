@@ -148,7 +148,7 @@ void CReplaceListDlg::load() {
     MessageList messages;
     // A FIFO would block the reading for good.
     if (!regularorabsent(path, why))
-        document_.host().showmessage(path + ": " + why);
+        document_.host().showwarning(path + ": " + why);
     else if (!list_.load(path, messages))
         document_.ShowMessages(messages);
     refresh();

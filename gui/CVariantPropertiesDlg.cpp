@@ -103,7 +103,7 @@ void CVariantPropertiesDlg::savepicture() {
     const std::string name = style.stem().string() + "_" + variantcode(variation_, chordvariation_) + ".png";
     QString error;
     if (!roll_->saveas(qtext((style.parent_path() / name).string()), error) && !error.isEmpty())
-        fields_.document().host().showmessage(stdtext(error));
+        fields_.document().host().showwarning(stdtext(error));
 }
 
 void CVariantPropertiesDlg::accept() {

@@ -115,6 +115,8 @@ public:
     void setreplacementfolder(const std::string& path);
     // The folder of the settings file.
     std::string settingsfolder() const;
+    // The settings file itself, for what the windows keep there (section "Window").
+    QSettings& settings() { return *settings_; }
 
     // The settings file, for the settings of the dialogs (player, sequencer, replacement lists).
     std::string GetProfileString(const char* section, const char* key, const std::string& fallback) const;

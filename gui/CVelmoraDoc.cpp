@@ -1,5 +1,6 @@
 #include "gui/CVelmoraDoc.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include "base/FileKind.h"
 #include "base/FileLock.h"
 #include "gui/CVelmoraApp.h"
+#include "gui/JobStatus.h"
 #include "style/ClearSlot.h"
 #include "style/ExtractSlot.h"
 #include "style/FileUtilities.h"
@@ -25,40 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A job's progress in the status pane, in the words of the chosen set; what the job says while it
-// runs (that it waits for another run) shows there too until the next step.
-class StatusTexts : public SlotJobListener {
-public:
-    explicit StatusTexts(DocumentHost& host) : host_(host) {}
-    void progress(const SlotProgress& p) override {
-        switch (p.step) {
-            case SlotProgress::Step::readvariant:
-                host_.setstatustext(Texts::text(57657) + " " + p.name + " ...");
-                break;
-            case SlotProgress::Step::writevariant:
-                host_.setstatustext(Texts::text(57658) + " " + p.file);
-                break;
-            case SlotProgress::Step::loadvariants:
-                host_.setstatustext(Texts::text(57663));
-                break;
-            case SlotProgress::Step::savestyle:
-                if (packing_) host_.setstatustext(Texts::text(57672));
-                break;
-            default:
-                break;
-        }
-    }
-    void message(const MessageList::Message& m) override {
-        host_.setstatustext(m.source.empty() ? m.text : m.source + ": " + m.text);
-    }
-    // Only the packing names its last step.
-    void packing() { packing_ = true; }
-
-private:
-    DocumentHost& host_;
-    bool packing_ = false;
-};
 
 // "%d.%m.%Y %H:%M" in local time.
 std::string formattime(fs::file_time_type time) {
@@ -77,6 +45,21 @@ std::string headname(const MessageList& messages, const std::string& fallback) {
     return first != nullptr && !first->source.empty() ? first->source : fallback;
 }
 
+// A list that tells of a failure, rather than notes on what was done.
+bool failed(const MessageList& messages) {
+    return messages.count(MessageList::Kind::failure) > 0 || messages.count(MessageList::Kind::error) > 0;
+}
+
+// True, with the time of its last change, for a regular file (links followed).
+bool regularfiletime(const std::string& path, fs::file_time_type& time) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    const auto since = std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec);
+    time = fs::file_time_type::clock::from_sys(
+        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(since)));
+    return true;
+}
+
 bool regularfile(const std::string& path) {
     return filekind(path) == FileKind::regular;
 }
@@ -91,6 +74,53 @@ bool holdsbytes(const std::string& path) {
 CVelmoraDoc::CVelmoraDoc(CVelmoraApp& app, DocumentHost& host, DialogFactory& dialogs)
     : app_(app), host_(host), dialogs_(dialogs) {
     m_strStyleName.fill(Texts::text(57652));
+    // What the job tells, on this thread (gui/JobRunner.h).
+    QObject::connect(&runner_, &JobRunner::statustext, &runner_, [this](const QString& text) {
+        // A text after the wait: the lock was had, the job goes on.
+        host_.endlockwait();
+        host_.setstatustext(text.toStdString());
+    });
+    QObject::connect(&runner_, &JobRunner::waitingfor, &runner_, [this](const QString& file) {
+        // Waiting for another program takes long: the commands show it at once.
+        showbusy_.stop();
+        if (!shownbusy_) {
+            shownbusy_ = true;
+            for (DocumentObserver* observer : observers_) observer->jobchanged();
+        }
+        host_.beginlockwait(fs::path(file.toStdString()).filename().string(), [this] { runner_.cancel(); });
+    });
+    // A job that ends within a moment ends before its commands would be seen greyed out, and a short
+    // job would only make them flicker: they are shown waiting once it takes longer. The document
+    // refuses every command meanwhile in any case.
+    showbusy_.setSingleShot(true);
+    showbusy_.setInterval(showbusydelay);
+    QObject::connect(&showbusy_, &QTimer::timeout, &runner_, [this] {
+        if (!runner_.busy()) return;
+        shownbusy_ = true;
+        for (DocumentObserver* observer : observers_) observer->jobchanged();
+    });
+    QObject::connect(&runner_, &JobRunner::busychanged, &runner_, [this](bool busy) {
+        if (busy) {
+            showbusy_.start();
+            return;
+        }
+        showbusy_.stop();
+        host_.endlockwait();
+        if (!shownbusy_) return;
+        shownbusy_ = false;
+        for (DocumentObserver* observer : observers_) observer->jobchanged();
+    });
+}
+
+bool CVelmoraDoc::runjob(const JobRunner::Work& work) {
+    if (runner_.busy()) return false;
+    WaitCursor wait(host_);
+    return runner_.run(work);
+}
+
+bool CVelmoraDoc::stopped(bool cancelled) {
+    if (cancelled) host_.setstatustext(Texts::text("doc.cancelled"));
+    return cancelled;
 }
 
 void CVelmoraDoc::addobserver(DocumentObserver* observer) {
@@ -135,6 +165,8 @@ SlotJobOptions CVelmoraDoc::joboptions() const {
     options.workfile = (fs::path(QDir::tempPath().toStdString()) / workfilename).string();
     options.initstyle = app_.m_strInitStyle;
     options.retrigger = app_.m_bAutoNoteRetrigger != 0;
+    // Asked on the job's thread while it waits for another program.
+    options.cancelled = [&runner = runner_] { return runner.wascancelled(); };
     return options;
 }
 
@@ -151,7 +183,11 @@ int CVelmoraDoc::ShowEngineErrors(const std::string& name, const MessageList& me
         if (!m.source.empty() && m.source != name) text += m.source + ": ";
         text += m.text + "\n";
     }
-    host_.showmessage(text);
+    // A lead always tells a failure.
+    if (!lead.empty() || failed(messages))
+        host_.showwarning(text);
+    else
+        host_.showmessage(text);
     return messages.count();
 }
 
@@ -164,7 +200,10 @@ void CVelmoraDoc::ShowMessages(const MessageList& messages) {
         if (!m.source.empty()) text += m.source + ": ";
         text += m.text;
     }
-    host_.showmessage(text);
+    if (failed(messages))
+        host_.showwarning(text);
+    else
+        host_.showmessage(text);
 }
 
 std::string CVelmoraDoc::aboutwhat(const std::string& source, const MessageList& messages) {
@@ -175,12 +214,13 @@ std::string CVelmoraDoc::aboutwhat(const std::string& source, const MessageList&
 
 void CVelmoraDoc::showfailure(const std::string& lead, const std::string& name, const MessageList& messages) {
     if (messages.count() == 0)
-        host_.showmessage(lead);
+        host_.showwarning(lead);
     else
         ShowEngineErrors(headname(messages, name), messages, lead);
 }
 
 bool CVelmoraDoc::OnNewDocument() {
+    if (busy()) return false;
     if (app_.m_bFirstNewDocument) {
         app_.m_bFirstNewDocument = false;
         makeempty();
@@ -191,25 +231,34 @@ bool CVelmoraDoc::OnNewDocument() {
     m_strStyleName.fill(Texts::text(57652));
 
     MessageList messages;
-    {
-        WaitCursor wait(host_);
+    const SlotJobOptions options = joboptions();
+    const std::string initstyle = app_.m_strInitStyle;
+    bool cancelledwait = false;
+    const bool ran = runjob([&](JobRunner::Control& control) {
         std::string why;
         FileLock lock(path);
         if (!regularorabsent(path, why)) {
             messages.add(MessageList::Kind::failure, path, why + ": it is left alone and nothing was changed");
-        } else if (!lock.acquire(FileLock::Mode::exclusive, joboptions().locktimeout)) {
-            messages.add(MessageList::Kind::failure, path,
-                         "another run keeps this style file busy, nothing was changed");
+        } else if (!lock.acquire(
+                       FileLock::Mode::exclusive, options.locktimeout, [&] { control.waiting(path); },
+                       options.cancelled)) {
+            if (control.cancelled())
+                cancelledwait = true;
+            else
+                messages.add(MessageList::Kind::failure, path,
+                             "another run keeps this style file busy, nothing was changed");
         } else if (holdsbytes(path) && !makebackup(path)) {
             // The user agreed to replace the file, not to lose it: it stays as the new file's backup.
             messages.add(MessageList::Kind::failure, path,
                          "cannot keep the file there as " + backupname(path) + ", nothing was changed");
         } else {
             StyleWriter writer;
-            writer.createfrominit(path, app_.m_strInitStyle);
+            writer.createfrominit(path, initstyle);
             messages.append(writer.messages());
         }
-    }
+    });
+    // The current document stays when nothing was made.
+    if (!ran || stopped(cancelledwait)) return false;
     if (ShowEngineErrors(path, messages) > 0) {
         makeempty();
         return true;
@@ -218,18 +267,19 @@ bool CVelmoraDoc::OnNewDocument() {
 }
 
 bool CVelmoraDoc::OnOpenDocument(const std::string& path) {
+    if (busy()) return false;
     if (path.empty()) return false;
     const std::string refused = path + " " + Texts::text(57654);
     // A FIFO or device would block the reading or is no style file anyway.
     if (!regularfile(path)) {
-        host_.showmessage(refused);
+        host_.showwarning(refused);
         return false;
     }
     std::array<std::string, styleslots> names;
     for (int slot = 0; slot < styleslots; ++slot) {
         StyleReader reader;
         if (!reader.open(path, slot, 0, 0)) {
-            host_.showmessage(refused);
+            host_.showwarning(refused);
             return false;
         }
         // An empty style has a name as well.
@@ -246,14 +296,22 @@ bool CVelmoraDoc::OnSaveDocument(const std::string& path) {
     if (path == m_strPathName) return true;
     const std::string backup = backupname(path);
     bool copied = false;
-    {
-        WaitCursor wait(host_);
+    const std::string source = m_strPathName;
+    const SlotJobOptions options = joboptions();
+    bool cancelledwait = false;
+    const bool ran = runjob([&](JobRunner::Control& control) {
         FileLock lock(path);
-        copied = regularfile(m_strPathName) && lock.acquire(FileLock::Mode::exclusive, joboptions().locktimeout) &&
-                 copyfile(backup, m_strPathName) && copyfile(path, backup);
-    }
+        if (!regularfile(source)) return;
+        if (!lock.acquire(
+                FileLock::Mode::exclusive, options.locktimeout, [&] { control.waiting(path); }, options.cancelled)) {
+            cancelledwait = control.cancelled();
+            return;
+        }
+        copied = copyfile(backup, source) && copyfile(path, backup);
+    });
+    if (!ran || stopped(cancelledwait)) return false;
     if (!copied) {
-        host_.showmessage(Texts::format("doc.copyfailed", {path}));
+        host_.showwarning(Texts::format("doc.copyfailed", {path}));
         return false;
     }
     host_.setstatustext(Texts::format("doc.copied", {path}));
@@ -262,11 +320,13 @@ bool CVelmoraDoc::OnSaveDocument(const std::string& path) {
 }
 
 bool CVelmoraDoc::OnFileOpen() {
+    if (busy()) return false;
     const std::string path = dialogs_.openstylefile();
     return !path.empty() && OnOpenDocument(path);
 }
 
 bool CVelmoraDoc::DoSaveAs() {
+    if (busy()) return false;
     const std::string path = dialogs_.savestylefile(m_strPathName);
     if (path.empty() || !OnSaveDocument(path)) return false;
     SetPathName(path);
@@ -275,21 +335,27 @@ bool CVelmoraDoc::DoSaveAs() {
 }
 
 bool CVelmoraDoc::DoFileSave() {
+    if (busy()) return false;
     if (!m_strPathName.empty() && regularfile(m_strPathName) && access(m_strPathName.c_str(), W_OK) == 0)
         return OnSaveDocument(m_strPathName);
     return DoSaveAs();
 }
 
 void CVelmoraDoc::ConvertStyleToMidi() {
+    if (busy()) return;
     if (m_strPathName.empty()) {
         host_.showmessage(Texts::text(57655));
         return;
     }
-    WaitCursor wait(host_);
     const SlotJobOptions options = joboptions();
-    StatusTexts status(host_);
+    const std::string path = m_strPathName;
+    const int slot = m_nCurStyle;
     SlotJobResult result;
-    extractslot(m_strPathName, m_nCurStyle, options, result, &status);
+    const bool ran = runjob([&](JobRunner::Control& control) {
+        JobStatus status(control);
+        extractslot(path, slot, options, result, &status);
+    });
+    if (!ran || stopped(result.failedstep == SlotStep::cancelled)) return;
     switch (result.failedstep) {
         case SlotStep::none:
             break;
@@ -315,22 +381,27 @@ void CVelmoraDoc::ConvertStyleToMidi() {
         host_.showmessage(Texts::text(57660));
     else if (!options.generateempty)
         host_.showmessage(Texts::text(57659));
-    UpdateInfo();
+    // Only the variant files of the prefix changed.
+    UpdateInfo(options.prefix, false);
 }
 
 void CVelmoraDoc::ConvertMidiToStyle() {
+    if (busy()) return;
     if (m_strPathName.empty()) {
         host_.showmessage(Texts::text(57655));
         return;
     }
     const std::string path = m_strPathName;
     {
-        WaitCursor wait(host_);
         const SlotJobOptions options = joboptions();
-        StatusTexts status(host_);
-        status.packing();
+        const int slot = m_nCurStyle;
         SlotJobResult result;
-        packslot(path, m_nCurStyle, options, result, &status);
+        const bool ran = runjob([&](JobRunner::Control& control) {
+            JobStatus status(control);
+            status.packing();
+            packslot(path, slot, options, result, &status);
+        });
+        if (!ran || stopped(result.failedstep == SlotStep::cancelled)) return;
         switch (result.failedstep) {
             case SlotStep::none:
                 break;
@@ -344,7 +415,7 @@ void CVelmoraDoc::ConvertMidiToStyle() {
                 return;
             case SlotStep::load:
                 if (result.messages.count() == 0)
-                    host_.showmessage(options.prefix + ": " + Texts::format("doc.novariants", {options.prefix}));
+                    host_.showwarning(options.prefix + ": " + Texts::format("doc.novariants", {options.prefix}));
                 else
                     ShowEngineErrors(options.prefix, result.messages);
                 return;
@@ -361,16 +432,23 @@ void CVelmoraDoc::ConvertMidiToStyle() {
 }
 
 void CVelmoraDoc::OnInitializeStyle() {
+    if (busy()) return;
     if (m_strPathName.empty()) {
         host_.showmessage(Texts::text("doc.mustopen"));
         return;
     }
     const std::string path = m_strPathName;
     {
-        WaitCursor wait(host_);
-        StatusTexts status(host_);
+        const SlotJobOptions options = joboptions();
+        const int slot = m_nCurStyle;
         SlotJobResult result;
-        if (!clearslot(path, m_nCurStyle, joboptions(), result, &status)) {
+        bool cleared = false;
+        const bool ran = runjob([&](JobRunner::Control& control) {
+            JobStatus status(control);
+            cleared = clearslot(path, slot, options, result, &status);
+        });
+        if (!ran || stopped(result.failedstep == SlotStep::cancelled)) return;
+        if (!cleared) {
             showfailure(Texts::text(57662), path, result.messages);
             return;
         }
@@ -381,17 +459,22 @@ void CVelmoraDoc::OnInitializeStyle() {
 }
 
 void CVelmoraDoc::OnEditUndo() {
+    if (busy()) return;
     if (m_strPathName.empty()) return;
     const std::string path = m_strPathName;
     const std::string backup = backupname(path);
     if (host_.ask(Texts::format(57678, {path, backup})) == DocumentHost::Answer::yes) {
         SlotJobResult result;
-        {
-            WaitCursor wait(host_);
-            if (!restorebackup(path, joboptions(), result)) {
-                showfailure(Texts::text(57677), path, result.messages);
-                return;
-            }
+        const SlotJobOptions options = joboptions();
+        bool restored = false;
+        const bool ran = runjob([&](JobRunner::Control& control) {
+            JobStatus status(control);
+            restored = restorebackup(path, options, result, &status);
+        });
+        if (!ran || stopped(result.failedstep == SlotStep::cancelled)) return;
+        if (!restored) {
+            showfailure(Texts::text(57677), path, result.messages);
+            return;
         }
         // The backup was restored but stays: said, not fatal.
         ShowEngineErrors(path, result.messages);
@@ -409,13 +492,16 @@ bool CVelmoraDoc::OnUpdateEditUndo() const {
 }
 
 void CVelmoraDoc::RenameStyle(int nStyle, const std::string& name) {
-    if (nStyle < 0 || nStyle >= styleslots || name == m_strStyleName[static_cast<size_t>(nStyle)]) return;
+    if (busy() || nStyle < 0 || nStyle >= styleslots || name == m_strStyleName[static_cast<size_t>(nStyle)]) return;
     SlotJobResult result;
     bool renamed = false;
-    {
-        WaitCursor wait(host_);
-        renamed = renameslot(m_strPathName, nStyle, name, joboptions(), result);
-    }
+    const std::string path = m_strPathName;
+    const SlotJobOptions options = joboptions();
+    const bool ran = runjob([&](JobRunner::Control& control) {
+        JobStatus status(control);
+        renamed = renameslot(path, nStyle, name, options, result, &status);
+    });
+    if (!ran || stopped(result.failedstep == SlotStep::cancelled)) return;
     if (!renamed) {
         showfailure(Texts::text(57674), m_strPathName, result.messages);
         return;
@@ -426,11 +512,13 @@ void CVelmoraDoc::RenameStyle(int nStyle, const std::string& name) {
 }
 
 void CVelmoraDoc::EditStyleProperties(int nStyle) {
+    if (busy()) return;
     if (m_strPathName.empty()) return;
     if (dialogs_.styleproperties(*this, nStyle)) UpdateInfo();
 }
 
 void CVelmoraDoc::EditMidiProperties(int nStyle) {
+    if (busy()) return;
     if (dialogs_.midiproperties(*this, nStyle)) UpdateInfo();
 }
 
@@ -441,16 +529,20 @@ std::string CVelmoraDoc::GetMidiFileName(int nStyle, int nVariant) const {
 }
 
 void CVelmoraDoc::UpdateInfo() {
+    UpdateInfo(std::string(), true);
+}
+
+void CVelmoraDoc::UpdateInfo(const std::string& prefix, bool everyslot) {
     for (int slot = 0; slot < styleslots; ++slot) {
+        if (!everyslot && app_.m_strMidiPrefix[static_cast<size_t>(slot)] != prefix) continue;
         int count = 0;
         fs::file_time_type latest = fs::file_time_type::min();
         for (int variant = 0; variant < stylevariants; ++variant) {
-            const std::string file = GetMidiFileName(slot, variant);
-            if (!regularfile(file)) continue;
+            // One look at each file gives both its kind and its time.
+            fs::file_time_type time;
+            if (!regularfiletime(GetMidiFileName(slot, variant), time)) continue;
             ++count;
-            std::error_code error;
-            const fs::file_time_type time = fs::last_write_time(file, error);
-            if (!error) latest = std::max(latest, time);
+            latest = std::max(latest, time);
         }
         std::string info = Texts::format(57682, {count});
         if (count > 0) info += ", " + Texts::text(57683) + ": " + formattime(latest);

@@ -5,9 +5,10 @@
 // it keeps what the view shows: the selected slot, the four style names and the information texts.
 //
 // No widget code: it talks to the user through a DocumentHost (messages, the question, status texts,
-// the wait cursor), opens dialogs through a DialogFactory, and tells its observers (the view, the
-// frame) when they have to show something new.
+// the wait cursor, the wait for another program); the engine's jobs run on a thread of their own, opens dialogs through
+// a DialogFactory, and tells its observers (the view, the frame) when they have to show something new.
 
+#include <QTimer>
 #include <array>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "gui/DialogFactory.h"
 #include "gui/DocumentHost.h"
 #include "gui/DocumentObserver.h"
+#include "gui/JobRunner.h"
 #include "style/SlotJob.h"
 #include "vocabulary/StyleVocabulary.h"
 
@@ -85,8 +87,21 @@ public:
     // What the dialogs of the document talk to the user through, and the settings they use.
     DocumentHost& host() { return host_; }
     CVelmoraApp& app() { return app_; }
-    // The options every slot job of the document gets from the settings.
+    // The options every slot job of the document gets from the settings; their cancel check is the
+    // Cancel of the running job's wait.
     SlotJobOptions joboptions() const;
+    // Runs `work` on a thread of its own with the busy cursor and returns when it has ended, the window
+    // answering meanwhile (gui/JobRunner.h); false, running nothing, while another job of the document
+    // runs. Meanwhile every command of the document returns at once, doing nothing; the observers hear
+    // jobchanged() when the commands are to show it (showsbusy()) and when that ends.
+    bool runjob(const JobRunner::Work& work);
+    bool busy() const { return runner_.busy(); }
+    // A job shows its commands waiting after this long (or at once when it waits for another program).
+    static constexpr int showbusydelay = 100;
+    // The commands show that a job runs (jobchanged() was told so).
+    bool showsbusy() const { return shownbusy_; }
+    // Cancel of the wait for another program: the running job ends having changed nothing.
+    void canceljob() { runner_.cancel(); }
 
     // The selected slot, 0 to 3; only the view changes it.
     int m_nCurStyle = 0;
@@ -96,6 +111,10 @@ public:
     std::array<std::string, styleslots> m_strMidiInfo;
 
 private:
+    // UpdateInfo() for the slots whose variant files are `prefix`'s (every slot with `everyslot`).
+    void UpdateInfo(const std::string& prefix, bool everyslot);
+    // True, after the status text that says so, when the job was cancelled.
+    bool stopped(bool cancelled);
     // The variant file prefix of the selected slot.
     std::string currentprefix() const;
     // A failure: `lead` alone, or followed by what the engine said about it.
@@ -109,4 +128,7 @@ private:
     DialogFactory& dialogs_;
     std::vector<DocumentObserver*> observers_;
     std::string m_strPathName;
+    JobRunner runner_;
+    QTimer showbusy_;
+    bool shownbusy_ = false;
 };

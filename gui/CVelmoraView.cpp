@@ -36,6 +36,10 @@ void settext(QLabel* label, const QString& text, const QString& description) {
 // A button's text as it fits: a long prefix shows its end, which names the files; the whole text is
 // the tooltip and the accessible name.
 void setbuttontext(QPushButton* button, const QString& text) {
+    // Fitting a text is worth doing only when it or the room changed.
+    if (button->property("fittedwidth").toInt() == button->width() && button->property("fulltext").toString() == text)
+        return;
+    button->setProperty("fittedwidth", button->width());
     button->setProperty("fulltext", text);
     QString shown = text;
     shown.replace('&', "&&");
@@ -85,7 +89,6 @@ CVelmoraView::CVelmoraView(CVelmoraDoc& document, CVelmoraApp& app, QWidget* par
         radio->setAccessibleName(uiformat("view.slot", {slot}));
         radio->setWhatsThis(uitext("help.view.slot"));
         radiogroup_->addButton(radio, n);
-        connect(radio, &QRadioButton::clicked, this, &CVelmoraView::radioclicked);
         radio_[n] = radio;
 
         auto* style = new QPushButton(uitext(57652), this);
@@ -162,6 +165,10 @@ CVelmoraView::CVelmoraView(CVelmoraDoc& document, CVelmoraApp& app, QWidget* par
         midiinfo_[n]->setFont(small);
         styleinfo_[n]->setFont(small);
     }
+    // However the button was checked: a click, the keyboard, an accessibility tool's toggle, setChecked().
+    connect(radiogroup_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked && id != document_.m_nCurStyle) SelectStyle(id);
+    });
     document_.addobserver(this);
     OnUpdate();
 }
@@ -213,10 +220,14 @@ void CVelmoraView::SelectStyle(int nStyle) {
     update();
 }
 
-void CVelmoraView::radioclicked() {
-    int checked = 0;
-    while (checked < styleslots && !radio_[checked]->isChecked()) ++checked;
-    SelectStyle(checked);
+void CVelmoraView::jobchanged() {
+    // The job works on the selected slot of this file: the view's controls wait for it.
+    const bool idle = !document_.showsbusy();
+    for (int n = 0; n < styleslots; ++n)
+        for (QWidget* control :
+             {static_cast<QWidget*>(radio_[n]), static_cast<QWidget*>(style_[n]), static_cast<QWidget*>(tomidi_[n]),
+              static_cast<QWidget*>(tostyle_[n]), static_cast<QWidget*>(midi_[n])})
+            control->setEnabled(idle);
 }
 
 int CVelmoraView::helpcontext(const QPoint& point) const {
@@ -252,6 +263,11 @@ void CVelmoraView::changeEvent(QEvent* event) {
         for (int n = 0; n < styleslots; ++n) {
             midiinfo_[n]->setFont(small);
             styleinfo_[n]->setFont(small);
+            // The button texts are fitted anew in the new font.
+            for (QPushButton* button : {style_[n], midi_[n]}) {
+                button->setProperty("fittedwidth", QVariant());
+                setbuttontext(button, button->property("fulltext").toString());
+            }
         }
         placelabels();
     }

@@ -43,6 +43,8 @@ public:
     void OnUpdate() override;
     // Another file: what played from the one before stops, so that no sound is left without its button.
     void pathchanged() override;
+    // While a job runs, the controls are disabled.
+    void jobchanged() override;
     // Selects slot nStyle (0 outside 0 to 3): its radio button, and its pair of arrows is the one shown.
     void SelectStyle(int nStyle);
     // The help context of what lies under `point` (in the view's coordinates): one of the controls,
@@ -76,7 +78,6 @@ private:
     // The three lines and the labels around the buttons, from the document and the file as it is now.
     void refreshtexts();
     void placelabels();
-    void radioclicked();
     // The play buttons' states from what plays.
     void showplaying();
 

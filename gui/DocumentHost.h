@@ -4,6 +4,7 @@
 // the wait cursor. The program shows
 // them with Qt (QtDocumentHost); tests record them and give the answers.
 
+#include <functional>
 #include <string>
 
 class DocumentHost {
@@ -12,10 +13,16 @@ public:
 
     virtual ~DocumentHost() = default;
     virtual void showmessage(const std::string& text) = 0;
+    // A failure: the same box with a warning sign.
+    virtual void showwarning(const std::string& text) { showmessage(text); }
     virtual Answer ask(const std::string& text) = 0;
     // "Start this operation?": true for OK, false for Cancel.
     virtual bool confirm(const std::string& text) = 0;
-    // Puts the text into the status pane and has it painted at once, before the next long step.
+    // A job waits for another program that works on `file`: shown until endlockwait(), with a Cancel
+    // that calls `cancel`. Both come on the user-interface thread.
+    virtual void beginlockwait(const std::string& file, std::function<void()> cancel) {}
+    virtual void endlockwait() {}
+    // Puts the text into the status pane.
     virtual void setstatustext(const std::string& text) = 0;
     // Nested calls nest; every begin is followed by one end.
     virtual void beginwaitcursor() = 0;

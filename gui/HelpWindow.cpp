@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "gui/UiText.h"
 
@@ -50,13 +52,33 @@ void HelpWindow::closewindow() {
     if (current()) current()->close();
 }
 
-HelpWindow* HelpWindow::showtopic(const QString& topic) {
+QRect HelpWindow::placement(const QSize& wanted, const QRect& beside, const QRect& area) {
+    const QSize size = wanted.boundedTo(area.size());
+    int x = beside.right() + 1;
+    if (x + size.width() - 1 > area.right()) x = beside.left() - size.width();
+    if (x < area.left()) x = area.right() - size.width() + 1;
+    const int y = std::clamp(beside.top(), area.top(), area.bottom() - size.height() + 1);
+    return QRect(QPoint(x, y), size);
+}
+
+HelpWindow* HelpWindow::showtopic(const QString& topic, const QWidget* beside) {
     // While a dialog is open every other window is blocked: the help then belongs to that dialog, so
     // that it can be read and scrolled (it closes with the dialog).
     QWidget* modal = QApplication::activeModalWidget();
     if (current() && current()->parentWidget() != modal) current()->setParent(modal, Qt::Window);
-    if (!current()) current() = new HelpWindow(modal);
+    const bool fresh = !current();
+    if (fresh) current() = new HelpWindow(modal);
     HelpWindow* window = current().data();
+    if (beside == nullptr) beside = modal != nullptr ? modal : QApplication::activeWindow();
+    if (fresh && beside != nullptr) {
+        // The frame the window manager adds counts as well: what it adds to the main window, it adds here.
+        const QRect outer = beside->frameGeometry();
+        const QSize frame = outer.size() - beside->geometry().size();
+        const QRect area = beside->screen()->availableGeometry();
+        const QRect place = placement(window->size() + frame, outer, area);
+        window->resize(place.size() - frame);
+        window->move(place.topLeft());
+    }
     window->opentopic(topic);
     window->show();
     window->raise();

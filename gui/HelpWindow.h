@@ -17,8 +17,13 @@ public:
     static void setfile(const std::string& path);
     static const std::string& file();
     // Shows the topic (an anchor of the help file; empty: its contents), making the window first
-    // when there is none. The window is returned for tests.
-    static HelpWindow* showtopic(const QString& topic);
+    // when there is none, beside `beside` (else the window F1 was pressed in). The window is returned
+    // for tests.
+    static HelpWindow* showtopic(const QString& topic, const QWidget* beside = nullptr);
+    // Where a new window of `wanted` size goes: within `area` (the screen's available part), to the
+    // right of the window `beside`, else to its left, else at the area's right edge; top edges level,
+    // as far as the area allows; shrunk to the area when it is smaller.
+    static QRect placement(const QSize& wanted, const QRect& beside, const QRect& area);
     // The window, or null when none was opened.
     static HelpWindow* window();
     // Closes the window when there is one (the main window is closing).

@@ -25,7 +25,15 @@ QWidget* QtDocumentHost::owner() const {
 }
 
 void QtDocumentHost::showmessage(const std::string& text) {
-    QMessageBox box(QMessageBox::Information, uitext(57344), qtext(text), QMessageBox::NoButton, owner());
+    showbox(QMessageBox::Information, text);
+}
+
+void QtDocumentHost::showwarning(const std::string& text) {
+    showbox(QMessageBox::Warning, text);
+}
+
+void QtDocumentHost::showbox(QMessageBox::Icon icon, const std::string& text) {
+    QMessageBox box(icon, uitext(57344), qtext(text), QMessageBox::NoButton, owner());
     box.setTextFormat(Qt::PlainText);
     box.setAccessibleName(uitext(57344));
     box.setDefaultButton(addbutton(box, "button.ok", QMessageBox::AcceptRole));
@@ -63,8 +71,38 @@ void QtDocumentHost::setstatustext(const std::string& text) {
     frame_.SetStatusText(qtext(text));
 }
 
+void QtDocumentHost::beginlockwait(const std::string& file, std::function<void()> cancel) {
+    endlockwait();
+    auto* dialog = new QProgressDialog(owner());
+    dialog->setObjectName("lockwait");
+    dialog->setWindowTitle(uitext(57344));
+    dialog->setLabelText(uiformat("wait.lock", {file}));
+    dialog->setAccessibleName(dialog->labelText());
+    dialog->setMinimumWidth(360);
+    dialog->setCancelButtonText(uitext("button.cancel"));
+    // Busy, with no end known: the other program decides.
+    dialog->setRange(0, 0);
+    dialog->setMinimumDuration(0);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QProgressDialog::canceled, dialog, [dialog, cancel = std::move(cancel)] {
+        if (cancel) cancel();
+        dialog->close();
+    });
+    lockwait_ = dialog;
+    dialog->show();
+}
+
+void QtDocumentHost::endlockwait() {
+    if (lockwait_ != nullptr) lockwait_->close();
+    lockwait_ = nullptr;
+}
+
 void QtDocumentHost::beginwaitcursor() {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // The window answers while a job runs: an arrow with the busy sign, not the hourglass alone.
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
 }
 
 void QtDocumentHost::endwaitcursor() {

@@ -34,7 +34,7 @@ bool SlotPlayback::play(const std::string& stylefile, int slot) {
         result = playback_->playslot(choice, stylefile, slot, messages);
     }
     if (result != VariantPlayback::Result::playing) {
-        host_.showmessage(CVelmoraDoc::aboutwhat(VariantPlayback::failuresource(result, choice, stylefile), messages));
+        host_.showwarning(CVelmoraDoc::aboutwhat(VariantPlayback::failuresource(result, choice, stylefile), messages));
         emit changed();
         return false;
     }

@@ -1,32 +1,33 @@
 #include "gui/StyleFieldAccess.h"
 
+#include <QApplication>
+
+#include "gui/ButtonsWait.h"
 #include "gui/CVelmoraDoc.h"
+#include "gui/JobStatus.h"
 #include "text/Texts.h"
-
-namespace {
-
-// What a job says while it runs (that it waits for another run on the same file) shows in the status pane.
-class StatusMessages : public SlotJobListener {
-public:
-    explicit StatusMessages(DocumentHost& host) : host_(host) {}
-    void message(const MessageList::Message& m) override {
-        if (m.kind == MessageList::Kind::info)
-            host_.setstatustext(m.source.empty() ? m.text : m.source + ": " + m.text);
-    }
-
-private:
-    DocumentHost& host_;
-};
-
-}  // namespace
 
 StyleFieldAccess::StyleFieldAccess(CVelmoraDoc& document, int slot) : document_(document), slot_(slot) {}
 
 bool StyleFieldAccess::read(const StyleFieldReading& reading) {
-    WaitCursor wait(document_.host());
-    StatusMessages status(document_.host());
-    readok_ = readstylefields(document_.GetPathName(), slot_, reading, document_.joboptions(), result_, &status);
+    readok_ = false;
+    run([&](const std::string& path, const SlotJobOptions& options, SlotJobListener& status) {
+        readok_ = readstylefields(path, slot_, reading, options, result_, &status);
+    });
     return readok_;
+}
+
+bool StyleFieldAccess::run(
+    const std::function<void(const std::string&, const SlotJobOptions&, SlotJobListener&)>& job) {
+    const std::string path = document_.GetPathName();
+    const SlotJobOptions options = document_.joboptions();
+    // The dialog that asked waits for the job; what the job says while it runs (that it waits for
+    // another run on the same file) shows in the status pane.
+    const ButtonsWait wait(QApplication::activeModalWidget());
+    return document_.runjob([&](JobRunner::Control& control) {
+        JobStatus status(control, JobStatus::Messages::notes);
+        job(path, options, status);
+    });
 }
 
 bool StyleFieldAccess::writeback(const StyleFieldWriting& writing) {
@@ -37,19 +38,24 @@ bool StyleFieldAccess::writeback(const StyleFieldWriting& writing) {
 
 bool StyleFieldAccess::write(const StyleFieldWriting& writing) {
     bool written = false;
-    {
-        WaitCursor wait(document_.host());
-        StatusMessages status(document_.host());
-        written = writestylefields(document_.GetPathName(), slot_, writing, document_.joboptions(), result_, &status);
-    }
-    if (!written) reportfailure();
-    return written;
+    // Another job of the document runs: this write waits for nothing and is not made.
+    if (!run([&](const std::string& path, const SlotJobOptions& options, SlotJobListener& status) {
+            written = writestylefields(path, slot_, writing, options, result_, &status);
+        }))
+        return false;
+    if (written) return true;
+    // Cancelled while another program had the file: nothing changed, and the user knows why.
+    if (result_.failedstep == SlotStep::cancelled)
+        document_.host().setstatustext(Texts::text("doc.cancelled"));
+    else
+        reportfailure();
+    return false;
 }
 
 void StyleFieldAccess::reportfailure() {
     // "Konnte Styledatei nicht ändern, möglicherweise schreibgeschützt"
     if (result_.messages.count() == 0)
-        document_.host().showmessage(Texts::text(57718));
+        document_.host().showwarning(Texts::text(57718));
     else
         document_.ShowEngineErrors(document_.GetPathName(), result_.messages, Texts::text(57718));
 }

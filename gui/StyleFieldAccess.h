@@ -1,9 +1,11 @@
 #pragma once
 // How the style property dialogs reach the header fields of their slot: through the style engine's
-// field jobs (style/StyleFieldEdit.h) on the document's file, under its lock, with the wait cursor. A
+// field jobs (style/StyleFieldEdit.h) on the document's file, under its lock, on the document's job
+// thread. A
 // write that fails is told to the user (message 57718 and what the engine said), in every dialog, so
 // that a file that could not be changed never looks changed.
 
+#include <functional>
 #include <string>
 
 #include "style/StyleFieldEdit.h"
@@ -27,6 +29,10 @@ public:
     CVelmoraDoc& document() { return document_; }
 
 private:
+    // The job on the document's job thread, with the file, the options and a status listener; false,
+    // running nothing, while another job of the document runs.
+    bool run(const std::function<void(const std::string&, const SlotJobOptions&, SlotJobListener&)>& job);
+
     CVelmoraDoc& document_;
     int slot_;
     bool readok_ = false;

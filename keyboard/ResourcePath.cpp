@@ -8,31 +8,28 @@ namespace {
 
 constexpr char separator = std::filesystem::path::preferred_separator;
 
+// Jobs on other threads resolve names while the desktop program may set a new path.
+std::mutex guard;
+
 std::string& remembered() {
     static std::string path;
     return path;
 }
 
-std::mutex& rememberedlock() {
-    static std::mutex lock;
-    return lock;
-}
-
 }  // namespace
 
 void setresourcepath(const std::string& path) {
-    std::lock_guard<std::mutex> lock(rememberedlock());
+    const std::lock_guard<std::mutex> hold(guard);
     remembered() = path;
 }
 
 std::string rememberedresourcepath() {
-    std::lock_guard<std::mutex> lock(rememberedlock());
+    const std::lock_guard<std::mutex> hold(guard);
     return remembered();
 }
 
 std::string resourcepath(const std::string& name) {
-    // Under the lock: the files are looked up from several threads at once.
-    std::lock_guard<std::mutex> lock(rememberedlock());
+    const std::lock_guard<std::mutex> hold(guard);
     std::string& path = remembered();
     if (path.empty()) return name;
     const std::size_t last = path.rfind(separator);

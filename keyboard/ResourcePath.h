@@ -2,12 +2,12 @@
 // Files beside the programs: keyboard descriptions, the initialisation style, the last replacement list.
 // The resource directory is remembered as the path of some file inside it (the running program, or a
 // settings value); resourcepath() swaps that file's name for the one asked for. Process-wide state,
-// set once at start-up by each program, and safe to use from several threads.
+// set once at start-up by each program, and guarded: jobs on several threads may resolve names at once.
 #include <string>
 
 // Remembers `path`; only its directory part matters. An empty path makes names resolve as given.
 void setresourcepath(const std::string& path);
-// The remembered path as it stands (each resourcepath() call leaves its result here).
+// The remembered path as it stands (each resourcepath() call leaves its result here), as a copy.
 std::string rememberedresourcepath();
 
 // `name` in the resource directory. With nothing remembered the result is `name` itself; a remembered

@@ -39,10 +39,10 @@ bool extractslot(const std::string& stylefile, int style, const SlotJobOptions& 
 
     // A run that packs into this style file meanwhile would make the slot read here half old, half new.
     FileLock lock(stylefile);
-    if (!report.lock(lock, FileLock::Mode::shared, stylefile, options.locktimeout)) return false;
+    if (!report.lock(lock, FileLock::Mode::shared, stylefile, options)) return false;
     // Always after the style file's lock, so that two jobs never wait for each other.
     VariantSetLock setlock(options.prefix);
-    if (!report.lock(setlock, FileLock::Mode::exclusive, options.locktimeout)) return false;
+    if (!report.lock(setlock, FileLock::Mode::exclusive, options)) return false;
 
     // The file and the slot are validated before any output file is touched, so a wrong name or number
     // costs nothing. The same reader then serves every variant: the style file is read once, and the

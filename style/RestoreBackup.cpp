@@ -21,7 +21,7 @@ bool restorebackup(const std::string& stylefile, const SlotJobOptions& options, 
 
     // A packing run must not replace the style file between the copy and the removal of the backup.
     FileLock lock(stylefile);
-    if (!report.lock(lock, FileLock::Mode::exclusive, stylefile, options.locktimeout)) return false;
+    if (!report.lock(lock, FileLock::Mode::exclusive, stylefile, options)) return false;
 
     // Whatever took the backup's name is no reason to give up the style file for it.
     {

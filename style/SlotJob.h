@@ -5,6 +5,7 @@
 // reports. It never prints: every message lands in the result's list and, as it arises, goes to the listener; progress
 // goes to the listener too. Callers choose how to show each kind of message (base/MessageList.h).
 
+#include <functional>
 #include <string>
 
 #include "base/MessageList.h"
@@ -30,6 +31,9 @@ struct SlotJobOptions {
     bool retrigger = false;
     // How long a job waits for another run that works on the same style file before it gives up.
     double locktimeout = 60;
+    // Asked while the job waits for such a run: true ends the wait and the job, having changed nothing.
+    // Called on the job's own thread.
+    std::function<bool()> cancelled;
 };
 
 // Where a job stopped.
@@ -50,6 +54,7 @@ enum class SlotStep {
     openwork,    // packing, emptying: the work copy could not be opened
     load,        // packing: no variant file could be loaded, or one that is there could not be read
     save,        // packing, emptying: the style file could not be written
+    cancelled,   // the user stopped the wait for another run (options' cancel check): nothing was changed
 };
 
 struct SlotProgress {
@@ -62,6 +67,7 @@ struct SlotProgress {
         loadvariants,  // packing: the variant files are loaded
         loadvariant,   // packing: one variant file is looked for and loaded
         savestyle,     // packing, emptying: the style file is written
+        waitlock,      // another run works on the style file (file): the job waits for it
     };
     Step step = Step::readvariant;
     int variant = -1;  // 0 to 35 where one variant is concerned, else -1

@@ -46,22 +46,38 @@ bool SlotJobReport::writable(const std::string& path) {
     return fail(SlotStep::protect);
 }
 
-bool SlotJobReport::lock(FileLock& lock, FileLock::Mode mode, const std::string& stylefile, double timeout) {
-    const bool taken = lock.acquire(mode, timeout, [&] {
-        message(MessageList::Kind::info, stylefile, "waiting for another run that works on " + stylefile);
-    });
+bool SlotJobReport::lock(FileLock& lock, FileLock::Mode mode, const std::string& stylefile,
+                         const SlotJobOptions& options) {
+    const bool taken = lock.acquire(
+        mode, options.locktimeout,
+        [&] {
+            message(MessageList::Kind::info, stylefile, "waiting for another run that works on " + stylefile);
+            progress(SlotProgress::Step::waitlock, -1, stylefile);
+        },
+        options.cancelled);
     if (taken) return true;
+    if (options.cancelled && options.cancelled()) {
+        message(MessageList::Kind::failure, stylefile,
+                "cancelled while another run kept this style file busy, nothing was changed");
+        return fail(SlotStep::cancelled);
+    }
     char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%g", timeout);
+    std::snprintf(seconds, sizeof seconds, "%g", options.locktimeout);
     message(MessageList::Kind::failure, stylefile,
             std::string("another run keeps this style file busy; gave up after ") + seconds +
                 " seconds, nothing was changed");
     return fail(SlotStep::locked);
 }
 
-bool SlotJobReport::lock(VariantSetLock& lock, FileLock::Mode mode, double timeout) {
-    if (lock.acquire(mode, timeout, [&](const MessageList::Message& m) { message(m); })) return true;
-    return fail(SlotStep::locked);
+bool SlotJobReport::lock(VariantSetLock& lock, FileLock::Mode mode, const SlotJobOptions& options) {
+    const auto tell = [&](const MessageList::Message& m) {
+        message(m);
+        // The wait shows as the style file's does (the desktop program offers to cancel it).
+        if (m.kind == MessageList::Kind::info && m.text == "waiting for another run that works on " + m.source)
+            progress(SlotProgress::Step::waitlock, -1, m.source);
+    };
+    if (lock.acquire(mode, options.locktimeout, tell, options.cancelled)) return true;
+    return fail(options.cancelled && options.cancelled() ? SlotStep::cancelled : SlotStep::locked);
 }
 
 void SlotJobReport::progress(SlotProgress::Step step, int variant, const std::string& file) {

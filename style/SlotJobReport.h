@@ -29,12 +29,13 @@ public:
     // False, and the job ended at SlotStep::protect with a message, when `path` names a regular file
     // its user may not write.
     bool writable(const std::string& path);
-    // Takes the lock, telling once when it must wait; false, and the job ended at SlotStep::locked with
-    // a message, when the wait lasted longer than `timeout` seconds.
-    bool lock(FileLock& lock, FileLock::Mode mode, const std::string& stylefile, double timeout);
+    // Takes the lock, telling once when it must wait (a message and SlotProgress::Step::waitlock);
+    // false, and the job ended with a message, when the wait lasted longer than the options' time-out
+    // (SlotStep::locked) or their cancel check said stop (SlotStep::cancelled).
+    bool lock(FileLock& lock, FileLock::Mode mode, const std::string& stylefile, const SlotJobOptions& options);
     // The same for the lock of a set of variant files, which also finishes a change a killed run left
     // (and says so).
-    bool lock(VariantSetLock& lock, FileLock::Mode mode, double timeout);
+    bool lock(VariantSetLock& lock, FileLock::Mode mode, const SlotJobOptions& options);
     // Ends the job at `step`: false, for the job to return.
     bool fail(SlotStep step) {
         result_.failedstep = step;

@@ -59,12 +59,12 @@ bool SlotRewrite::begin(const std::string& stylefile, int style, bool variants) 
 
     // From the first look at the style file to the rename that replaces it, no other run may change it.
     lock_ = std::make_unique<FileLock>(stylefile);
-    if (!report_.lock(*lock_, FileLock::Mode::exclusive, stylefile, options_.locktimeout)) return false;
+    if (!report_.lock(*lock_, FileLock::Mode::exclusive, stylefile, options_)) return false;
     // The variant files must not change while they are read: their lock is shared, and always taken
     // after the style file's, so that two jobs never wait for each other.
     if (variants) {
         setlock_ = std::make_unique<VariantSetLock>(options_.prefix);
-        if (!report_.lock(*setlock_, FileLock::Mode::shared, options_.locktimeout)) return false;
+        if (!report_.lock(*setlock_, FileLock::Mode::shared, options_)) return false;
     }
 
     // The work copy is this run's own: another run in the same folder never sees it, and it takes the

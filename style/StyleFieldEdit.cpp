@@ -19,7 +19,7 @@ bool readstylefields(const std::string& stylefile, int style, const StyleFieldRe
     SlotJobReport report(result, listener);
     if (!report.regularfile(stylefile)) return false;
     FileLock lock(stylefile);
-    if (!report.lock(lock, FileLock::Mode::shared, stylefile, options.locktimeout)) return false;
+    if (!report.lock(lock, FileLock::Mode::shared, stylefile, options)) return false;
     StyleWriter writer;
     if (!openslot(writer, stylefile, style, report)) return false;
     read(writer);
@@ -35,7 +35,7 @@ bool writestylefields(const std::string& stylefile, int style, const StyleFieldW
     if (!report.writable(stylefile)) return false;
     // The bytes are changed in place: a packing run meanwhile would rename its copy over them.
     FileLock lock(stylefile);
-    if (!report.lock(lock, FileLock::Mode::exclusive, stylefile, options.locktimeout)) return false;
+    if (!report.lock(lock, FileLock::Mode::exclusive, stylefile, options)) return false;
     StyleWriter writer;
     if (!openslot(writer, stylefile, style, report)) return false;
     report.progress(SlotProgress::Step::savestyle, -1, stylefile);

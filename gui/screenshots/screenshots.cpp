@@ -1,19 +1,22 @@
 // Writes pictures of the desktop program to a folder: the main window with the demo style open (after
-// its first slot was converted to MIDI files, so that every text has something to say) and every
-// dialog, in each language. Run by "make screenshots"; under a virtual X display the main window and
-// its open menus are taken from the screen, elsewhere (offscreen) each window draws itself.
+// its first slot was converted to MIDI files, so that every text has something to say), every dialog
+// and the wait for another program's lock, in each language. Run by "make screenshots"; under a
+// virtual X display the main window and its open menus are taken from the screen, elsewhere
+// (offscreen) each window draws itself.
 //
 // usage: velmora_screenshots OUTPUT-FOLDER
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "base/FileLock.h"
 #include "gui/AppIcon.h"
 #include "gui/CAboutDlg.h"
 #include "gui/CArrangerDlg.h"
@@ -209,9 +213,36 @@ void shoot(const std::string& language, const QString& resources, const QString&
     settle();
     frame.document().ConvertStyleToMidi();
     frame.SetStatusText(uitext(57661));
+    // The pane takes a new text at most every statusinterval.
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() <= CMainFrame::statusinterval) QApplication::processEvents(QEventLoop::AllEvents, 10);
     settle();
     save(picture(&frame), "main" + suffix);
     shootlibrary(frame, app, resources, scratch, suffix);
+
+    // The wait for another program: the style file's lock held here as another program would, "<--"
+    // started, the dialog taken and cancelled.
+    {
+        FileLock other(style.toStdString());
+        bool shot = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* wait = qobject_cast<QProgressDialog*>(window);
+                if (shot || wait == nullptr || !wait->isVisible()) continue;
+                shot = true;
+                save(picture(wait), "lockwait" + suffix);
+                wait->findChild<QPushButton*>()->click();
+            }
+        });
+        poll.start(20);
+        if (other.acquire(FileLock::Mode::exclusive, 1)) frame.view().tostylebutton(0)->click();
+        if (!shot) {
+            std::fprintf(stderr, "screenshots: no wait for another program shown\n");
+            ++failures;
+        }
+    }
 
     // The options menu with the keyboard submenu open, where the screen shows menus.
     if (fromscreen()) {

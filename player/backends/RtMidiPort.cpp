@@ -16,6 +16,7 @@
 #include "player/PortOutput.h"
 #include "player/backends/LibraryLog.h"
 #include "player/backends/SequencerCheck.h"
+#include "text/Texts.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ bool sequencerthere(std::string& reason) {
     snd_seq_t* sequencer = nullptr;
     const int result = snd_seq_open(&sequencer, "default", SND_SEQ_OPEN_OUTPUT, 0);
     if (result < 0) {
-        reason = std::string("the ALSA sequencer cannot be opened: ") + snd_strerror(result);
+        reason = Texts::format("player.nosequencer", {std::string(snd_strerror(result))});
         return false;
     }
     snd_seq_close(sequencer);

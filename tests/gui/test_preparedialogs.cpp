@@ -390,6 +390,8 @@ void PrepareDialogsTest::noteLengthsChangeWithinTheRange() {
     QCOMPARE(dialog.m_nProcessed, 1);
     QCOMPARE(dialog.m_nChanged, 0);
     QCOMPARE(eventsof(file(0)), before);
+    // The status pane says so, as the console program would.
+    QCOMPARE(host_.statuses.back(), std::string("1 Varianten-Dateien gelesen, keine musste geändert werden"));
     // Half as long, the drums only.
     dialog.channelbox()->setCurrentIndex(10);
     answers_->dialogs.push_back([](QDialog& d) {
@@ -400,6 +402,7 @@ void PrepareDialogsTest::noteLengthsChangeWithinTheRange() {
     });
     dialog.button(1053)->click();
     QCOMPARE(dialog.m_nChanged, 1);
+    QCOMPARE(host_.statuses.back(), std::string("1 von 1 Varianten-Dateien geändert"));
     const Lines after = eventsof(file(0));
     QCOMPARE(matching(after, "noteon"), matching(before, "noteon"));
     QVERIFY(matching(after, "noteoff 9 ") != matching(before, "noteoff 9 "));

@@ -1,8 +1,10 @@
 // Two runs at once, each in a process of its own, many rounds: every update survives and every file
-// is one of the valid results; and a run that finds another at work waits for it, or gives up with a
-// message, changing nothing.
+// is one of the valid results; a run that finds another at work waits for it, or gives up with a
+// message, changing nothing, and so it does when it is cancelled while it waits. And two jobs on two
+// threads of one process, as the desktop program runs them, give what each gives alone.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -11,6 +13,7 @@
 
 #include "base/FileLock.h"
 #include "keyboard/ResourcePath.h"
+#include "style/ExtractSlot.h"
 #include "style/PackSlot.h"
 #include "style/StyleWriter.h"
 #include "support/InProcess.h"
@@ -120,6 +123,72 @@ TEST_F(TwoRuns, ARunWaitsForTheOtherOrGivesUpChangingNothing) {
     release.join();
     EXPECT_EQ(result.messages.count(MessageList::Kind::info), 1);
     EXPECT_NE(slotdigest(dir_ + "/s.sty", 1), slotdigest(std::string(RESOURCE_DIR) + "/demo.sty", 1));
+}
+
+TEST_F(TwoRuns, ACancelledWaitEndsTheJobChangingNothing) {
+    writefile(dir_ + "/s.sty", readfile(std::string(RESOURCE_DIR) + "/demo.sty"));
+    const Snapshot before = snapshot(dir_);
+    SlotJobOptions options;
+    options.prefix = dir_ + "/d_";
+    options.workfile = dir_ + "/worktemp.sty";
+    // Far longer than the test waits: only the cancel can end it.
+    options.locktimeout = 600;
+    std::atomic<bool> cancel{false};
+    options.cancelled = [&cancel] { return cancel.load(); };
+    FileLock other(dir_ + "/s.sty");
+    ASSERT_TRUE(other.acquire(FileLock::Mode::exclusive, 1));
+    std::thread user([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancel = true;
+    });
+    SlotJobResult result;
+    EXPECT_FALSE(packslot(dir_ + "/s.sty", 1, options, result));
+    user.join();
+    EXPECT_EQ(result.failedstep, SlotStep::cancelled);
+    EXPECT_TRUE(result.messages.contains("cancelled while another run kept this style file busy, nothing was changed"));
+    other.release();
+    EXPECT_EQ(snapshot(dir_), before);
+}
+
+// The engine's shared parts (the file operations' bookkeeping, the resource path every job resolves
+// its keyboard descriptions with) are used by both jobs at once; under the sanitizers a torn string
+// or list shows, and the files must come out as the jobs give them one after the other.
+TEST_F(TwoRuns, TwoJobsOnTwoThreadsGiveWhatEachGivesAlone) {
+    const std::string demo = readfile(std::string(RESOURCE_DIR) + "/demo.sty");
+    SlotJobOptions extract;
+    extract.prefix = dir_ + "/x_";
+    extract.generateempty = true;
+    SlotJobOptions pack;
+    pack.prefix = dir_ + "/d_";
+    pack.workfile = dir_ + "/worktemp.sty";
+    auto extraction = [&] {
+        SlotJobResult result;
+        EXPECT_TRUE(extractslot(dir_ + "/a.sty", 0, extract, result)) << result.messages.item(0);
+    };
+    auto packing = [&] {
+        SlotJobResult result;
+        EXPECT_TRUE(packslot(dir_ + "/b.sty", 1, pack, result)) << result.messages.item(0);
+    };
+    writefile(dir_ + "/a.sty", demo);
+    writefile(dir_ + "/b.sty", demo);
+    extraction();
+    packing();
+    const Snapshot alone = snapshot(dir_);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        writefile(dir_ + "/b.sty", demo);
+        std::thread first(extraction);
+        std::thread second(packing);
+        first.join();
+        second.join();
+        const Snapshot both = snapshot(dir_);
+        ASSERT_EQ(both.size(), alone.size());
+        for (const auto& [name, bytes] : alone) {
+            const auto found = both.find(name);
+            ASSERT_NE(found, both.end()) << name;
+            EXPECT_TRUE(found->second == bytes) << name << " differs from the job's result alone";
+        }
+    }
 }
 
 }  // namespace

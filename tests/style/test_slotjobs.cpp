@@ -22,7 +22,8 @@ class Recorder : public SlotJobListener {
 public:
     std::vector<std::string> lines;
     void progress(const SlotProgress& p) override {
-        static const char* const steps[] = {"read", "write", "wrote", "create", "open", "loadall", "load", "save"};
+        static const char* const steps[] = {"read",    "write", "wrote", "create", "open",
+                                            "loadall", "load",  "save",  "wait"};
         lines.push_back(std::string(steps[static_cast<int>(p.step)]) + " " + std::to_string(p.variant) + " " + p.name);
     }
     void message(const MessageList::Message& m) override {

@@ -1,0 +1,30 @@
+#include "gui/JobStatus.h"
+
+#include "text/Texts.h"
+
+void JobStatus::progress(const SlotProgress& p) {
+    switch (p.step) {
+        case SlotProgress::Step::readvariant:
+            control_.status(Texts::text(57657) + " " + p.name + " ...");
+            break;
+        case SlotProgress::Step::writevariant:
+            control_.status(Texts::text(57658) + " " + p.file);
+            break;
+        case SlotProgress::Step::loadvariants:
+            control_.status(Texts::text(57663));
+            break;
+        case SlotProgress::Step::savestyle:
+            if (packing_) control_.status(Texts::text(57672));
+            break;
+        case SlotProgress::Step::waitlock:
+            control_.waiting(p.file);
+            break;
+        default:
+            break;
+    }
+}
+
+void JobStatus::message(const MessageList::Message& m) {
+    if (shown_ == Messages::notes && m.kind != MessageList::Kind::info) return;
+    control_.status(m.source.empty() ? m.text : m.source + ": " + m.text);
+}

@@ -53,7 +53,9 @@ struct Options {
     SynthSettings synth;
 };
 
-void usage() {
+}  // namespace
+
+void arrangerusage(std::FILE* stream) {
     std::fputs("usage: playwove style.sty [style#] -chart file | -chords \"text\" [-tempo BPM] [-midi keyboard]\n"
                "                [-mid out.mid | -wav out.wav | -port name] [-soundfont file.sf2] [-audio driver]\n"
                "       playwove style.sty [style#] -live inport [-split note] [-start note] [-tempo BPM]\n"
@@ -68,8 +70,10 @@ void usage() {
                "-live inport\tchords played on this MIDI input port, below the split point\n"
                "-split note\tlowest key of the right hand, a number or a name such as C4 (default 60)\n"
                "-start note\ta key above the split that starts the accompaniment without a chord\n",
-               stdout);
+               stream);
 }
+
+namespace {
 
 // A key as a number 0 to 127 or a name with its octave (C4 is 60, C#4 61, Bb3 58).
 bool parsekey(const std::string& text, int& key) {
@@ -160,7 +164,7 @@ bool parse(int argc, char** argv, Options& o) {
         }
     }
     if (free.empty() || free.size() > 2) {
-        usage();
+        arrangerusage(stderr);
         return false;
     }
     o.style = free[0];
@@ -276,8 +280,8 @@ int playlive(const Options& o, const ArrangerStyle& style) {
         return EXIT_FAILURE;
     }
     InterruptCatcher catcher;
-    std::printf("%s on %s: chords below %d from %s; Ctrl+C ends\n", style.name().c_str(), out.name.c_str(),
-                 o.split, in->name().c_str());
+    std::printf("%s on %s: chords below %d from %s; Ctrl+C ends\n", style.name().c_str(), out.name.c_str(), o.split,
+                in->name().c_str());
     while (!InterruptCatcher::interrupted()) std::this_thread::sleep_for(pollstep);
     in.reset();
     live.stop();
@@ -347,8 +351,7 @@ int playwovearranger(int argc, char** argv) {
     Output out;
     if (!out.open(o)) return EXIT_FAILURE;
     InterruptCatcher catcher;
-    std::printf("playing %s on %s: %zu bars, %.3f seconds\n", style.name().c_str(), out.name.c_str(), bars,
-                 seconds);
+    std::printf("playing %s on %s: %zu bars, %.3f seconds\n", style.name().c_str(), out.name.c_str(), bars, seconds);
     SongPlayer player;
     if (!player.start(song, *out.output, messages)) {
         printfailures(out.name, messages);

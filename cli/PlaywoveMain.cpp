@@ -38,8 +38,12 @@ constexpr std::chrono::milliseconds releasetail(600);
 void usage(std::FILE* stream) {
     std::fputs("usage: playwove filename.mid [-loop N] [-port name] [-wav out.wav] [-soundfont file.sf2]\n", stream);
     std::fputs("                [-audio driver[:device]] [-gain dB | -normalise]\n", stream);
+    std::fputs("       playwove style.sty [style#] [-variation Var1] [-cv 1] [-midi keyboard] [the options above]\n",
+               stream);
     std::fputs("       playwove -list\n", stream);
     std::fputs("       playwove -drivers\n", stream);
+    std::fputs("       (and the arranger's forms below)\n", stream);
+    std::fputs("-variation, -cv\tthe variant of the style slot to play (default: Var1, CV 1)\n", stream);
     std::fputs("-loop N\tplay N loops (default: until Ctrl+C; one loop into a WAV file)\n", stream);
     std::fputs("-port name\tplay on this MIDI output port (or the only one whose name holds it)\n", stream);
     std::fputs("-wav out.wav\trender into a WAV file instead, without any audio device\n", stream);
@@ -51,6 +55,7 @@ void usage(std::FILE* stream) {
     std::fputs("-list\tlist the MIDI output ports (ALSA, and JACK where its server runs)\n", stream);
     std::fputs("-drivers\tlist the audio drivers of the built-in synthesizer\n", stream);
     std::fputs("--\tend of the options: a file name may begin with \"-\"\n", stream);
+    arrangerusage(stream);
 }
 
 void usage() {

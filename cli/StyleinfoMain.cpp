@@ -18,8 +18,10 @@ namespace {
 // On the standard output when asked for, on the standard error stream after a wrong command line.
 void usage(std::FILE* stream) {
     std::fputs("usage: styleinfo filename.sty [style#] [-json]\n", stream);
+    std::fputs("       styleinfo -catalog folder... [-csv | -json] [-threads N]\n", stream);
     std::fputs("style#\tstyle number 0 to 3 (default: all four styles)\n", stream);
     std::fputs("-json\tprint the report as one JSON document\n", stream);
+    std::fputs("-catalog\tone row per slot of every style file below the folders (styleinfo -catalog -help)\n", stream);
     std::fputs("--\tend of the options: a file name may begin with \"-\"\n", stream);
 }
 

@@ -18,8 +18,11 @@ namespace {
 const std::string usagetext =
     "usage: playwove filename.mid [-loop N] [-port name] [-wav out.wav] [-soundfont file.sf2]\n"
     "                [-audio driver[:device]] [-gain dB | -normalise]\n"
+    "       playwove style.sty [style#] [-variation Var1] [-cv 1] [-midi keyboard] [the options above]\n"
     "       playwove -list\n"
     "       playwove -drivers\n"
+    "       (and the arranger's forms below)\n"
+    "-variation, -cv\tthe variant of the style slot to play (default: Var1, CV 1)\n"
     "-loop N\tplay N loops (default: until Ctrl+C; one loop into a WAV file)\n"
     "-port name\tplay on this MIDI output port (or the only one whose name holds it)\n"
     "-wav out.wav\trender into a WAV file instead, without any audio device\n"
@@ -29,7 +32,16 @@ const std::string usagetext =
     "-normalise\tmake the WAV file as loud as it goes: its loudest sample at -1 dBFS\n"
     "-list\tlist the MIDI output ports (ALSA, and JACK where its server runs)\n"
     "-drivers\tlist the audio drivers of the built-in synthesizer\n"
-    "--\tend of the options: a file name may begin with \"-\"\n";
+    "--\tend of the options: a file name may begin with \"-\"\n"
+    // The arranger's forms follow, as the arranger itself prints them.
+    "usage: playwove style.sty [style#] -chart file | -chords \"text\" [-tempo BPM] [-midi keyboard]\n";
+
+// The usage text up to the first line of the arranger's forms.
+std::string head(const std::string& text) {
+    const std::string last = "[-midi keyboard]\n";
+    const size_t end = text.find(last, text.find("usage: playwove style.sty [style#] -chart"));
+    return end == std::string::npos ? text : text.substr(0, end + last.size());
+}
 
 }  // namespace
 
@@ -37,12 +49,13 @@ TEST(Playwove, UsageWithoutFileOrWithHelp) {
     const std::string dir = scratchdir("usage");
     // Without a file the usage is an error message; asked for, it is the result.
     const ProgramRun none = runprogram("playwove", {}, dir);
-    EXPECT_EQ(none.err, usagetext);
+    EXPECT_EQ(head(none.err), usagetext);
     EXPECT_EQ(none.out, "");
     EXPECT_NE(none.status, 0);
     for (const char* option : {"-h", "--help"}) {
         const ProgramRun help = runprogram("playwove", {"x.mid", option}, dir);
-        EXPECT_EQ(help.out, usagetext) << option;
+        EXPECT_EQ(head(help.out), usagetext) << option;
+        EXPECT_NE(help.out.find("-live inport\tchords played on this MIDI input port"), std::string::npos) << option;
         EXPECT_EQ(help.err, "") << option;
         EXPECT_EQ(help.status, 0) << option;
     }

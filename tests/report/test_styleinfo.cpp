@@ -371,10 +371,13 @@ TEST(Styleinfo, BadFilesGetTheMessagesAndStatusOfOutwove) {
 
 TEST(Styleinfo, UsageAndOptions) {
     const std::string dir = scratchdir("usage");
-    const std::string usagetext = "usage: styleinfo filename.sty [style#] [-json]\n"
-                                  "style#\tstyle number 0 to 3 (default: all four styles)\n"
-                                  "-json\tprint the report as one JSON document\n"
-                                  "--\tend of the options: a file name may begin with \"-\"\n";
+    const std::string usagetext =
+        "usage: styleinfo filename.sty [style#] [-json]\n"
+        "       styleinfo -catalog folder... [-csv | -json] [-threads N]\n"
+        "style#\tstyle number 0 to 3 (default: all four styles)\n"
+        "-json\tprint the report as one JSON document\n"
+        "-catalog\tone row per slot of every style file below the folders (styleinfo -catalog -help)\n"
+        "--\tend of the options: a file name may begin with \"-\"\n";
     const ProgramRun none = runprogram("styleinfo", {}, dir);
     EXPECT_EQ(none.err, usagetext);
     EXPECT_EQ(none.out, "");

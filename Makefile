@@ -65,7 +65,7 @@ test-unit:
 	ctest --test-dir build/test --output-on-failure -j$(JOBS)
 
 build-fuzz:
-	$(CMAKE) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DVELMORA_FUZZ=ON -DVELMORA_ONLY_LAYERS="base;midi;events;keyboard;vocabulary;style;player;data"
+	$(CMAKE) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DVELMORA_FUZZ=ON -DVELMORA_ONLY_LAYERS="base;midi;events;text;keyboard;vocabulary;style;player;data"
 	$(CMAKE) --build build/fuzz -j$(JOBS)
 
 # Short smoke runs of every fuzz target.

@@ -9,6 +9,7 @@
 #include "style/FileUtilities.h"
 #include "style/SlotJobReport.h"
 #include "style/StyleReader.h"
+#include "text/Texts.h"
 #include "vocabulary/StyleVocabulary.h"
 
 namespace {
@@ -39,8 +40,7 @@ bool extractslot(const std::string& stylefile, int style, const SlotJobOptions& 
     if (!report.regularfile(stylefile)) return false;
     const std::string folder = outputfolder(options.prefix);
     if (filekind(folder) != FileKind::directory) {
-        report.message(MessageList::Kind::failure, folder,
-                       "no such folder: the variant files cannot be written, nothing was changed");
+        report.message(MessageList::Kind::failure, folder, Texts::text("style.job.nofolder"));
         return report.fail(SlotStep::output);
     }
     for (int variant = 0; variant < stylevariants; ++variant)
@@ -71,7 +71,7 @@ bool extractslot(const std::string& stylefile, int style, const SlotJobOptions& 
         bool kept = false;
         if (!keepasbackup(output, kept)) {
             report.message(MessageList::Kind::failure, output,
-                           "cannot move the file of an earlier extraction to " + backupname(output));
+                           Texts::format("style.job.notsetaside", {backupname(output)}));
             ++result.writefailures;
         }
         if (kept) ++backups;
@@ -116,9 +116,8 @@ bool extractslot(const std::string& stylefile, int style, const SlotJobOptions& 
         report.progress(SlotProgress::Step::wrotevariant, variant, output);
     }
     if (backups > 0)
-        report.message(MessageList::Kind::info, options.prefix,
-                       std::to_string(backups) +
-                           (backups == 1 ? " earlier variant file was" : " earlier variant files were") +
-                           " kept as backup (" + options.prefix + "???.bak)");
+        report.message(
+            MessageList::Kind::info, options.prefix,
+            Texts::format(backups == 1 ? "style.job.keptbackup" : "style.job.keptbackups", {backups, options.prefix}));
     return result.ok();
 }

@@ -6,6 +6,7 @@
 
 #include "base/FileKind.h"
 #include "keyboard/KeyboardCatalog.h"
+#include "text/Texts.h"
 #include "vocabulary/StyleVocabulary.h"
 
 void SlotJobReport::message(const MessageList::Message& message) {
@@ -36,26 +37,24 @@ bool SlotJobReport::keyboardusable(const std::string& keyboard) {
 bool SlotJobReport::regularfile(const std::string& path) {
     std::string why;
     if (regularorabsent(path, why)) return true;
-    message(MessageList::Kind::failure, path, why + ": it is left alone and nothing was changed");
+    message(MessageList::Kind::failure, path, Texts::format("style.job.leftalone", {why}));
     return fail(SlotStep::notregular);
 }
 
 bool SlotJobReport::writable(const std::string& path) {
     if (filekind(path) != FileKind::regular || access(path.c_str(), W_OK) == 0) return true;
-    message(MessageList::Kind::failure, path, "write protected: nothing was changed");
+    message(MessageList::Kind::failure, path, Texts::text("style.job.writeprotected"));
     return fail(SlotStep::protect);
 }
 
 bool SlotJobReport::lock(FileLock& lock, FileLock::Mode mode, const std::string& stylefile, double timeout) {
     const bool taken = lock.acquire(mode, timeout, [&] {
-        message(MessageList::Kind::info, stylefile, "waiting for another run that works on " + stylefile);
+        message(MessageList::Kind::info, stylefile, Texts::format("style.job.waiting", {stylefile}));
     });
     if (taken) return true;
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%g", timeout);
-    message(MessageList::Kind::failure, stylefile,
-            std::string("another run keeps this style file busy; gave up after ") + seconds +
-                " seconds, nothing was changed");
+    message(MessageList::Kind::failure, stylefile, Texts::format("style.job.busy", {seconds}));
     return fail(SlotStep::locked);
 }
 

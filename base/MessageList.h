@@ -1,6 +1,6 @@
 #pragma once
-// Ordered English texts of an engine operation. Operations clear the list on entry, add one text per
-// failure and return false; callers show the texts after the file name.
+// Ordered texts of an engine operation, in the language the program chose. Operations clear the list
+// on entry, add one text per failure and return false; callers show the texts after the file name.
 //
 // Besides those failure texts a list may carry what a MIDI file reader reported about a file (its
 // errors and warnings, headed by the file's name) and lines that stand on their own: diagnostics a

@@ -14,13 +14,17 @@ constexpr const char* setmark = "variants";
 
 VariantSetLock::VariantSetLock(std::string prefix) : prefix_(std::move(prefix)), lock_(prefix_ + setmark) {}
 
+std::string VariantSetLock::waitingtext(const std::string& prefix) {
+    return "waiting for another run that works on " + prefix;
+}
+
 bool VariantSetLock::acquire(FileLock::Mode mode, double timeoutseconds, const Tell& tell,
                              const std::function<bool()>& cancelled) {
     bool told = false;
     const auto waiting = [&] {
         if (told) return;
         told = true;
-        tell({MessageList::Kind::info, prefix_, "waiting for another run that works on " + prefix_});
+        tell({MessageList::Kind::info, prefix_, waitingtext(prefix_)});
     };
     const auto gaveup = [&] {
         if (cancelled && cancelled()) {

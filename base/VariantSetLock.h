@@ -27,6 +27,9 @@ public:
     bool acquire(FileLock::Mode mode, double timeoutseconds, const Tell& tell,
                  const std::function<bool()>& cancelled = {});
     void release() { lock_.release(); }
+    // The text `tell` gets when the lock must wait, so that a caller can tell it apart (and say it in its
+    // own words).
+    static std::string waitingtext(const std::string& prefix);
 
 private:
     std::string prefix_;

@@ -6,6 +6,7 @@
 
 #include "keyboard/KeyboardDescription.h"
 #include "keyboard/ResourcePath.h"
+#include "text/Texts.h"
 
 namespace {
 
@@ -14,10 +15,10 @@ constexpr const char* descriptionend = ".p";
 
 std::string listed() {
     const std::vector<std::string> names = availablekeyboards();
-    if (names.empty()) return "there are no keyboard descriptions (krg*.p) in " + resourcepath("");
-    std::string text = "keyboards there:";
-    for (const std::string& name : names) text += " " + name;
-    return text;
+    if (names.empty()) return Texts::format("keyboard.nonethere", {resourcepath("")});
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "" : " ") + name;
+    return Texts::format("keyboard.there", {list});
 }
 
 }  // namespace
@@ -45,16 +46,16 @@ std::vector<std::string> availablekeyboards() {
 bool checkkeyboard(const std::string& name, std::string& message) {
     const std::string path = keyboardpath(name);
     if (path.empty()) {
-        message = "invalid keyboard name " + name + ": a name of the resource folder is expected, not a path";
+        message = Texts::format("keyboard.badname", {name});
         return false;
     }
     KeyboardDescription description(path);
     if (!description.isopen()) {
-        message = "keyboard " + name + " is not described: " + path + " not found; " + listed();
+        message = Texts::format("keyboard.notdescribed", {name, path, listed()});
         return false;
     }
     if (description.keyboardname().empty()) {
-        message = "keyboard description " + path + " names no keyboard; " + listed();
+        message = Texts::format("keyboard.unnamed", {path, listed()});
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 #include "style/FileUtilities.h"
 #include "style/SlotJobReport.h"
 #include "style/StyleReader.h"
+#include "text/Texts.h"
 #include "vocabulary/StyleVocabulary.h"
 
 namespace {
@@ -30,8 +31,7 @@ bool extractslot(const std::string& stylefile, int style, const SlotJobOptions& 
     if (!report.regularfile(stylefile)) return false;
     const std::string folder = outputfolder(options.prefix);
     if (filekind(folder) != FileKind::directory) {
-        report.message(MessageList::Kind::failure, folder,
-                       "no such folder: the variant files cannot be written, nothing was changed");
+        report.message(MessageList::Kind::failure, folder, Texts::text("style.job.nofolder"));
         return report.fail(SlotStep::output);
     }
     for (int variant = 0; variant < stylevariants; ++variant)
@@ -71,8 +71,7 @@ bool extractslot(const std::string& stylefile, int style, const SlotJobOptions& 
     auto finishchange = [&](bool verdict) {
         change.commit(false);
         if (change.journalfailed())
-            report.message(MessageList::Kind::failure, options.prefix,
-                           "cannot write the journal of the change, no variant file was replaced");
+            report.message(MessageList::Kind::failure, options.prefix, Texts::text("style.job.nojournal"));
         int backups = 0;
         for (const ChangeSet::Outcome& outcome : change.outcomes()) {
             if (outcome.backedup) ++backups;
@@ -80,14 +79,13 @@ bool extractslot(const std::string& stylefile, int style, const SlotJobOptions& 
             ++result.writefailures;
             if (change.journalfailed()) continue;
             report.message(MessageList::Kind::failure, outcome.target,
-                           outcome.aside ? "cannot move the file of an earlier extraction to " + outcome.backup
-                                         : "cannot put the written file in place of " + outcome.target);
+                           outcome.aside ? Texts::format("style.job.notsetaside", {outcome.backup})
+                                         : Texts::format("style.job.notinplace", {outcome.target}));
         }
         if (backups > 0)
             report.message(MessageList::Kind::info, options.prefix,
-                           std::to_string(backups) +
-                               (backups == 1 ? " earlier variant file was" : " earlier variant files were") +
-                               " kept as backup (" + options.prefix + "???.bak)");
+                           Texts::format(backups == 1 ? "style.job.keptbackup" : "style.job.keptbackups",
+                                         {backups, options.prefix}));
         return verdict && result.ok();
     };
     for (int variant = 0; variant < stylevariants; ++variant) {

@@ -6,6 +6,7 @@
 #include "style/FileUtilities.h"
 #include "style/SlotJobReport.h"
 #include "style/StyleReader.h"
+#include "text/Texts.h"
 
 bool restorebackup(const std::string& stylefile, const SlotJobOptions& options, SlotJobResult& result,
                    SlotJobListener* listener) {
@@ -14,7 +15,7 @@ bool restorebackup(const std::string& stylefile, const SlotJobOptions& options, 
     const std::string backup = backupname(stylefile);
     if (!report.regularfile(stylefile) || !report.regularfile(backup)) return false;
     if (filekind(backup) != FileKind::regular) {
-        report.message(MessageList::Kind::failure, backup, "no backup of " + stylefile + ": nothing was changed");
+        report.message(MessageList::Kind::failure, backup, Texts::format("style.job.nobackup", {stylefile}));
         return report.fail(SlotStep::open);
     }
     if (!report.writable(stylefile)) return false;
@@ -28,16 +29,16 @@ bool restorebackup(const std::string& stylefile, const SlotJobOptions& options, 
         StyleReader reader;
         if (!reader.open(backup, 0, 0, 0)) {
             report.messages(reader.messages(), backup);
-            report.message(MessageList::Kind::failure, backup, "not a valid style file: nothing was changed");
+            report.message(MessageList::Kind::failure, backup, Texts::text("style.job.backupinvalid"));
             return report.fail(SlotStep::open);
         }
     }
     report.progress(SlotProgress::Step::savestyle, -1, stylefile);
     if (!copyfile(stylefile, backup)) {
-        report.message(MessageList::Kind::failure, stylefile, "cannot be replaced by " + backup);
+        report.message(MessageList::Kind::failure, stylefile, Texts::format("style.job.notrestored", {backup}));
         return report.fail(SlotStep::copy);
     }
     if (FileOps::remove(backup.c_str()) != 0)
-        report.message(MessageList::Kind::info, backup, "the backup was restored but could not be removed");
+        report.message(MessageList::Kind::info, backup, Texts::text("style.job.backupkept"));
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "base/FileKind.h"
 #include "keyboard/KeyboardCatalog.h"
+#include "text/Texts.h"
 #include "vocabulary/StyleVocabulary.h"
 
 void SlotJobReport::message(const MessageList::Message& message) {
@@ -36,13 +37,13 @@ bool SlotJobReport::keyboardusable(const std::string& keyboard) {
 bool SlotJobReport::regularfile(const std::string& path) {
     std::string why;
     if (regularorabsent(path, why)) return true;
-    message(MessageList::Kind::failure, path, leftalone(why));
+    message(MessageList::Kind::failure, path, Texts::format("style.job.leftalone", {why}));
     return fail(SlotStep::notregular);
 }
 
 bool SlotJobReport::writable(const std::string& path) {
     if (filekind(path) != FileKind::regular || access(path.c_str(), W_OK) == 0) return true;
-    message(MessageList::Kind::failure, path, "write protected: nothing was changed");
+    message(MessageList::Kind::failure, path, Texts::text("style.job.writeprotected"));
     return fail(SlotStep::protect);
 }
 
@@ -51,30 +52,31 @@ bool SlotJobReport::lock(FileLock& lock, FileLock::Mode mode, const std::string&
     const bool taken = lock.acquire(
         mode, options.locktimeout,
         [&] {
-            message(MessageList::Kind::info, stylefile, "waiting for another run that works on " + stylefile);
+            message(MessageList::Kind::info, stylefile, Texts::format("style.job.waiting", {stylefile}));
             progress(SlotProgress::Step::waitlock, -1, stylefile);
         },
         options.cancelled);
     if (taken) return true;
     if (options.cancelled && options.cancelled()) {
-        message(MessageList::Kind::failure, stylefile,
-                "cancelled while another run kept this style file busy, nothing was changed");
+        message(MessageList::Kind::failure, stylefile, Texts::text("style.job.cancelled"));
         return fail(SlotStep::cancelled);
     }
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%g", options.locktimeout);
-    message(MessageList::Kind::failure, stylefile,
-            std::string("another run keeps this style file busy; gave up after ") + seconds +
-                " seconds, nothing was changed");
+    message(MessageList::Kind::failure, stylefile, Texts::format("style.job.busy", {seconds}));
     return fail(SlotStep::locked);
 }
 
 bool SlotJobReport::lock(VariantSetLock& lock, FileLock::Mode mode, const SlotJobOptions& options) {
     const auto tell = [&](const MessageList::Message& m) {
-        message(m);
-        // The wait shows as the style file's does (the desktop program offers to cancel it).
-        if (m.kind == MessageList::Kind::info && m.text == "waiting for another run that works on " + m.source)
+        // The wait is said as the style file's is, and shows as it does (the desktop program offers to
+        // cancel it).
+        if (m.kind == MessageList::Kind::info && m.text == VariantSetLock::waitingtext(m.source)) {
+            message(MessageList::Kind::info, m.source, Texts::format("style.job.waiting", {m.source}));
             progress(SlotProgress::Step::waitlock, -1, m.source);
+            return;
+        }
+        message(m);
     };
     if (lock.acquire(mode, options.locktimeout, tell, options.cancelled)) return true;
     return fail(options.cancelled && options.cancelled() ? SlotStep::cancelled : SlotStep::locked);

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "style/FileUtilities.h"
+#include "text/Texts.h"
 #include "vocabulary/StyleVocabulary.h"
 
 namespace {
@@ -44,7 +45,7 @@ bool SlotRewrite::begin(const std::string& stylefile, int style, bool variants) 
     stylefile_ = stylefile;
     // A wrong slot number is refused before anything else: it says nothing about the file.
     if (style < 0 || style >= styleslots) {
-        report_.message(MessageList::Kind::failure, stylefile, "style number not existing");
+        report_.message(MessageList::Kind::failure, stylefile, Texts::text("style.noslot"));
         return report_.fail(SlotStep::open);
     }
     if (variants && !report_.keyboardusable(options_.keyboard)) return false;
@@ -71,7 +72,7 @@ bool SlotRewrite::begin(const std::string& stylefile, int style, bool variants) 
     // work file's name only at the end.
     work_ = std::make_unique<TemporaryFile>(options_.workfile);
     if (!work_->ok()) {
-        report_.message(MessageList::Kind::failure, options_.workfile, "cannot create the work file");
+        report_.message(MessageList::Kind::failure, options_.workfile, Texts::text("style.job.noworkfile"));
         return report_.fail(SlotStep::copy);
     }
     const std::string& workfile = work_->path();
@@ -93,7 +94,7 @@ bool SlotRewrite::begin(const std::string& stylefile, int style, bool variants) 
             const std::string kept = keptname(stylefile);
             if (!copyfile(kept, stylefile)) return report_.fail(SlotStep::backup);
             report_.message(MessageList::Kind::info, stylefile,
-                            stylefile + " is not a valid style file; its contents are kept in " + kept);
+                            Texts::format("style.job.keptinvalid", {stylefile, kept}));
         }
         report_.progress(SlotProgress::Step::createstyle, -1, options_.workfile);
         if (!writer_.createfrominit(workfile, options_.initstyle)) {

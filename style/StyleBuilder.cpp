@@ -14,6 +14,7 @@
 #include "keyboard/ResourcePath.h"
 #include "midi/Controllers.h"
 #include "style/StyleEncoder.h"
+#include "text/Texts.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ bool StyleBuilder::loadvariant(const std::string& filename, int variation, int c
     // a huge file would take memory for nothing.
     std::string why;
     if (!regularorabsent(filename, why)) {
-        refusefile("variant file " + filename + ": " + why);
+        refusefile(Texts::format("style.builder.refused", {filename, why}));
         return false;
     }
     std::error_code ec;
@@ -207,10 +208,10 @@ void StyleBuilder::report(int variant, int track, uint32_t m, const std::string&
     // A file full of such events would flood the messages: the first ones say what is wrong.
     if (++reports_ > maxreports) return;
     if (reports_ == maxreports) {
-        messages_.add(where + ": more events could not be stored as they were; they are not listed");
+        messages_.add(Texts::format("style.builder.toomanyreports", {where}));
         return;
     }
-    messages_.add(where + ", track " + trackname(track) + ", measure " + std::to_string(m + 1) + ": " + text);
+    messages_.add(Texts::format("style.builder.where", {where, trackname(track), m + 1, text}));
 }
 
 bool StyleBuilder::addnote(int variant, int track, bool started, uint32_t sm, uint32_t so, bool stopped, uint32_t em,
@@ -220,9 +221,7 @@ bool StyleBuilder::addnote(int variant, int track, bool started, uint32_t sm, ui
         sm = 0;
         so = notecontinued;
     } else if (so > maxnoteoffset) {
-        report(variant, track, sm,
-               "note starting at unit " + std::to_string(so) +
-                   " of the measure left out: notes must start below unit " + std::to_string(notecontinued));
+        report(variant, track, sm, Texts::format("style.builder.notestart", {so, notecontinued}));
         return false;
     }
     if (!stopped) {
@@ -232,16 +231,12 @@ bool StyleBuilder::addnote(int variant, int track, bool started, uint32_t sm, ui
         // One piece: it holds the note's start and length, so only a length past the field is cut.
         if (eo > so + maxnotelength) {
             report(variant, track, em,
-                   "note ending at unit " + std::to_string(eo) + " of the measure cut to unit " +
-                       std::to_string(so + maxnotelength) + ": notes must be shorter than " +
-                       std::to_string(notecontinued) + " units");
+                   Texts::format("style.builder.notelength", {eo, so + maxnotelength, notecontinued}));
             eo = so + maxnotelength;
         }
     } else if (eo > maxnoteoffset) {
         // The last piece of a note from an earlier measure holds its end as an offset.
-        report(variant, track, em,
-               "note ending at unit " + std::to_string(eo) + " of the measure cut to unit " +
-                   std::to_string(maxnoteoffset) + ": offsets must stay below unit " + std::to_string(notecontinued));
+        report(variant, track, em, Texts::format("style.builder.noteoffset", {eo, maxnoteoffset, notecontinued}));
         eo = maxnoteoffset;
     }
     if (!reserve(variant, track, em + 1)) return false;
@@ -264,8 +259,7 @@ bool StyleBuilder::addevent(int variant, int track, uint32_t m, uint32_t offset,
                             const char* what) {
     if (offset > maxeventoffset) {
         report(variant, track, m,
-               std::string(what) + " at unit " + std::to_string(offset) +
-                   " of the measure left out: offsets must stay below unit " + std::to_string(maxeventoffset + 1));
+               Texts::format("style.builder.eventoffset", {Texts::text(what), offset, maxeventoffset + 1}));
         return false;
     }
     if (!reserve(variant, track, m + 1)) return false;
@@ -276,21 +270,21 @@ bool StyleBuilder::addevent(int variant, int track, uint32_t m, uint32_t offset,
 bool StyleBuilder::addpitchbend(int variant, int track, uint32_t m, uint32_t offset, int value) {
     if (!validtrack(variant, track)) return false;
     return addevent(variant, track, m, offset, StyleEvent::makepitchbend(static_cast<int>(offset), value),
-                    "pitch bend");
+                    "style.event.pitchbend");
 }
 
 bool StyleBuilder::addchannelpressure(int variant, int track, uint32_t m, uint32_t offset, int pressure) {
     if (!validtrack(variant, track)) return false;
     return addevent(variant, track, m, offset,
                     StyleEvent::makechannel(StyleEvent::channelpressurecommand, static_cast<int>(offset), pressure, 0),
-                    "channel pressure");
+                    "style.event.channelpressure");
 }
 
 bool StyleBuilder::addpolyaftertouch(int variant, int track, uint32_t m, uint32_t offset, int key, int pressure) {
     if (!validtrack(variant, track)) return false;
     return addevent(variant, track, m, offset,
                     StyleEvent::makechannel(StyleEvent::polypressurecommand, static_cast<int>(offset), key, pressure),
-                    "key pressure");
+                    "style.event.keypressure");
 }
 
 void StyleBuilder::translateprogram(int track, int msb, int lsb, int program, int& bank, int& styleprogram) const {
@@ -338,7 +332,7 @@ bool StyleBuilder::addprogram(int variant, int track, uint32_t m, uint32_t offse
     }
     return addevent(variant, track, m, offset,
                     StyleEvent::makechannel(StyleEvent::programcommand, static_cast<int>(offset), styleprogram, bank),
-                    "program change");
+                    "style.event.programchange");
 }
 
 bool StyleBuilder::addcontrol(int variant, int track, uint32_t m, uint32_t offset, int controller, int value) {
@@ -359,7 +353,7 @@ bool StyleBuilder::addcontrol(int variant, int track, uint32_t m, uint32_t offse
     const bool stored =
         addevent(variant, track, m, offset,
                  StyleEvent::makechannel(StyleEvent::controlcommand, static_cast<int>(offset), controller, value),
-                 "control change");
+                 "style.event.controlchange");
     if (stored && controller == midicontroller::volume) volumepending_[t] = false;
     if (stored && controller == midicontroller::pan) panpending_[t] = false;
     return stored;
@@ -412,10 +406,10 @@ void StyleBuilder::reporttempos() {
         if (std::none_of(distinct.begin(), distinct.end(), [&](const auto& d) { return d.second == given.second; }))
             distinct.push_back(given);
     if (distinct.size() < 2) return;
-    std::string text = "the variant files give different tempos (";
+    std::string tempos;
     for (size_t i = 0; i < distinct.size(); ++i)
-        text += (i ? ", " : "") + std::to_string(distinct[i].second) + " in " + distinct[i].first;
-    messages_.add(MessageList::Kind::warning, "", text + "); the style keeps " + std::to_string(tempo_));
+        tempos += (i ? ", " : "") + Texts::format("style.builder.tempoin", {distinct[i].second, distinct[i].first});
+    messages_.add(MessageList::Kind::warning, "", Texts::format("style.builder.tempos", {tempos, tempo_}));
 }
 
 void StyleBuilder::setretrigger(int track, bool on) {
@@ -658,16 +652,17 @@ bool StyleBuilder::checklimits() {
         for (int t = 0; t < styletracks; ++t) count = std::max(count, tracks_[listindex(v, t)].count());
         if (count > maxvariantmeasures || overlong_[static_cast<size_t>(v)]) {
             const std::string& file = variantfile_[static_cast<size_t>(v)];
-            messages_.add(variantname(indexvariation(v), indexchordvariation(v)) + " has more than " +
-                          std::to_string(maxvariantmeasures) + " measures, a variant holds at most " +
-                          std::to_string(maxvariantmeasures) + (file.empty() ? std::string() : " (file " + file + ")"));
+            const std::string name = variantname(indexvariation(v), indexchordvariation(v));
+            messages_.add(
+                file.empty()
+                    ? Texts::format("style.builder.toolong", {name, maxvariantmeasures, maxvariantmeasures})
+                    : Texts::format("style.builder.toolongfile", {name, maxvariantmeasures, maxvariantmeasures, file}));
             ok = false;
         }
     }
     const uint32_t size = stylesize();
     if (size > static_cast<uint32_t>(stylemaxsize)) {
-        messages_.add("style would take " + std::to_string(size) + " bytes, a style holds at most " +
-                      std::to_string(stylemaxsize));
+        messages_.add(Texts::format("style.builder.stylesize", {size, stylemaxsize}));
         ok = false;
     }
     return ok;

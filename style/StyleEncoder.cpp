@@ -17,6 +17,7 @@
 #include "events/TextEvent.h"
 #include "midi/Controllers.h"
 #include "style/StyleBuilder.h"
+#include "text/Texts.h"
 #include "vocabulary/StyleVocabulary.h"
 
 namespace {
@@ -217,14 +218,13 @@ void StyleEncoder::output(MidiEvent* event) {
             break;
     }
     if (builder_.overfull() && !failed) [[unlikely]] {
-        builder_.refusefile("variant file " + filename_ + " too large: it holds more events than any style can hold");
+        builder_.refusefile(Texts::format("style.builder.toomanyevents", {filename_}));
         failed = true;
     }
 }
 
 void StyleEncoder::queuefull() {
-    builder_.refusefile("variant file " + filename_ +
-                        " too large: more events wait for the end of a note than any style can hold");
+    builder_.refusefile(Texts::format("style.builder.toomanywaiting", {filename_}));
     failed = true;
 }
 
@@ -246,8 +246,8 @@ void StyleEncoder::endoutput() {
     for (size_t c = 0; c < droppednotes_.size(); ++c)
         if (droppednotes_[c] > 0)
             builder_.messages().add(MessageList::Kind::warning, "",
-                                    std::to_string(droppednotes_[c]) + " notes on channel " + std::to_string(c + 1) +
-                                        " of " + filename_ + " are left out");
+                                    Texts::format("style.builder.droppednotes",
+                                                  {droppednotes_[c], static_cast<long long>(c + 1), filename_}));
     builder_.finishvariant(variant_, [this](uint32_t measure) {
         int32_t numerator = 4, denominator = 4;
         tempomap_->measureat(tempomap_->measurestart(static_cast<int32_t>(measure)), nullptr, &numerator, &denominator);

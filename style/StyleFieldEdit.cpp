@@ -2,6 +2,7 @@
 
 #include "base/FileLock.h"
 #include "style/SlotJobReport.h"
+#include "text/Texts.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ bool writestylefields(const std::string& stylefile, int style, const StyleFieldW
     if (!openslot(writer, stylefile, style, report)) return false;
     report.progress(SlotProgress::Step::savestyle, -1, stylefile);
     if (!write(writer)) {
-        report.message(MessageList::Kind::failure, stylefile, "a style field could not be written");
+        report.message(MessageList::Kind::failure, stylefile, Texts::text("style.job.fieldnotwritten"));
         return report.fail(SlotStep::save);
     }
     return true;

@@ -11,14 +11,16 @@
 #include "midi/MidiWriter.h"
 #include "style/FileHeadLayout.h"
 #include "style/StyleCursor.h"
+#include "text/Texts.h"
 
 namespace {
 
-constexpr const char* invalidstyle = "style file is not a valid KORG i3 style";
-constexpr const char* invalidoffsets = "style file has invalid offset table";
+constexpr const char* invalidstyle = "style.invalid";
+constexpr const char* invalidoffsets = "style.invalidoffsets";
 // An existing style file that fails to open or read: never to be taken for a missing or empty one.
-constexpr const char* cannotread = "style file cannot be read";
-constexpr const char* writeerror = "write midi file error, probably wrong path or disk full!";
+constexpr const char* cannotread = "style.unreadable";
+constexpr const char* writeerror = "style.writemidifailed";
+// Written into every variant file as its title: file content, the same in every language.
 constexpr const char* convertertitle = "KORG-i Style to MIDI file converter";
 // Bytes of the file head read by open(): magic, kind and the four directory fields.
 constexpr size_t fileheadfields = 32;
@@ -34,8 +36,7 @@ constexpr int maxdatabyte = 127;
 constexpr int lasttrackentry = styletracklists;
 
 std::string novariant(int variation, int chordvariation) {
-    return "variant not existing: variation " + std::to_string(variation) + ", chord variation " +
-           std::to_string(chordvariation);
+    return Texts::format("style.novariant", {variation, chordvariation});
 }
 
 int databyte(int value) {
@@ -150,7 +151,7 @@ void StyleReader::reset() {
 
 bool StyleReader::open(const std::string& path, int style, int variation, int chordvariation) {
     messages_.clear();
-    if (path.empty()) return fail("no style filename given");
+    if (path.empty()) return fail(Texts::text("style.noname"));
     file_.reset();
     slot_.clear();
     slotread_ = false;
@@ -163,7 +164,7 @@ bool StyleReader::open(const std::string& path, int style, int variation, int ch
     file_.reset(FileOps::open(path.c_str(), "rb"));
     if (!file_) {
         std::error_code ec;
-        return fail(std::filesystem::exists(path, ec) ? cannotread : "cannot find style file");
+        return fail(Texts::text(std::filesystem::exists(path, ec) ? cannotread : "style.notfound"));
     }
     bool ioerror = false;
     std::vector<uint8_t> head;
@@ -171,20 +172,20 @@ bool StyleReader::open(const std::string& path, int style, int variation, int ch
         head = readat(file_.get(), 0, fileheadfields, ioerror);
     else
         ioerror = true;
-    if (ioerror) return fail(cannotread);
-    if (head.size() < fileheadmagic) return fail(invalidstyle);
+    if (ioerror) return fail(Texts::text(cannotread));
+    if (head.size() < fileheadmagic) return fail(Texts::text(invalidstyle));
     StyleCursor cursor(head.data(), head.size());
     const uint8_t* magic = cursor.take(4);
     uint8_t kindbyte = head[4];
     if (!magic || magic[0] != 'K' || magic[1] != 'O' || magic[2] != 'R' || magic[3] != 'G' || head[6] != 4)
-        return fail(invalidstyle);
+        return fail(Texts::text(invalidstyle));
     if (kindbyte == '9' || kindbyte == '<') {
         kind_ = stylekind;
     } else {
         kind_ = (kindbyte == 'M' || kindbyte == 'I') ? otherkind : stylekind;
-        return fail(invalidstyle);
+        return fail(Texts::text(invalidstyle));
     }
-    if (style < 0 || style >= styleslots) return fail("style number not existing");
+    if (style < 0 || style >= styleslots) return fail(Texts::text("style.noslot"));
     if (!isvariant(variation, chordvariation)) return fail(novariant(variation, chordvariation));
 
     cursor.seek(16);
@@ -195,10 +196,10 @@ bool StyleReader::open(const std::string& path, int style, int variation, int ch
     // A head the writer could not keep is no valid style file here either: what one program takes,
     // the other takes too.
     if (cursor.failed() || !directoriesfit(namedirectory, namedirectorysize, sizedirectory, sizedirectorysize))
-        return fail(invalidstyle);
+        return fail(Texts::text(invalidstyle));
     std::vector<uint8_t> directory = readat(file_.get(), sizedirectory, sizedirectorybytes, ioerror);
-    if (ioerror) return fail(cannotread);
-    if (directory.size() < sizedirectorybytes) return fail(invalidstyle);
+    if (ioerror) return fail(Texts::text(cannotread));
+    if (directory.size() < sizedirectorybytes) return fail(Texts::text(invalidstyle));
     StyleCursor entries(directory.data(), directory.size());
     uint64_t offset = static_cast<uint64_t>(sizedirectory) + sizedirectorysize;
     for (int slot = 0; slot < styleslots; ++slot) {
@@ -213,7 +214,7 @@ bool StyleReader::open(const std::string& path, int style, int variation, int ch
 
 bool StyleReader::choosevariant(int variation, int chordvariation) {
     messages_.clear();
-    if (!opened_) return fail("no style file open");
+    if (!opened_) return fail(Texts::text("style.notopen"));
     loaded_ = empty_ = false;
     if (!isvariant(variation, chordvariation)) {
         opened_ = false;
@@ -228,19 +229,17 @@ bool StyleReader::loadstyle() {
     if (slotread_) return true;
     size_t size = sizes_[style_];
     if (size < static_cast<size_t>(styleheadersize))
-        return fail("style file has invalid size directory: style " + std::to_string(style_) + " is " +
-                    std::to_string(size) + " bytes long, shorter than its " + std::to_string(styleheadersize) +
-                    "-byte header");
+        return fail(Texts::format("style.shortslot",
+                                  {style_, static_cast<long long>(size), static_cast<long long>(styleheadersize)}));
     if (styleoffset_ + size > filelength_)
-        return fail("style file is truncated: style " + std::to_string(style_) + " needs " + std::to_string(size) +
-                    " bytes at offset " + std::to_string(styleoffset_) + ", the file has " +
-                    std::to_string(filelength_) + " bytes");
+        return fail(Texts::format("style.truncated",
+                                  {style_, static_cast<long long>(size), static_cast<long long>(styleoffset_),
+                                   static_cast<long long>(filelength_)}));
     bool ioerror = false;
     slot_ = readat(file_.get(), styleoffset_, size, ioerror);
-    if (ioerror) return fail(cannotread);
+    if (ioerror) return fail(Texts::text(cannotread));
     if (slot_.size() != size)
-        return fail("style file is truncated: style " + std::to_string(style_) + " could not be read at offset " +
-                    std::to_string(styleoffset_));
+        return fail(Texts::format("style.truncatedat", {style_, static_cast<long long>(styleoffset_)}));
     slotread_ = true;
     return true;
 }
@@ -252,12 +251,12 @@ bool StyleReader::read() {
     for (auto& p : patterns_) p.clear();
     patternused_ = {};
     for (auto& measures : patternmeasures_) measures.clear();
-    if (!opened_) return fail("no style file open");
+    if (!opened_) return fail(Texts::text("style.notopen"));
 
     if (!loadstyle()) return false;
     const std::vector<uint8_t>& style = slot_;
     StyleCursor cursor(style.data(), style.size());
-    if (!header_.decode(cursor)) return fail(invalidstyle);
+    if (!header_.decode(cursor)) return fail(Texts::text(invalidstyle));
 
     int index = variantindex(variation_, chordvariation_);
     variantkey_ = header_.variantkey[index];
@@ -273,8 +272,8 @@ bool StyleReader::read() {
 
     const size_t size = style.size();
     auto outside = [&](int entry, size_t end) {
-        return fail(std::string(invalidoffsets) + ": entry " + std::to_string(entry) + " ends at offset " +
-                    std::to_string(end) + ", beyond the end of the style at " + std::to_string(size));
+        return fail(
+            Texts::format("style.offsetbeyond", {entry, static_cast<long long>(end), static_cast<long long>(size)}));
     };
     size_t d = header_.offsettable[0];
     if (d > size) return outside(0, d);
@@ -295,7 +294,7 @@ bool StyleReader::read() {
     if (header_.offsettable[lasttrackentry] == header_.offsettable[0]) {
         empty_ = true;
         loaded_ = true;
-        return fail("style is empty");
+        return fail(Texts::text("style.empty"));
     }
 
     for (auto& track : tracks_) {
@@ -313,7 +312,7 @@ bool StyleReader::read() {
     for (int p = 0; p < stylepatterns; ++p) {
         int entry = lasttrackentry + 1 + p;
         size_t e = header_.offsettable[entry];
-        if (e < d) return fail(invalidoffsets);
+        if (e < d) return fail(Texts::text(invalidoffsets));
         if (e > size) return outside(entry, e);
         if (patternused_[p]) {
             cursor.seek(d);
@@ -368,11 +367,11 @@ MeasureLocation StyleReader::findmeasure(int track, int m) const {
 bool StyleReader::mapprogramwith(const std::string& sourcepath, const std::string& targetpath, int bank, int program,
                                  MidiProgram& result) {
     const KeyboardDescription& source = descriptions_->get(sourcepath);
-    if (!source.isopen() && !messages_.contains("program definition file krgi3.p not found"))
-        messages_.add("program definition file krgi3.p not found");
+    if (!source.isopen() && !messages_.contains(Texts::text("style.nosourcekeyboard")))
+        messages_.add(Texts::text("style.nosourcekeyboard"));
     const KeyboardDescription& target = descriptions_->get(targetpath);
-    if (!target.isopen() && !messages_.contains("program definition file krgXXX.p for midi output not found"))
-        messages_.add("program definition file krgXXX.p for midi output not found");
+    if (!target.isopen() && !messages_.contains(Texts::text("style.notargetkeyboard")))
+        messages_.add(Texts::text("style.notargetkeyboard"));
     const bool cacheable = source.isopen() && target.isopen();
     const auto key = std::make_tuple(targetpath, bank, program);
     if (auto known = descriptions_->programs.find(key); cacheable && known != descriptions_->programs.end()) {
@@ -396,12 +395,15 @@ bool StyleReader::mapprogramwith(const std::string& sourcepath, const std::strin
 }
 
 void StyleReader::reportinvalidevent(const StyleEvent& event) {
-    char line[80];
-    std::snprintf(line, sizeof line, "Error: invalid command %02X not processed", event.command());
-    notices_.add(MessageList::Kind::notice, path_, line);
-    std::snprintf(line, sizeof line, "data bytes: %02X %02X %02X %02X", event.byte(0), event.byte(1), event.byte(2),
-                  event.byte(3));
-    notices_.add(MessageList::Kind::notice, path_, line);
+    auto hex = [](int value) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned>(value));
+        return std::string(digits);
+    };
+    notices_.add(MessageList::Kind::notice, path_, Texts::format("style.invalidcommand", {hex(event.command())}));
+    notices_.add(MessageList::Kind::notice, path_,
+                 Texts::format("style.invalidbytes",
+                               {hex(event.byte(0)), hex(event.byte(1)), hex(event.byte(2)), hex(event.byte(3))}));
 }
 
 void StyleReader::queue(uint32_t time, int status, int data1, int data2) {
@@ -536,7 +538,7 @@ StyleReader::Walk StyleReader::decodemeasure(const PlayedMeasure& measure, int c
     if (invalidreported_) return Walk::skipped;
     invalidreported_ = true;
     if (stoponinvalid_) {
-        messages_.add("one or more tracks are not valid");
+        messages_.add(Texts::text("style.invalidtracks"));
         return Walk::stop;
     }
     reportinvalidevent(block.event(measure.played));
@@ -635,7 +637,7 @@ bool StyleReader::decodetrack(int track) {
 
 bool StyleReader::decodetracks(const std::string& keyboard, std::array<DecodedTrack, styletracks>& tracks) {
     messages_.clear();
-    if (!loaded_) return fail("no style has been read");
+    if (!loaded_) return fail(Texts::text("style.notread"));
     sourcepath_ = keyboardpath(stylekeyboard);
     targetpath_ = keyboardpath(keyboard);
     for (int t = 0; t < styletracks; ++t) {
@@ -652,14 +654,14 @@ bool StyleReader::writemidi(const std::string& path, const std::string& keyboard
                             ChangeSet* change) {
     messages_.clear();
     wrotefile_ = backedup_ = false;
-    if (!loaded_) return fail("no style has been read");
+    if (!loaded_) return fail(Texts::text("style.notread"));
     const int chosen = firsttrackwithmeasures();
     if (chosen < 0 && !generateempty_) return true;
-    if (path.empty()) return fail(writeerror);
+    if (path.empty()) return fail(Texts::text(writeerror));
 
     VariantWriter writer(path, messages_);
     if (!writer.stream()) {
-        fail(writeerror);
+        fail(Texts::text(writeerror));
         // Say why, where it is more than the usual reasons.
         if (!writer.refused().empty()) messages_.add(writer.refused());
         return false;
@@ -676,11 +678,11 @@ bool StyleReader::writemidi(std::vector<uint8_t>& bytes, const std::string& keyb
     messages_.clear();
     wrotefile_ = backedup_ = false;
     bytes.clear();
-    if (!loaded_) return fail("no style has been read");
+    if (!loaded_) return fail(Texts::text("style.notread"));
     const int chosen = firsttrackwithmeasures();
     if (chosen < 0 && !generateempty_) return true;
     VariantWriter writer(variantname(variation_, chordvariation_), bytes, messages_);
-    if (!writer.writeok()) return fail(writeerror);
+    if (!writer.writeok()) return fail(Texts::text(writeerror));
     if (!writevariant(writer, keyboard, chosen)) return false;
     wrotefile_ = true;
     return true;
@@ -706,6 +708,6 @@ bool StyleReader::writevariant(MidiWriter& writer, const std::string& keyboard, 
             return false;
         }
     }
-    if (!writer.finish()) return fail(writeerror);
+    if (!writer.finish()) return fail(Texts::text(writeerror));
     return true;
 }

@@ -13,6 +13,7 @@
 #include "style/FileHeadLayout.h"
 #include "style/FileUtilities.h"
 #include "style/StyleCursor.h"
+#include "text/Texts.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr size_t headsize = 16;
 constexpr uint32_t nameentrysize = StyleHeader::namelength;
 constexpr size_t sizeentrysize = 6;
 // An existing style file that the system fails to open or read: not to be mistaken for a missing one.
-constexpr const char* cannotread = "Stylefile cannot be read!";
+constexpr const char* cannotread = "style.writer.unreadable";
 
 // Reads count bytes at offset; false unless all of them were there. `ioerror` tells a failing file
 // from one that is only too short.
@@ -100,7 +101,7 @@ bool StyleWriter::createfrominit(const std::string& path, const std::string& ini
     // Only a regular file is read: a FIFO would block the reading for good.
     std::string why;
     if (!regularorabsent(initpath, why)) {
-        messages_.add("Initialization style " + initpath + ": " + why);
+        messages_.add(Texts::format("style.writer.initnotregular", {initpath, why}));
         return false;
     }
     std::vector<uint8_t> init;
@@ -108,8 +109,8 @@ bool StyleWriter::createfrominit(const std::string& path, const std::string& ini
     constexpr size_t initstylebytes = stylefileheadsize + styleslots * styleheadersize;
     if (!readfilestart(initpath, initstylebytes, init)) {
         std::error_code ec;
-        messages_.add(std::filesystem::exists(initpath, ec) ? "Initialization style cannot be read!"
-                                                            : "Initialization style not found!");
+        messages_.add(Texts::text(std::filesystem::exists(initpath, ec) ? "style.writer.initunreadable"
+                                                                        : "style.writer.initnotfound"));
         return false;
     }
     StyleCursor cursor(init.data(), init.size());
@@ -120,14 +121,14 @@ bool StyleWriter::createfrominit(const std::string& path, const std::string& ini
     bool ok = korg && cursor.seek(stylefileheadsize);
     for (StyleHeader& header : headers) ok = ok && header.decode(cursor);
     if (!ok) {
-        messages_.add("Initialization style is not a valid KORG i3 file!");
+        messages_.add(Texts::text("style.writer.initinvalid"));
         return false;
     }
     const std::vector<uint8_t> bytes = emptystylefile(magic, headers);
     ReplacementFile out(path);
     bool closeerror = false;
     if (out.file() == nullptr || !writeall(out.file(), bytes.data(), bytes.size()) || !out.commit(closeerror)) {
-        messages_.add("Cannot create new style file. Probably wrong path!");
+        messages_.add(Texts::text("style.writer.notcreated"));
         return false;
     }
     return true;
@@ -138,11 +139,11 @@ bool StyleWriter::openstyle(const std::string& path, int style) {
     close();
     unreadable_ = false;
     if (path.empty()) {
-        messages_.add("No valid style filename given!");
+        messages_.add(Texts::text("style.writer.noname"));
         return false;
     }
     if (style < 0 || style >= styleslots) {
-        messages_.add("Style not found!");
+        messages_.add(Texts::text("style.writer.nostyle"));
         return false;
     }
     file_ = FileOps::open(path.c_str(), "rb+");
@@ -150,7 +151,7 @@ bool StyleWriter::openstyle(const std::string& path, int style) {
     if (file_ == nullptr) {
         std::error_code ec;
         unreadable_ = std::filesystem::exists(path, ec);
-        messages_.add(unreadable_ ? cannotread : "Stylefile not found!");
+        messages_.add(Texts::text(unreadable_ ? cannotread : "style.writer.notfound"));
         return false;
     }
     std::vector<uint8_t> head;
@@ -174,12 +175,12 @@ bool StyleWriter::openstyle(const std::string& path, int style) {
     const long length = ok ? filelength(file_) : -1;
     if (ioerror || (ok && length < 0)) {
         unreadable_ = true;
-        messages_.add(cannotread);
+        messages_.add(Texts::text(cannotread));
         close();
         return false;
     }
     if (!ok) {
-        messages_.add("Not a valid KORG i3 style!");
+        messages_.add(Texts::text("style.writer.invalid"));
         close();
         return false;
     }
@@ -239,17 +240,17 @@ bool StyleWriter::loadvariants(const std::string& prefix, const std::string& key
         }
     // A variant file that is there but cannot be read would silently be left out of the new style,
     // which then replaces the slot: the whole load fails instead.
-    for (const std::string& name : unloadable)
-        messages_.add("variant file " + name + " could not be loaded: not a readable MIDI file");
+    for (const std::string& name : unloadable) messages_.add(Texts::format("style.writer.unloadable", {name}));
     const bool ok = any && unloadable.empty() && !refused;
     if (ok) {
         // What the style does not get from the files is said, though the packing goes on.
         if (!missing.empty()) {
-            std::string text = std::to_string(missing.size()) +
-                               (missing.size() == 1 ? " variant file is missing, its variant stays empty:"
-                                                    : " variant files are missing, their variants stay empty:");
-            for (const std::string& name : missing) text += " " + name;
-            messages_.add(MessageList::Kind::warning, "", text);
+            std::string names;
+            for (const std::string& name : missing) names += (names.empty() ? "" : " ") + name;
+            messages_.add(
+                MessageList::Kind::warning, "",
+                Texts::format(missing.size() == 1 ? "style.writer.missingvariant" : "style.writer.missingvariants",
+                              {static_cast<long long>(missing.size()), names}));
         }
         builder_->reporttempos();
         takebuildermessages();
@@ -267,7 +268,7 @@ uint32_t StyleWriter::writestyle(std::FILE* stream, StyleHeader& header) {
     const std::array<uint8_t, styleheadersize> bytes = header.encode();
     if (!writeall(stream, bytes.data(), bytes.size()) || !builder_->writedata(stream, header)) {
         takebuildermessages();
-        messages_.add("Write error, probably disk full!");
+        messages_.add(Texts::text("style.writer.writefailed"));
         return 0;
     }
     return builder_->stylesize();
@@ -276,34 +277,34 @@ uint32_t StyleWriter::writestyle(std::FILE* stream, StyleHeader& header) {
 bool StyleWriter::insertstyle(const std::string& path) {
     messages_.clear();
     if (file_ == nullptr) {
-        messages_.add("Style file not found or write protected.");
+        messages_.add(Texts::text("style.writer.notwritable"));
         return false;
     }
     // The whole open file is read into memory: one that could never be a style file is refused first.
     if (filelength(file_) > maxstylefilebytes) {
-        messages_.add("Stylefile " + openpath_ + " is too large to be a style file!");
+        messages_.add(Texts::format("style.writer.toolarge", {openpath_}));
         return false;
     }
     std::vector<uint8_t> source;
     const bool sourceread = readwhole(file_, source);
     // The open file was whole when it was opened; failing to read it now is no fault of its contents.
     if (!sourceread) {
-        messages_.add("Stylefile " + openpath_ + " cannot be read!");
+        messages_.add(Texts::format("style.writer.fileunreadable", {openpath_}));
         return false;
     }
     ReplacementFile out(path);
     if (out.file() == nullptr) {
-        messages_.add("Unable to create style file. Maybe wrong path or write protected!");
+        messages_.add(Texts::text("style.writer.cannotcreate"));
         return false;
     }
     std::FILE* file = out.file();
-    const std::string invalid = "Original style is not a valid Korg i3 style!";
+    const std::string& invalid = Texts::text("style.writer.originalinvalid");
     if (source.size() < static_cast<size_t>(datastart_)) {
         messages_.add(invalid);
         return false;
     }
     if (!writeall(file, source.data(), static_cast<size_t>(datastart_))) {
-        messages_.add("Write error, maybe disk full!");
+        messages_.add(Texts::text("style.writer.writefailedmaybe"));
         return false;
     }
     std::array<uint32_t, styleslots> newsizes = sizes_;
@@ -325,7 +326,7 @@ bool StyleWriter::insertstyle(const std::string& path) {
             position += oldsize;
             const uint32_t size = writestyle(file, header);
             if (size == 0) {
-                messages_.add("Inserting new style failed.");
+                messages_.add(Texts::text("style.writer.insertfailed"));
                 return false;
             }
             newsizes[static_cast<size_t>(i)] = size;
@@ -335,7 +336,7 @@ bool StyleWriter::insertstyle(const std::string& path) {
                  writeall(file, bytes.data(), StyleHeader::namelength);
             ok = ok && FileOps::seek(file, newoffset + static_cast<long>(size), SEEK_SET) == 0;
             if (!ok) {
-                messages_.add("Write error, probably disk full!");
+                messages_.add(Texts::text("style.writer.writefailed"));
                 return false;
             }
         } else {
@@ -344,7 +345,7 @@ bool StyleWriter::insertstyle(const std::string& path) {
                 return false;
             }
             if (!writeall(file, source.data() + position, oldsize)) {
-                messages_.add("Write error, probably disk full!");
+                messages_.add(Texts::text("style.writer.writefailed"));
                 return false;
             }
             position += oldsize;
@@ -362,8 +363,7 @@ bool StyleWriter::insertstyle(const std::string& path) {
     }
     bool closeerror = false;
     if (!ok || !out.commit(closeerror)) {
-        messages_.add(!ok || closeerror ? "Write error, probably disk full!"
-                                        : "Unable to create style file. Maybe wrong path or write protected!");
+        messages_.add(Texts::text(!ok || closeerror ? "style.writer.writefailed" : "style.writer.cannotcreate"));
         return false;
     }
     return true;

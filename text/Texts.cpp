@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <map>
+#include <mutex>
 
 #include "text/EmbeddedTexts.h"
 #include "text/TextSet.h"
@@ -13,8 +14,10 @@ struct Library {
     const TextSet* chosen = nullptr;
     const TextSet* english = nullptr;
     std::string language = Texts::fallback;
-    // Texts for what no set has, made once each so that references to them stay valid.
+    // Texts for what no set has, made once each so that references to them stay valid; the only part
+    // written after start, so it has a lock of its own.
     std::map<std::string, std::string, std::less<>> markers;
+    std::mutex markerlock;
 };
 
 Library& library() {
@@ -34,6 +37,7 @@ Library& library() {
 
 const std::string& marker(std::string name) {
     Library& texts = library();
+    const std::lock_guard<std::mutex> hold(texts.markerlock);
     auto found = texts.markers.find(name);
     if (found == texts.markers.end()) found = texts.markers.emplace(name, "#" + name).first;
     return found->second;

@@ -3,7 +3,9 @@
 // Every set is one language file of data/lang built into the program; a language is added by adding
 // its file. English is the fallback: a text the chosen set lacks comes from the English set, and one
 // that neither has shows as "#" followed by its number or key, so that a gap is seen, not hidden.
-// Process-wide state of a single-threaded program; English until choose() is called.
+// Process-wide state, English until choose() is called. A program chooses once at start, before it
+// starts any other thread; after that the sets are only read, so any thread (the player's among them)
+// may look texts up at the same time.
 
 #include <functional>
 #include <initializer_list>

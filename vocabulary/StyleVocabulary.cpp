@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "text/Texts.h"
+
 namespace {
 
 constexpr std::array<const char*, stylevariations> variationnames = {"Var1",   "Var2",    "Var3",    "Var4",  "Intro1",
@@ -86,8 +88,7 @@ std::string variantfilename(const std::string& prefix, int index) {
 }
 
 std::string varianttoolarge(const std::string& path, unsigned long long size) {
-    return "variant file " + path + " too large: " + std::to_string(size) +
-           " bytes, a variant file may have 16 MiB at most";
+    return Texts::format("vocabulary.varianttoolarge", {path, static_cast<long long>(size)});
 }
 
 std::string trackname(int track) {

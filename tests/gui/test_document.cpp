@@ -145,7 +145,8 @@ void DocumentTest::newStyleThatCannotBeMadeLeavesAnEmptyDocument() {
     app_->m_strInitStyle = path("noinit.sty");
     dialogs_.files = {path("fresh.sty")};
     QVERIFY(doc_->OnNewDocument());
-    QCOMPARE(host_.messages, std::vector<std::string>{path("fresh.sty") + ": Initialization style not found!\n"});
+    QCOMPARE(host_.messages,
+             std::vector<std::string>{path("fresh.sty") + ": Der Initialisierungsstyle wurde nicht gefunden!\n"});
     QCOMPARE(doc_->GetPathName(), std::string());
     QCOMPARE(doc_->m_strStyleName[0], std::string("<kein Style geladen>"));
     QVERIFY(!fs::exists(path("fresh.sty")));
@@ -189,7 +190,7 @@ void DocumentTest::convertToMidiWritesTheVariantFilesWithItsProgress() {
     host_.clear();
     doc_->ConvertStyleToMidi();
     QCOMPARE(host_.messages.size(), size_t(1));
-    QVERIFY(host_.messages[0].find("1 earlier variant file was kept as backup") != std::string::npos);
+    QVERIFY(host_.messages[0].find("1 frühere Variantendatei wurde als Sicherung aufbewahrt") != std::string::npos);
     QCOMPARE(readbytes(path("sty1_v11.bak")), std::string("edited in a sequencer"));
     QCOMPARE(host_.statuses.back(), std::string("Der Style konnte erfolgreich in MIDI Dateien konvertiert werden"));
 }
@@ -217,7 +218,7 @@ void DocumentTest::anEmptySlotWithoutEmptyVariants() {
     host_.clear();
     doc_->ConvertStyleToMidi();
     QCOMPARE(host_.messages.size(), size_t(2));
-    QVERIFY(host_.messages[0].find("kept as backup") != std::string::npos);
+    QVERIFY(host_.messages[0].find("als Sicherung aufbewahrt") != std::string::npos);
     QCOMPARE(host_.messages[1], std::string("Der Style ist leer"));
     QCOMPARE(variantfiles(path("sty2_")), 0);
     QCOMPARE(readbytes(path("sty2_v11.bak")), std::string("an earlier extraction"));
@@ -318,7 +319,7 @@ void DocumentTest::convertToStyleIntoADeletedOrForeignFile() {
     host_.clear();
     doc_->ConvertMidiToStyle();
     QCOMPARE(host_.messages.size(), size_t(1));
-    QVERIFY(host_.messages[0].find("its contents are kept in " + path("demo-invalid.bak")) != std::string::npos);
+    QVERIFY(host_.messages[0].find("ihr Inhalt wird in " + path("demo-invalid.bak")) != std::string::npos);
     QCOMPARE(readbytes(path("demo-invalid.bak")), std::string("somebody's notes"));
     QCOMPARE(doc_->m_strStyleName[0], std::string("Pop Groove"));
 }

@@ -48,8 +48,14 @@ inline bool complete(const MidiEvent& event) {
 }  // namespace
 
 EventList::EventList(const char* filename, const char* filter)
-    : DirectDecoding(filename, nullptr, readmode), filter_(filter), sounding_(1),
-      slots_(std::make_unique<Slot[]>(midichannels * keyvalues)) {}
+    : DirectDecoding(filename, nullptr, readmode), filter_(filter), sounding_(1), slots_(std::move(sparetable())) {
+    if (!slots_) slots_ = std::make_unique<Slot[]>(midichannels * keyvalues);
+}
+
+std::unique_ptr<EventList::Slot[]>& EventList::sparetable() {
+    thread_local std::unique_ptr<Slot[]> spare;
+    return spare;
+}
 
 uint16_t EventList::slotof(uint8_t channel, uint8_t key) {
     return static_cast<uint16_t>((size_t(channel - 1) % midichannels) * keyvalues + key);
@@ -110,6 +116,10 @@ void EventList::findsounding() {
 
 EventList::~EventList() {
     queue_.clear();
+    // The table goes back zeroed, for the next list of this thread.
+    if (!slots_) return;
+    clearsounding();
+    sparetable() = std::move(slots_);
 }
 
 void EventList::beginoutput() {}

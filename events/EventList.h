@@ -109,6 +109,10 @@ private:
     };
 
     static uint16_t slotof(uint8_t channel, uint8_t key);
+    // A zeroed slot table a list of this thread gave back, or null: each variant file of a style gets
+    // a list of its own, and zeroing and faulting in a fresh 32 KB table for each cost more than
+    // reading a small file.
+    static std::unique_ptr<Slot[]>& sparetable();
     // Adds to / takes from the queue; the sounding notes stay valid when they were before, and only
     // a removal from the front keeps them so.
     int queueadd(MidiEvent* event) {
@@ -174,8 +178,8 @@ private:
     int32_t handedout_ = 0;
     std::vector<Sounding> sounding_;
     uint32_t freesounding_ = 0;  // first free entry of sounding_
-    // Per channel and key, in queue order; zeroed in one piece (a vector clears it entry by entry,
-    // which cost more than reading a small variant file).
+    // Per channel and key, in queue order; zeroed in one piece when new (a vector clears it entry by
+    // entry), and taken from sparetable() when a list of this thread left one.
     std::unique_ptr<Slot[]> slots_;
     unsigned synced_ = 0;         // queue_.changes() when the sounding notes last matched the queue
     uint64_t frontposition_ = 0;  // position of the front event of the queue

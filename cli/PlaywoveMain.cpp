@@ -21,6 +21,7 @@
 #include "cli/PlaywoveStyle.h"
 #include "cli/StandardOptions.h"
 #include "player/LoopPlayer.h"
+#include "player/PortInput.h"
 #include "player/PortOutput.h"
 #include "player/Synthesizer.h"
 #include "player/VariantSequence.h"
@@ -42,6 +43,7 @@ void usage(std::FILE* stream) {
                stream);
     std::fputs("       playwove -list\n", stream);
     std::fputs("       playwove -drivers\n", stream);
+    std::fputs("       playwove -inputs\n", stream);
     std::fputs("       (and the arranger's forms below)\n", stream);
     std::fputs("-variation, -cv\tthe variant of the style slot to play (default: Var1, CV 1)\n", stream);
     std::fputs("-loop N\tplay N loops (default: until Ctrl+C; one loop into a WAV file)\n", stream);
@@ -54,6 +56,7 @@ void usage(std::FILE* stream) {
     std::fputs("-normalise\tmake the WAV file as loud as it goes: its loudest sample at -1 dBFS\n", stream);
     std::fputs("-list\tlist the MIDI output ports (ALSA, and JACK where its server runs)\n", stream);
     std::fputs("-drivers\tlist the audio drivers of the built-in synthesizer\n", stream);
+    std::fputs("-inputs\tlist the MIDI input ports, for -live\n", stream);
     std::fputs("--\tend of the options: a file name may begin with \"-\"\n", stream);
     arrangerusage(stream);
 }
@@ -95,15 +98,17 @@ int listdrivers() {
     return EXIT_SUCCESS;
 }
 
-int listports() {
+// The MIDI output ports, or with `inputs` the input ports that -live takes, one name a line.
+int listports(bool inputs) {
     std::vector<std::string> names;
     MessageList messages;
-    if (!PortOutput::listports(names, messages)) {
-        printmessages("MIDI output ports", messages, stderr);
+    const char* what = inputs ? "MIDI input ports" : "MIDI output ports";
+    if (!(inputs ? PortInput::listports(names, messages) : PortOutput::listports(names, messages))) {
+        printmessages(what, messages, stderr);
         return EXIT_FAILURE;
     }
     for (const std::string& name : names) std::printf("%s\n", name.c_str());
-    if (names.empty()) std::fputs("no MIDI output ports\n", stderr);
+    if (names.empty()) std::fprintf(stderr, "no %s\n", what);
     return EXIT_SUCCESS;
 }
 
@@ -130,6 +135,7 @@ int playwovemain(int argc, char** argv) {
     bool gaingiven = false;
     bool list = false;
     bool drivers = false;
+    bool inputs = false;
     bool valuemissing = false;
     ConsoleArgs args(argc, argv);
     // Options may stand before or after the file name, as the usage line shows them. -loop and -list
@@ -177,6 +183,8 @@ int playwovemain(int argc, char** argv) {
             level.normalise = true;
         } else if (ConsoleArgs::is(arg, "-d")) {
             drivers = true;
+        } else if (ConsoleArgs::is(arg, "-i")) {
+            inputs = true;
         } else if (ConsoleArgs::is(arg, "-h")) {
             usage(stdout);
             return EXIT_SUCCESS;
@@ -185,7 +193,8 @@ int playwovemain(int argc, char** argv) {
         }
     }
     if (valuemissing) std::fputs("an option at the end of the command line has no value\n", stderr);
-    if (list) return listports();
+    if (list) return listports(false);
+    if (inputs) return listports(true);
     if (drivers) return listdrivers();
     if (midifile.empty()) {
         usage(stderr);

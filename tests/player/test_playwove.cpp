@@ -21,6 +21,7 @@ const std::string usagetext =
     "       playwove style.sty [style#] [-variation Var1] [-cv 1] [-midi keyboard] [the options above]\n"
     "       playwove -list\n"
     "       playwove -drivers\n"
+    "       playwove -inputs\n"
     "       (and the arranger's forms below)\n"
     "-variation, -cv\tthe variant of the style slot to play (default: Var1, CV 1)\n"
     "-loop N\tplay N loops (default: until Ctrl+C; one loop into a WAV file)\n"
@@ -32,6 +33,7 @@ const std::string usagetext =
     "-normalise\tmake the WAV file as loud as it goes: its loudest sample at -1 dBFS\n"
     "-list\tlist the MIDI output ports (ALSA, and JACK where its server runs)\n"
     "-drivers\tlist the audio drivers of the built-in synthesizer\n"
+    "-inputs\tlist the MIDI input ports, for -live\n"
     "--\tend of the options: a file name may begin with \"-\"\n"
     // The arranger's forms follow, as the arranger itself prints them.
     "usage: playwove style.sty [style#] -chart file | -chords \"text\" [-tempo BPM] [-midi keyboard]\n";
@@ -139,9 +141,16 @@ TEST(Playwove, PlayingWithoutADeviceOrPortEndsWithAMessage) {
     EXPECT_NE(port.status, 0);
     EXPECT_EQ(port.err.rfind("no port is called so: ", 0), 0u) << port.err;
 
-    const ProgramRun list = runprogram("playwove", {"-list"}, dir);
-    if (list.status != 0) {
-        EXPECT_EQ(list.err.rfind("MIDI output ports: ", 0), 0u) << list.err;
+    // The ports there are the machine's: each listing either names ports on stdout or says why it cannot.
+    for (const auto& [option, what] : {std::pair<const char*, std::string>{"-list", "MIDI output ports"},
+                                       std::pair<const char*, std::string>{"-inputs", "MIDI input ports"}}) {
+        const ProgramRun list = runprogram("playwove", {option}, dir);
+        if (list.status != 0) {
+            EXPECT_EQ(list.err.rfind(what + ": ", 0), 0u) << list.err;
+            EXPECT_EQ(list.out, "");
+        } else if (list.out.empty()) {
+            EXPECT_EQ(list.err, "no " + what + "\n");
+        }
     }
 }
 

@@ -22,6 +22,11 @@ constexpr int perchannel = firsttrackchannel + 1;
 constexpr int lowestsamplerate = 8000;
 constexpr int highestsamplerate = 96000;
 
+// What the library logged while it could not be set up; a failure it says nothing about is one of memory.
+std::string setupfailure(const LibraryLog& log) {
+    return Texts::format("player.msg.synthsetup", {log.summary(Texts::text("player.msg.outofmemory"))});
+}
+
 // A SoundFont is a RIFF file of form "sfbk". Told here from its first 12 bytes: the library's own test
 // goes through a file-type library that keeps memory of every file it is shown that is none.
 bool issoundfont(const std::string& path) {
@@ -66,7 +71,7 @@ public:
         }
         settings_ = new_fluid_settings();
         if (settings_ == nullptr) {
-            messages.add(Texts::format("player.msg.synthsetup", {log.summary(Texts::text("player.msg.outofmemory"))}));
+            messages.add(setupfailure(log));
             return false;
         }
         fluid_settings_setnum(settings_, "synth.sample-rate", samplerate_);
@@ -90,7 +95,7 @@ public:
         }
         synth_ = new_fluid_synth(settings_);
         if (synth_ == nullptr) {
-            messages.add(Texts::format("player.msg.synthsetup", {log.summary(Texts::text("player.msg.outofmemory"))}));
+            messages.add(setupfailure(log));
             return false;
         }
         if (fluid_synth_sfload(synth_, soundfont_.c_str(), 1) == FLUID_FAILED) {
@@ -222,7 +227,7 @@ bool Synthesizer::audiodrivers(std::vector<std::string>& names, MessageList& mes
     LibraryLog log;
     fluid_settings_t* settings = new_fluid_settings();
     if (settings == nullptr) {
-        messages.add(Texts::format("player.msg.synthsetup", {log.summary(Texts::text("player.msg.outofmemory"))}));
+        messages.add(setupfailure(log));
         return false;
     }
     fluid_settings_foreach_option(settings, "audio.driver", &names, [](void* data, const char*, const char* option) {

@@ -106,7 +106,7 @@ TEST(ChordChart, RefusalsComeInTheChosenLanguage) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"C | Cx7 | F", "Zeile 1, Spalte 5: unbekanntes Akkordsymbol Cx7"},
         {"% | C", "Zeile 1, Spalte 1: vor % steht kein Takt, der wiederholt werden könnte"},
-        {"", "das Akkordblatt enthält keinen Takt"},
+        {"", "die Akkordfolge enthält keinen Takt"},
     };
     for (const auto& [text, expected] : cases) {
         ChordChart chart;

@@ -6,6 +6,7 @@
 #include "keyboard/ResourcePath.h"
 #include "player/VariantPicture.h"
 #include "style/StyleReader.h"
+#include "text/Texts.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ bool ArrangerStyle::load(const std::string& path, int slot, const std::string& k
         std::array<DecodedTrack, styletracks> decoded;
         if (!reader.choosevariant(variation, chordvariation) || !reader.read()) {
             if (reader.isempty()) {
-                messages.add("style " + std::to_string(slot) + " is empty");
+                messages.add(Texts::format("arranger.msg.emptyslot", {slot}));
                 return false;
             }
             messages.append(reader.messages());

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "text/Texts.h"
 #include "vocabulary/StyleVocabulary.h"
 
 namespace {
@@ -55,10 +56,6 @@ std::vector<Token> tokens(std::string_view text) {
     return out;
 }
 
-std::string where(int line, int column) {
-    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
-}
-
 std::string lowered(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -105,7 +102,7 @@ bool parsechart(std::string_view text, ChordChart& chart, MessageList& messages)
         }
         if (const int variation = sectionvariation(token.text); variation >= 0) {
             if (inbar) {
-                messages.add(where(token.line, token.column) + "section word " + token.text + " must begin its bar");
+                messages.add(Texts::format("arranger.msg.sectionword", {token.line, token.column, token.text}));
                 continue;
             }
             chart.sections.push_back(ChartSection{variation, {}, token.line, token.column});
@@ -113,11 +110,11 @@ bool parsechart(std::string_view text, ChordChart& chart, MessageList& messages)
         }
         if (token.text == "%") {
             if (inbar) {
-                messages.add(where(token.line, token.column) + "% stands for a whole bar and must stand alone in it");
+                messages.add(Texts::format("arranger.msg.repeatalone", {token.line, token.column}));
                 continue;
             }
             if (!previous) {
-                messages.add(where(token.line, token.column) + "% has no bar before it to repeat");
+                messages.add(Texts::format("arranger.msg.repeatnothing", {token.line, token.column}));
                 continue;
             }
             bar.beats = previous->beats;
@@ -125,7 +122,7 @@ bool parsechart(std::string_view text, ChordChart& chart, MessageList& messages)
             continue;
         }
         if (repeated) {
-            messages.add(where(token.line, token.column) + "% stands for a whole bar and must stand alone in it");
+            messages.add(Texts::format("arranger.msg.repeatalone", {token.line, token.column}));
             continue;
         }
         ChartBeat beat;
@@ -137,7 +134,7 @@ bool parsechart(std::string_view text, ChordChart& chart, MessageList& messages)
         } else {
             Chord chord;
             if (!parsechord(token.text, chord)) {
-                messages.add(where(token.line, token.column) + "unknown chord symbol " + token.text);
+                messages.add(Texts::format("arranger.msg.unknownchord", {token.line, token.column, token.text}));
                 continue;
             }
             beat.chord = chord;
@@ -148,7 +145,7 @@ bool parsechart(std::string_view text, ChordChart& chart, MessageList& messages)
     closebar();
     if (messages.count() > before) return false;
     if (chart.sections.empty()) {
-        messages.add("the chart holds no bar");
+        messages.add(Texts::text("arranger.msg.nobar"));
         return false;
     }
     return true;

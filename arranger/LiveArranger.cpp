@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "player/SoundingNotes.h"
+#include "text/Texts.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ LiveArranger::~LiveArranger() {
 
 bool LiveArranger::start(MessageList& messages) {
     if (thread_.joinable()) {
-        messages.add("the arranger is playing already");
+        messages.add(Texts::text("arranger.msg.busy"));
         return false;
     }
     stopping_ = false;
@@ -35,7 +36,7 @@ bool LiveArranger::start(MessageList& messages) {
     try {
         thread_ = std::thread([this] { run(); });
     } catch (const std::system_error& error) {
-        messages.add(std::string("the arranger cannot start its thread: ") + error.what());
+        messages.add(Texts::format("arranger.msg.nothread", {error.what()}));
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "midi/MidiWriter.h"
+#include "text/Texts.h"
 #include "vocabulary/StyleVocabulary.h"
 
 namespace {
@@ -30,7 +31,7 @@ bool puttext(MidiWriter& w, int type, const std::string& text) {
 bool writesongmidi(const ArrangedSong& song, const std::string& title, const std::string& path, MessageList& messages) {
     MidiWriter w(path.c_str());
     if (!w.stream()) {
-        messages.add("write midi file error, probably wrong path or disk full!");
+        messages.add(Texts::text("arranger.msg.midiwrite"));
         return false;
     }
     w.writeheader(1, 1 + styletracks, variantticksperbeat);
@@ -82,7 +83,7 @@ bool writesongmidi(const ArrangedSong& song, const std::string& title, const std
         w.endtrack();
     }
     if (!w.finish()) {
-        messages.add("write midi file error, probably wrong path or disk full!");
+        messages.add(Texts::text("arranger.msg.midiwrite"));
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "arranger/Arranger.h"
+#include "text/Texts.h"
 
 namespace {
 
@@ -74,8 +75,7 @@ bool plansong(const ChordChart& chart, const ArrangerStyle& style, SongPlan& pla
             }
         } else {
             if (grid.empty()) {
-                messages.add(MessageList::Kind::info, {},
-                             variationname(v) + " has no measures in this style and is left out");
+                messages.add(MessageList::Kind::info, {}, Texts::format("arranger.msg.nomeasures", {variationname(v)}));
             }
             for (size_t b = 0; b < grid.size() && !toolong; ++b) {
                 addbar(grid[b].length, grid[b].numerator, grid[b].denominator);
@@ -86,8 +86,8 @@ bool plansong(const ChordChart& chart, const ArrangerStyle& style, SongPlan& pla
                 std::vector<ChartBar> rest(section.bars.begin() + static_cast<long>(grid.size()), section.bars.end());
                 if (isending(v)) {
                     messages.add(MessageList::Kind::info, {},
-                                 std::to_string(rest.size()) + " bar(s) after the end of " + variationname(v) +
-                                     " are left out");
+                                 Texts::format("arranger.msg.barsleftout",
+                                               {static_cast<long long>(rest.size()), variationname(v)}));
                 } else if (!queue.empty() && ismain(queue.front().variation)) {
                     queue.front().bars.insert(queue.front().bars.begin(), rest.begin(), rest.end());
                 } else {
@@ -98,18 +98,17 @@ bool plansong(const ChordChart& chart, const ArrangerStyle& style, SongPlan& pla
         if (planned.bars > 0) plan.sections.push_back(planned);
         if (isending(v) && planned.bars > 0) {
             if (!queue.empty())
-                messages.add(MessageList::Kind::info, {},
-                             "the sections after " + variationname(v) + " are left out: the song ends there");
+                messages.add(MessageList::Kind::info, {}, Texts::format("arranger.msg.endsthere", {variationname(v)}));
             break;
         }
     }
     plan.length = tick;
     if (toolong) {
-        messages.add("the song would be longer than " + std::to_string(maxbars) + " bars");
+        messages.add(Texts::format("arranger.msg.toolong", {static_cast<long long>(maxbars)}));
         return false;
     }
     if (plan.sections.empty()) {
-        messages.add("nothing to play: the chart's sections have no measures in this style");
+        messages.add(Texts::text("arranger.msg.nothing"));
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "player/SoundingNotes.h"
+#include "text/Texts.h"
 
 SongPlayer::~SongPlayer() {
     stop();
@@ -10,7 +11,7 @@ SongPlayer::~SongPlayer() {
 
 bool SongPlayer::start(const ArrangedSong& song, MidiOutput& output, MessageList& messages) {
     if (running_.load()) {
-        messages.add("the song is playing already");
+        messages.add(Texts::text("arranger.msg.songbusy"));
         return false;
     }
     if (thread_.joinable()) thread_.join();
@@ -31,7 +32,7 @@ bool SongPlayer::start(const ArrangedSong& song, MidiOutput& output, MessageList
         running_ = false;
         std::lock_guard<std::mutex> lock(mutex_);
         finished_ = true;
-        messages.add(std::string("the player cannot start its thread: ") + error.what());
+        messages.add(Texts::format("player.msg.nothread", {error.what()}));
         return false;
     }
     return true;

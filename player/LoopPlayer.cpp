@@ -4,6 +4,7 @@
 
 #include "player/LoopSchedule.h"
 #include "player/SoundingNotes.h"
+#include "text/Texts.h"
 
 LoopPlayer::~LoopPlayer() {
     stop();
@@ -12,7 +13,7 @@ LoopPlayer::~LoopPlayer() {
 bool LoopPlayer::start(const VariantSequence& sequence, MidiOutput& output, int loops, MessageList& messages) {
     std::lock_guard<std::mutex> control(control_);
     if (running_.load()) {
-        messages.add("the player is playing already");
+        messages.add(Texts::text("player.msg.busy"));
         return false;
     }
     if (thread_.joinable()) thread_.join();  // an earlier playing that ended by itself
@@ -30,7 +31,7 @@ bool LoopPlayer::start(const VariantSequence& sequence, MidiOutput& output, int 
         running_ = false;
         std::lock_guard<std::mutex> lock(mutex_);
         finished_ = true;
-        messages.add(std::string("the player cannot start its thread: ") + error.what());
+        messages.add(Texts::format("player.msg.nothread", {error.what()}));
         return false;
     }
     return true;

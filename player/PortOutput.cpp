@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "text/Texts.h"
+
 namespace {
 
 std::string lowered(std::string text) {
@@ -14,9 +16,10 @@ std::string lowered(std::string text) {
 }  // namespace
 
 int PortOutput::choose(const std::vector<std::string>& names, const std::string& wanted, MessageList& messages,
-                       const std::string& kind) {
+                       Kind kind) {
+    const bool input = kind == Kind::input;
     if (wanted.empty()) {
-        messages.add("no MIDI " + kind + " port named");
+        messages.add(Texts::text(input ? "player.msg.inputunnamed" : "player.msg.outputunnamed"));
         return -1;
     }
     for (size_t i = 0; i < names.size(); ++i)
@@ -29,11 +32,14 @@ int PortOutput::choose(const std::vector<std::string>& names, const std::string&
     if (matches.empty()) {
         std::string known;
         for (const std::string& name : names) known += (known.empty() ? "" : ", ") + name;
-        messages.add("no MIDI " + kind + " port " + wanted + (known.empty() ? " (there is none)" : " among: " + known));
+        if (known.empty())
+            messages.add(Texts::format(input ? "player.msg.inputnone" : "player.msg.outputnone", {wanted}));
+        else
+            messages.add(Texts::format(input ? "player.msg.inputamong" : "player.msg.outputamong", {wanted, known}));
         return -1;
     }
     std::string several;
     for (size_t i : matches) several += (several.empty() ? "" : ", ") + names[i];
-    messages.add("several MIDI " + kind + " ports match " + wanted + ": " + several);
+    messages.add(Texts::format(input ? "player.msg.inputseveral" : "player.msg.outputseveral", {wanted, several}));
     return -1;
 }

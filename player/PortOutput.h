@@ -21,10 +21,12 @@ public:
     // This build has the MIDI port library.
     static bool available();
 
+    // Which ports a message of choose() speaks of.
+    enum class Kind { output, input };
     // The index in `names` of the port that `wanted` names, by the rule of open(); -1 with a message
-    // that names the ports as of `kind` ("output", "input").
+    // that names the ports as of `kind`.
     static int choose(const std::vector<std::string>& names, const std::string& wanted, MessageList& messages,
-                      const std::string& kind = "output");
+                      Kind kind = Kind::output);
 
     // The name of the port, as listed.
     virtual const std::string& name() const = 0;

@@ -14,6 +14,7 @@
 #include "midi/MidiMergedReader.h"
 #include "midi/TempoMap.h"
 #include "style/StyleReader.h"
+#include "text/Texts.h"
 #include "vocabulary/StyleVocabulary.h"
 
 namespace {
@@ -205,7 +206,7 @@ bool VariantSequence::load(std::span<const uint8_t> bytes, const std::string& na
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(
         FileOps::openmemory(bytes.data(), bytes.size(), name.c_str()), &FileOps::close);
     if (!stream) {
-        messages.add(bytes.empty() ? "variant holds no measure to play" : "cannot open MIDI file");
+        messages.add(Texts::text(bytes.empty() ? "player.msg.nomeasure" : "player.msg.cannotopen"));
         return false;
     }
     return loadfrom(name, stream.get(), messages);
@@ -235,32 +236,31 @@ bool VariantSequence::loadslot(const std::string& stylepath, int slot, int varia
 bool VariantSequence::loadfrom(const std::string& path, std::FILE* stream, MessageList& messages) {
     SequenceReader reader(path, stream, messages, warnings_);
     if (reader.stream() == nullptr) {
-        messages.add("cannot open MIDI file");
+        messages.add(Texts::text("player.msg.cannotopen"));
         return false;
     }
     if (!reader.read()) {
-        if (messages.count() == 0) messages.add("MIDI file cannot be read");
+        if (messages.count() == 0) messages.add(Texts::text("player.msg.unreadable"));
         return false;
     }
     QuietTempoMap map(path.c_str(), reader.stream());
     if (!map.read()) {
-        messages.add("MIDI file cannot be read");
+        messages.add(Texts::text("player.msg.unreadable"));
         return false;
     }
     unitsperbeat_ = reader.unitsperbeat_;
     if (unitsperbeat_ <= 0) {
-        messages.add("MIDI file has no musical time division");
+        messages.add(Texts::text("player.msg.notimedivision"));
         return false;
     }
 
     const int measures = countmeasures(reader.marks, map);
     if (measures == 0) {
-        messages.add("variant holds no measure to play");
+        messages.add(Texts::text("player.msg.nomeasure"));
         return false;
     }
     if (measures > maxmeasures) {
-        messages.add("variant is " + std::to_string(measures) + " measures long, more than the " +
-                     std::to_string(maxmeasures) + " a loop may have");
+        messages.add(Texts::format("player.msg.toolong", {measures, maxmeasures}));
         return false;
     }
     grid_.reserve(static_cast<size_t>(measures));
@@ -277,7 +277,7 @@ bool VariantSequence::loadfrom(const std::string& path, std::FILE* stream, Messa
     }
     loopunits_ = map.measurestart(measures);
     if (loopunits_ == 0) {
-        messages.add("variant holds no measure to play");
+        messages.add(Texts::text("player.msg.nomeasure"));
         return false;
     }
 

@@ -12,6 +12,7 @@
 #include "base/ReplacementFile.h"
 #include "player/LoopSchedule.h"
 #include "player/SoundingNotes.h"
+#include "text/Texts.h"
 
 namespace {
 
@@ -147,8 +148,8 @@ namespace {
 
 bool gainallowed(const WavLevel& level, MessageList& messages) {
     if (level.normalise || (level.gaindb >= mingaindb && level.gaindb <= maxgaindb)) return true;
-    messages.add("a gain of " + std::to_string(level.gaindb) + " dB is not one of " + std::to_string(mingaindb) +
-                 " to " + std::to_string(maxgaindb));
+    messages.add(Texts::format("player.msg.gain",
+                               {std::to_string(level.gaindb), std::to_string(mingaindb), std::to_string(maxgaindb)}));
     return false;
 }
 
@@ -163,7 +164,7 @@ bool renderfile(const PassSource& source, uint64_t frames, Synthesizer& synthesi
     }
     ReplacementFile file(path);
     if (file.file() == nullptr) {
-        messages.add("cannot create WAV file, probably wrong path");
+        messages.add(Texts::text("player.msg.wavcreate"));
         return false;
     }
     const uint32_t databytes = static_cast<uint32_t>(frames * framebytes);
@@ -174,7 +175,7 @@ bool renderfile(const PassSource& source, uint64_t frames, Synthesizer& synthesi
     bool closeerror = false;
     if (!ok || !file.commit(closeerror)) {
         file.abandon();
-        messages.add("write WAV file error, probably wrong path or disk full!");
+        messages.add(Texts::text("player.msg.wavwrite"));
         return false;
     }
     return true;
@@ -185,18 +186,18 @@ bool renderfile(const PassSource& source, uint64_t frames, Synthesizer& synthesi
 bool renderwav(const VariantSequence& sequence, Synthesizer& synthesizer, int loops, const std::string& path,
                MessageList& messages, const WavLevel& level) {
     if (loops < 1) {
-        messages.add("a WAV file holds at least one loop");
+        messages.add(Texts::text("player.msg.wavnoloop"));
         return false;
     }
     if (synthesizer.audioplaying()) {
-        messages.add("the synthesizer is playing on the audio device");
+        messages.add(Texts::text("player.msg.synthbusy"));
         return false;
     }
     if (!gainallowed(level, messages)) return false;
     // Measured by one loop first, so that the loops' length cannot overflow.
     const uint64_t loopframes = framesof(sequence.loopmicroseconds(), synthesizer.samplerate());
     if (loopframes == 0) {
-        messages.add("variant holds no measure to play");
+        messages.add(Texts::text("player.msg.nomeasure"));
         return false;
     }
     const uint64_t maxframes = maxdatabytes / framebytes;
@@ -206,7 +207,7 @@ bool renderwav(const VariantSequence& sequence, Synthesizer& synthesizer, int lo
         frames = framesof(schedule.endof(static_cast<uint64_t>(loops)), synthesizer.samplerate());
     }
     if (frames > maxframes) {
-        messages.add("a WAV file of " + std::to_string(loops) + " loops would be larger than 4 GB");
+        messages.add(Texts::format("player.msg.wavloops", {loops}));
         return false;
     }
     const PassSource source = [&sequence, loops]() -> NextMessage {
@@ -219,13 +220,13 @@ bool renderwav(const VariantSequence& sequence, Synthesizer& synthesizer, int lo
 bool renderwav(const std::vector<TimedMessage>& timed, uint64_t microseconds, Synthesizer& synthesizer,
                const std::string& path, MessageList& messages, const WavLevel& level) {
     if (synthesizer.audioplaying()) {
-        messages.add("the synthesizer is playing on the audio device");
+        messages.add(Texts::text("player.msg.synthbusy"));
         return false;
     }
     if (!gainallowed(level, messages)) return false;
     const uint64_t frames = framesof(microseconds, synthesizer.samplerate());
     if (frames > maxdatabytes / framebytes) {
-        messages.add("a WAV file of this length would be larger than 4 GB");
+        messages.add(Texts::text("player.msg.wavlength"));
         return false;
     }
     const PassSource source = [&timed]() -> NextMessage {

@@ -12,6 +12,7 @@
 #include "player/SoundFont.h"
 #include "player/Synthesizer.h"
 #include "player/backends/LibraryLog.h"
+#include "text/Texts.h"
 #include "vocabulary/StyleVocabulary.h"
 
 namespace {
@@ -20,6 +21,11 @@ namespace {
 constexpr int perchannel = firsttrackchannel + 1;
 constexpr int lowestsamplerate = 8000;
 constexpr int highestsamplerate = 96000;
+
+// What the library logged while it could not be set up; a failure it says nothing about is one of memory.
+std::string setupfailure(const LibraryLog& log) {
+    return Texts::format("player.msg.synthsetup", {log.summary(Texts::text("player.msg.outofmemory"))});
+}
 
 // A SoundFont is a RIFF file of form "sfbk". Told here from its first 12 bytes: the library's own test
 // goes through a file-type library that keeps memory of every file it is shown that is none.
@@ -42,8 +48,7 @@ public:
         LibraryLog log;
         samplerate_ = wanted.samplerate;
         if (samplerate_ < lowestsamplerate || samplerate_ > highestsamplerate) {
-            messages.add("sample rate " + std::to_string(samplerate_) + " is not one of " +
-                         std::to_string(lowestsamplerate) + " to " + std::to_string(highestsamplerate));
+            messages.add(Texts::format("player.msg.samplerate", {samplerate_, lowestsamplerate, highestsamplerate}));
             return false;
         }
         soundfont_ = wanted.soundfont;
@@ -51,29 +56,28 @@ public:
             soundfont_ =
                 findsoundfont(wanted.soundfontfolders.empty() ? systemsoundfontfolders() : wanted.soundfontfolders);
             if (soundfont_.empty()) {
-                messages.add("no General MIDI SoundFont found (the package fluid-soundfont-gm installs one), "
-                             "and none is set");
+                messages.add(Texts::text("player.msg.nosoundfont"));
                 return false;
             }
         }
         std::error_code error;
         if (!std::filesystem::is_regular_file(soundfont_, error)) {
-            messages.add("SoundFont " + soundfont_ + " not found");
+            messages.add(Texts::format("player.msg.soundfontmissing", {soundfont_}));
             return false;
         }
         if (!issoundfont(soundfont_)) {
-            messages.add("SoundFont " + soundfont_ + " is no SoundFont file");
+            messages.add(Texts::format("player.msg.soundfontinvalid", {soundfont_}));
             return false;
         }
         settings_ = new_fluid_settings();
         if (settings_ == nullptr) {
-            messages.add("the synthesizer cannot be set up: " + log.summary("out of memory"));
+            messages.add(setupfailure(log));
             return false;
         }
         fluid_settings_setnum(settings_, "synth.sample-rate", samplerate_);
         if (!wanted.audiodriver.empty() &&
             fluid_settings_setstr(settings_, "audio.driver", wanted.audiodriver.c_str()) != FLUID_OK) {
-            messages.add("the synthesizer knows no audio driver " + wanted.audiodriver);
+            messages.add(Texts::format("player.msg.nodriver", {wanted.audiodriver}));
             return false;
         }
         if (!wanted.audiodevice.empty()) {
@@ -85,17 +89,18 @@ public:
             }
             const std::string key = "audio." + driver + ".device";
             if (fluid_settings_setstr(settings_, key.c_str(), wanted.audiodevice.c_str()) != FLUID_OK) {
-                messages.add("the audio driver " + driver + " takes no device");
+                messages.add(Texts::format("player.msg.nodevice", {driver}));
                 return false;
             }
         }
         synth_ = new_fluid_synth(settings_);
         if (synth_ == nullptr) {
-            messages.add("the synthesizer cannot be set up: " + log.summary("out of memory"));
+            messages.add(setupfailure(log));
             return false;
         }
         if (fluid_synth_sfload(synth_, soundfont_.c_str(), 1) == FLUID_FAILED) {
-            messages.add("SoundFont " + soundfont_ + " cannot be loaded: " + log.summary("unknown reason"));
+            messages.add(Texts::format("player.msg.soundfontload",
+                                       {soundfont_, log.summary(Texts::text("player.msg.unknownreason"))}));
             return false;
         }
         setdrums();
@@ -141,7 +146,7 @@ public:
         LibraryLog log;
         driver_ = new_fluid_audio_driver(settings_, synth_);
         if (driver_ == nullptr) {
-            messages.add("no audio device: " + log.summary("the synthesizer cannot open the audio output"));
+            messages.add(Texts::format("player.msg.noaudio", {log.summary(Texts::text("player.msg.audiooutput"))}));
             return false;
         }
         return true;
@@ -222,7 +227,7 @@ bool Synthesizer::audiodrivers(std::vector<std::string>& names, MessageList& mes
     LibraryLog log;
     fluid_settings_t* settings = new_fluid_settings();
     if (settings == nullptr) {
-        messages.add("the synthesizer cannot be set up: " + log.summary("out of memory"));
+        messages.add(setupfailure(log));
         return false;
     }
     fluid_settings_foreach_option(settings, "audio.driver", &names, [](void* data, const char*, const char* option) {

@@ -8,6 +8,7 @@
 #include "player/PortInput.h"
 #include "player/PortOutput.h"
 #include "player/backends/SequencerCheck.h"
+#include "text/Texts.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ std::unique_ptr<RtMidiIn> client(RtMidi::Api api, std::string& lasterror, Messag
         std::vector<RtMidi::Api> apis;
         RtMidi::getCompiledApi(apis);
         if (std::find(apis.begin(), apis.end(), api) == apis.end()) {
-            messages.add("this build's MIDI library has no JACK input");
+            messages.add(Texts::text("player.msg.jackinput"));
             return nullptr;
         }
     }
@@ -40,7 +41,7 @@ std::unique_ptr<RtMidiIn> client(RtMidi::Api api, std::string& lasterror, Messag
         in->setErrorCallback(rtmidierror, &lasterror);
         return in;
     } catch (const std::exception& error) {
-        messages.add(std::string("no MIDI input ports: ") + error.what());
+        messages.add(Texts::format("player.msg.noinputs", {error.what()}));
     }
     return nullptr;
 }
@@ -51,7 +52,7 @@ bool portnames(RtMidiIn& in, std::vector<std::string>& names, MessageList& messa
         const unsigned count = in.getPortCount();
         for (unsigned i = 0; i < count; ++i) names.push_back(in.getPortName(i));
     } catch (const std::exception& error) {
-        messages.add(std::string("the MIDI input ports cannot be listed: ") + error.what());
+        messages.add(Texts::format("player.msg.inputlist", {error.what()}));
         return false;
     }
     return true;
@@ -79,11 +80,11 @@ public:
             in_->ignoreTypes(true, true, true);
             in_->openPort(index, portname);
         } catch (const std::exception& error) {
-            messages.add("MIDI input port " + name_ + " cannot be opened: " + error.what());
+            messages.add(Texts::format("player.msg.inputopen", {name_, error.what()}));
             return false;
         }
         if (!lasterror_->empty() || !in_->isPortOpen()) {
-            messages.add("MIDI input port " + name_ + " cannot be opened: " + *lasterror_);
+            messages.add(Texts::format("player.msg.inputopen", {name_, *lasterror_}));
             return false;
         }
         return true;
@@ -118,7 +119,8 @@ std::unique_ptr<PortInput> PortInput::open(const std::string& name, MidiReceiver
     if (!in) return nullptr;
     std::vector<std::string> names;
     if (!portnames(*in, names, messages)) return nullptr;
-    const int index = PortOutput::choose(names, jack ? name.substr(jackprefix.size()) : name, messages, "input");
+    const int index =
+        PortOutput::choose(names, jack ? name.substr(jackprefix.size()) : name, messages, PortOutput::Kind::input);
     if (index < 0) return nullptr;
     auto port = std::make_unique<RtMidiInputPort>(std::move(in), std::move(lasterror),
                                                   names[static_cast<size_t>(index)], std::move(receiver));

@@ -59,7 +59,7 @@ bool jackthere(std::string& reason) {
     std::vector<RtMidi::Api> compiled;
     RtMidi::getCompiledApi(compiled);
     if (std::find(compiled.begin(), compiled.end(), RtMidi::UNIX_JACK) == compiled.end()) {
-        reason = "the MIDI port library was built without JACK";
+        reason = Texts::text("player.msg.jacklibrary");
         return false;
     }
     jack_set_error_function(jacksilent);
@@ -67,13 +67,13 @@ bool jackthere(std::string& reason) {
     jack_status_t status{};
     jack_client_t* client = jack_client_open(clientname, JackNoStartServer, &status);
     if (client == nullptr) {
-        reason = "no JACK server is running";
+        reason = Texts::text("player.msg.nojackserver");
         return false;
     }
     jack_client_close(client);
     return true;
 #else
-    reason = "this build has no JACK ports (the JACK library was not found when it was built)";
+    reason = Texts::text("player.msg.nojackbuilt");
     return false;
 #endif
 }
@@ -98,9 +98,9 @@ public:
             out->setErrorCallback(rtmidierror, &lasterror);
             return out;
         } catch (const RtMidiError& error) {
-            messages.add("no MIDI output ports: " + error.getMessage());
+            messages.add(Texts::format("player.msg.nooutputs", {error.getMessage()}));
         } catch (const std::exception& error) {
-            messages.add(std::string("no MIDI output ports: ") + error.what());
+            messages.add(Texts::format("player.msg.nooutputs", {error.what()}));
         }
         return nullptr;
     }
@@ -113,11 +113,11 @@ public:
             const unsigned count = out.getPortCount();
             for (unsigned i = 0; i < count; ++i) names.push_back(system.prefix + out.getPortName(i));
         } catch (const std::exception& error) {
-            messages.add(std::string("the MIDI output ports cannot be listed: ") + error.what());
+            messages.add(Texts::format("player.msg.outputlist", {error.what()}));
             return false;
         }
         if (!lasterror.empty()) {
-            messages.add("the MIDI output ports cannot be listed: " + lasterror);
+            messages.add(Texts::format("player.msg.outputlist", {lasterror}));
             return false;
         }
         return true;
@@ -140,11 +140,11 @@ public:
         try {
             out_->openPort(index, portname);
         } catch (const std::exception& error) {
-            messages.add("MIDI output port " + name_ + " cannot be opened: " + error.what());
+            messages.add(Texts::format("player.msg.outputopen", {name_, error.what()}));
             return false;
         }
         if (!lasterror_->empty() || !out_->isPortOpen()) {
-            messages.add("MIDI output port " + name_ + " cannot be opened: " + *lasterror_);
+            messages.add(Texts::format("player.msg.outputopen", {name_, *lasterror_}));
             return false;
         }
         return true;

@@ -6,6 +6,7 @@
 
 #include "arranger/ChordChart.h"
 #include "arranger/ChordRecognizer.h"
+#include "text/Texts.h"
 #include "vocabulary/StyleVocabulary.h"
 
 TEST(ChordSymbol, EverySpellingNamesItsType) {
@@ -97,6 +98,24 @@ TEST(ChordChart, RefusalsSayWhere) {
     MessageList messages;
     EXPECT_FALSE(parsechart("Q | C | R", chart, messages));
     EXPECT_EQ(messages.count(), 2);
+}
+
+// The desktop program shows the refusals in its language, with the same place and symbol.
+TEST(ChordChart, RefusalsComeInTheChosenLanguage) {
+    ASSERT_TRUE(Texts::choose("de"));
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"C | Cx7 | F", "Zeile 1, Spalte 5: unbekanntes Akkordsymbol Cx7"},
+        {"% | C", "Zeile 1, Spalte 1: vor % steht kein Takt, der wiederholt werden könnte"},
+        {"", "die Akkordfolge enthält keinen Takt"},
+    };
+    for (const auto& [text, expected] : cases) {
+        ChordChart chart;
+        MessageList messages;
+        EXPECT_FALSE(parsechart(text, chart, messages)) << text;
+        ASSERT_GE(messages.count(), 1) << text;
+        EXPECT_EQ(std::string(messages.item(0)), expected) << text;
+    }
+    Texts::choose("en");
 }
 
 TEST(ChordRecognizer, EveryTypeOnEveryRootInAnyInversion) {

@@ -64,7 +64,7 @@ void ArrangerTest::theChartIsCheckedAsItIsTyped() {
     QVERIFY(savemidi->isEnabled());
     QVERIFY(dialog.status()->text().startsWith("In Ordnung: 13 Takte"));
     dialog.chart()->setPlainText("Var1 | C | Hm7");
-    QCOMPARE(dialog.status()->text(), QString("line 1, column 12: unknown chord symbol Hm7"));
+    QCOMPARE(dialog.status()->text(), QString("Zeile 1, Spalte 12: unbekanntes Akkordsymbol Hm7"));
     QVERIFY(!savemidi->isEnabled());
     dialog.chart()->setPlainText("Var1 | C | Bm7");
     QCOMPARE(dialog.status()->text(), QString("In Ordnung: 2 Takte, 0:05"));

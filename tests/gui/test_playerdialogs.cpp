@@ -476,17 +476,17 @@ void PlayerDialogsTest::whatCannotPlayIsSaidAtOnce() {
         {"missing SoundFont",
          {PlayerChoice::Output::synthesizer, "", path("none.sf2"), ""},
          "",
-         "Eingebauter Synthesizer: SoundFont " + path("none.sf2") + " not found"},
+         "Eingebauter Synthesizer: SoundFont " + path("none.sf2") + " nicht gefunden"},
         {"no audio device",
          {PlayerChoice::Output::synthesizer, "", "", ""},
          "hw:99",
-         "Eingebauter Synthesizer: no audio device: "},
+         "Eingebauter Synthesizer: kein Audiogerät: "},
         {"no such port", {PlayerChoice::Output::port, "no such port 0x5eed", "", ""}, "", "no such port 0x5eed: "},
         // The driver chosen in the dialog is the one asked for, in place of the default one and its device.
         {"driver the library lacks",
          {PlayerChoice::Output::synthesizer, "", "", "no driver 0x5eed"},
          "hw:99",
-         "Eingebauter Synthesizer: no audio device: Couldn't find the requested audio driver 'no driver 0x5eed'"},
+         "Eingebauter Synthesizer: kein Audiogerät: Couldn't find the requested audio driver 'no driver 0x5eed'"},
     };
     auto& system = static_cast<SystemOutputs&>(app_->playeroutputs());
     for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 #include "player/VariantSequence.h"
 #include "support/PlayerFiles.h"
 #include "support/ProgramRun.h"
+#include "text/Texts.h"
 
 TEST(PortOutput, ChoosesByWholeNameOrByTheOnlyNameThatHoldsIt) {
     const std::vector<std::string> names = {"Midi Through:Midi Through Port-0 14:0", "i3:i3 MIDI 1 20:0",
@@ -45,6 +46,37 @@ TEST(PortOutput, ChoosesByWholeNameOrByTheOnlyNameThatHoldsIt) {
     EXPECT_EQ(PortOutput::choose({}, "i3", none), -1);
     ASSERT_EQ(none.count(), 1);
     EXPECT_EQ(std::string(none.item(0)), "no MIDI output port i3 (there is none)");
+}
+
+// The same choice of an input port speaks of input ports; in German the messages are German.
+TEST(PortOutput, AChoiceSaysWhichPortsItSpeaksOfInTheChosenLanguage) {
+    const std::vector<std::string> names = {"i3 MIDI 1", "USB MIDI 1"};
+    struct Case {
+        const char* language;
+        PortOutput::Kind kind;
+        const char* wanted;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"en", PortOutput::Kind::input, "Korg", "no MIDI input port Korg among: i3 MIDI 1, USB MIDI 1"},
+        {"en", PortOutput::Kind::input, "MIDI", "several MIDI input ports match MIDI: i3 MIDI 1, USB MIDI 1"},
+        {"en", PortOutput::Kind::input, "", "no MIDI input port named"},
+        {"de", PortOutput::Kind::output, "Korg", "kein MIDI-Ausgang Korg unter: i3 MIDI 1, USB MIDI 1"},
+        {"de", PortOutput::Kind::input, "MIDI", "mehrere MIDI-Eingänge passen zu MIDI: i3 MIDI 1, USB MIDI 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.wanted);
+        ASSERT_TRUE(Texts::choose(c.language));
+        MessageList messages;
+        EXPECT_EQ(PortOutput::choose(names, c.wanted, messages, c.kind), -1);
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(std::string(messages.item(0)), c.message);
+    }
+    MessageList none;
+    EXPECT_EQ(PortOutput::choose({}, "i3", none, PortOutput::Kind::input), -1);
+    ASSERT_EQ(none.count(), 1);
+    EXPECT_EQ(std::string(none.item(0)), "kein MIDI-Eingang i3 (es gibt keinen)");
+    Texts::choose("en");
 }
 
 TEST(PortOutput, PortsAreListedOrTheirAbsenceIsAMessage) {

@@ -1,62 +1,16 @@
-// MIDI input ports of the ALSA sequencer, or of JACK for a name that begins with "jack:", through
-// RtMidi; its exceptions become messages here, as for the output ports.
+// MIDI input ports of the ALSA sequencer and of JACK through RtMidi, listed and chosen by name as the
+// output ports are (JACK's after their prefix); its exceptions become messages here.
 #include <RtMidi.h>
-
-#include <algorithm>
-#include <string_view>
 
 #include "player/PortInput.h"
 #include "player/PortOutput.h"
-#include "player/backends/SequencerCheck.h"
+#include "player/backends/PortSystems.h"
 #include "text/Texts.h"
 
 namespace {
 
-constexpr const char* clientname = "velmora";
 constexpr const char* portname = "velmora arranger in";
-
-void rtmidierror(RtMidiError::Type type, const std::string& text, void* data) {
-    if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING) return;
-    if (data != nullptr) static_cast<std::string*>(data)->assign(text);
-}
-
-constexpr std::string_view jackprefix = "jack:";
-
-std::unique_ptr<RtMidiIn> client(RtMidi::Api api, std::string& lasterror, MessageList& messages) {
-    std::string reason;
-    if (api == RtMidi::LINUX_ALSA && !sequencerthere(reason)) {
-        messages.add(reason);
-        return nullptr;
-    }
-    if (api == RtMidi::UNIX_JACK) {
-        std::vector<RtMidi::Api> apis;
-        RtMidi::getCompiledApi(apis);
-        if (std::find(apis.begin(), apis.end(), api) == apis.end()) {
-            messages.add(Texts::text("player.msg.jackinput"));
-            return nullptr;
-        }
-    }
-    try {
-        auto in = std::make_unique<RtMidiIn>(api, clientname);
-        in->setErrorCallback(rtmidierror, &lasterror);
-        return in;
-    } catch (const std::exception& error) {
-        messages.add(Texts::format("player.msg.noinputs", {error.what()}));
-    }
-    return nullptr;
-}
-
-bool portnames(RtMidiIn& in, std::vector<std::string>& names, MessageList& messages) {
-    names.clear();
-    try {
-        const unsigned count = in.getPortCount();
-        for (unsigned i = 0; i < count; ++i) names.push_back(in.getPortName(i));
-    } catch (const std::exception& error) {
-        messages.add(Texts::format("player.msg.inputlist", {error.what()}));
-        return false;
-    }
-    return true;
-}
+constexpr PortTexts inputtexts = {"player.msg.noinputs", "player.msg.inputlist"};
 
 class RtMidiInputPort : public PortInput {
 public:
@@ -107,23 +61,24 @@ private:
 }  // namespace
 
 bool PortInput::listports(std::vector<std::string>& names, MessageList& messages) {
-    std::string lasterror;
-    std::unique_ptr<RtMidiIn> in = client(RtMidi::LINUX_ALSA, lasterror, messages);
-    return in && portnames(*in, names, messages);
+    names.clear();
+    std::vector<SystemPorts<RtMidiIn>> found;
+    if (!allports(found, inputtexts, messages)) return false;
+    names = allnames(found);
+    return true;
 }
 
 std::unique_ptr<PortInput> PortInput::open(const std::string& name, MidiReceiver receiver, MessageList& messages) {
-    auto lasterror = std::make_unique<std::string>();
-    const bool jack = name.compare(0, jackprefix.size(), jackprefix) == 0;
-    std::unique_ptr<RtMidiIn> in = client(jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA, *lasterror, messages);
-    if (!in) return nullptr;
-    std::vector<std::string> names;
-    if (!portnames(*in, names, messages)) return nullptr;
-    const int index =
-        PortOutput::choose(names, jack ? name.substr(jackprefix.size()) : name, messages, PortOutput::Kind::input);
-    if (index < 0) return nullptr;
-    auto port = std::make_unique<RtMidiInputPort>(std::move(in), std::move(lasterror),
-                                                  names[static_cast<size_t>(index)], std::move(receiver));
+    std::vector<SystemPorts<RtMidiIn>> found;
+    if (!allports(found, inputtexts, messages)) return nullptr;
+    const std::vector<std::string> names = allnames(found);
+    const int chosen = PortOutput::choose(names, name, messages, PortOutput::Kind::input);
+    if (chosen < 0) return nullptr;
+    int index = chosen;
+    SystemPorts<RtMidiIn>* ports = systemof(found, index);
+    if (ports == nullptr) return nullptr;
+    auto port = std::make_unique<RtMidiInputPort>(std::move(ports->client), std::move(ports->lasterror),
+                                                  names[static_cast<size_t>(chosen)], std::move(receiver));
     if (!port->openport(static_cast<unsigned>(index), messages)) return nullptr;
     return port;
 }

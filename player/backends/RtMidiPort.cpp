@@ -15,24 +15,16 @@
 
 #include "player/PortOutput.h"
 #include "player/backends/LibraryLog.h"
-#include "player/backends/SequencerCheck.h"
+#include "player/backends/PortSystems.h"
 #include "text/Texts.h"
 
 namespace {
 
-constexpr const char* clientname = "velmora";
 constexpr const char* portname = "velmora player";
-
-// The systems a port may belong to, in the order they are listed, and how their names are shown.
-struct PortSystem {
-    RtMidi::Api api;
-    const char* prefix;
-};
-constexpr PortSystem systems[] = {{RtMidi::LINUX_ALSA, ""}, {RtMidi::UNIX_JACK, "JACK: "}};
+constexpr PortTexts outputtexts = {"player.msg.nooutputs", "player.msg.outputlist"};
 
 }  // namespace
 
-// Shared with the input ports: false, with the reason, when there is no ALSA sequencer to talk to.
 bool sequencerthere(std::string& reason) {
     LibraryLog log;
     snd_seq_t* sequencer = nullptr;
@@ -65,7 +57,7 @@ bool jackthere(std::string& reason) {
     jack_set_error_function(jacksilent);
     jack_set_info_function(jacksilent);
     jack_status_t status{};
-    jack_client_t* client = jack_client_open(clientname, JackNoStartServer, &status);
+    jack_client_t* client = jack_client_open(portclientname, JackNoStartServer, &status);
     if (client == nullptr) {
         reason = Texts::text("player.msg.nojackserver");
         return false;
@@ -78,6 +70,8 @@ bool jackthere(std::string& reason) {
 #endif
 }
 
+}  // namespace
+
 bool systemthere(const PortSystem& system, std::string& reason) {
     return system.api == RtMidi::UNIX_JACK ? jackthere(reason) : sequencerthere(reason);
 }
@@ -89,40 +83,10 @@ void rtmidierror(RtMidiError::Type type, const std::string& text, void* data) {
     if (data != nullptr) static_cast<std::string*>(data)->assign(text);
 }
 
+namespace {
+
 class RtMidiPort : public PortOutput {
 public:
-    // The output object of a new client of `system`, which must be there; null with a message.
-    static std::unique_ptr<RtMidiOut> client(const PortSystem& system, std::string& lasterror, MessageList& messages) {
-        try {
-            auto out = std::make_unique<RtMidiOut>(system.api, clientname);
-            out->setErrorCallback(rtmidierror, &lasterror);
-            return out;
-        } catch (const RtMidiError& error) {
-            messages.add(Texts::format("player.msg.nooutputs", {error.getMessage()}));
-        } catch (const std::exception& error) {
-            messages.add(Texts::format("player.msg.nooutputs", {error.what()}));
-        }
-        return nullptr;
-    }
-
-    // The names of the ports of `out`, as listed (with the system's prefix).
-    static bool names(RtMidiOut& out, const PortSystem& system, std::vector<std::string>& names, std::string& lasterror,
-                      MessageList& messages) {
-        names.clear();
-        try {
-            const unsigned count = out.getPortCount();
-            for (unsigned i = 0; i < count; ++i) names.push_back(system.prefix + out.getPortName(i));
-        } catch (const std::exception& error) {
-            messages.add(Texts::format("player.msg.outputlist", {error.what()}));
-            return false;
-        }
-        if (!lasterror.empty()) {
-            messages.add(Texts::format("player.msg.outputlist", {lasterror}));
-            return false;
-        }
-        return true;
-    }
-
     RtMidiPort(std::unique_ptr<RtMidiOut> out, std::unique_ptr<std::string> lasterror, std::string name)
         : out_(std::move(out)), lasterror_(std::move(lasterror)), name_(std::move(name)) {
         out_->setErrorCallback(rtmidierror, lasterror_.get());
@@ -169,67 +133,27 @@ private:
 
 }  // namespace
 
-namespace {
-
-// One system's client with the names of its ports.
-struct SystemPorts {
-    const PortSystem* system = nullptr;
-    std::unique_ptr<std::string> lasterror = std::make_unique<std::string>();
-    std::unique_ptr<RtMidiOut> out;
-    std::vector<std::string> names;
-};
-
-// The ports of every system that is there; false with the reasons when none is.
-bool allports(std::vector<SystemPorts>& found, MessageList& messages) {
-    MessageList absent;
-    for (const PortSystem& system : systems) {
-        std::string reason;
-        if (!systemthere(system, reason)) {
-            absent.add(reason);
-            continue;
-        }
-        SystemPorts ports;
-        ports.system = &system;
-        ports.out = RtMidiPort::client(system, *ports.lasterror, messages);
-        if (!ports.out) return false;
-        if (!RtMidiPort::names(*ports.out, system, ports.names, *ports.lasterror, messages)) return false;
-        found.push_back(std::move(ports));
-    }
-    if (found.empty()) {
-        for (int i = 0; i < absent.count(); ++i) messages.add(absent.item(i));
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 bool PortOutput::listports(std::vector<std::string>& names, MessageList& messages) {
     names.clear();
-    std::vector<SystemPorts> found;
-    if (!allports(found, messages)) return false;
-    for (const SystemPorts& ports : found) names.insert(names.end(), ports.names.begin(), ports.names.end());
+    std::vector<SystemPorts<RtMidiOut>> found;
+    if (!allports(found, outputtexts, messages)) return false;
+    names = allnames(found);
     return true;
 }
 
 std::unique_ptr<PortOutput> PortOutput::open(const std::string& name, MessageList& messages) {
-    std::vector<SystemPorts> found;
-    if (!allports(found, messages)) return nullptr;
-    std::vector<std::string> names;
-    for (const SystemPorts& ports : found) names.insert(names.end(), ports.names.begin(), ports.names.end());
-    int index = choose(names, name, messages);
-    if (index < 0) return nullptr;
-    for (SystemPorts& ports : found) {
-        if (index >= static_cast<int>(ports.names.size())) {
-            index -= static_cast<int>(ports.names.size());
-            continue;
-        }
-        auto port = std::make_unique<RtMidiPort>(std::move(ports.out), std::move(ports.lasterror),
-                                                 ports.names[static_cast<size_t>(index)]);
-        if (!port->openport(static_cast<unsigned>(index), messages)) return nullptr;
-        return port;
-    }
-    return nullptr;
+    std::vector<SystemPorts<RtMidiOut>> found;
+    if (!allports(found, outputtexts, messages)) return nullptr;
+    const std::vector<std::string> names = allnames(found);
+    const int chosen = choose(names, name, messages);
+    if (chosen < 0) return nullptr;
+    int index = chosen;
+    SystemPorts<RtMidiOut>* ports = systemof(found, index);
+    if (ports == nullptr) return nullptr;
+    auto port = std::make_unique<RtMidiPort>(std::move(ports->client), std::move(ports->lasterror),
+                                             names[static_cast<size_t>(chosen)]);
+    if (!port->openport(static_cast<unsigned>(index), messages)) return nullptr;
+    return port;
 }
 
 bool PortOutput::available() {

@@ -1,4 +1,4 @@
-// MIDI output to JACK: where the JACK server program is installed, a server of the test's own on the
+// MIDI output to JACK and input from it: where the JACK server program is installed, a server of the test's own on the
 // dummy driver (no audio hardware), a client of the test's own with a MIDI input, and the player's port
 // list and output on it, as a synthesizer program or a keyboard driver would take the messages.
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "player/PortInput.h"
 #include "player/PortOutput.h"
 
 namespace {
@@ -29,6 +30,20 @@ void silent(const char*) {}
 // The first message that reached the test's input port, packed as status << 16 | data1 << 8 | data2.
 std::atomic<int> received{-1};
 jack_port_t* input = nullptr;
+
+// The test's output port, and whether its process callback is to send the one note-on it sends.
+jack_port_t* output = nullptr;
+std::atomic<bool> sendnote{false};
+
+int sendprocess(jack_nframes_t frames, void*) {
+    void* buffer = jack_port_get_buffer(output, frames);
+    jack_midi_clear_buffer(buffer);
+    if (sendnote.exchange(false)) {
+        const jack_midi_data_t noteon[] = {0x90, 48, 90};
+        jack_midi_event_write(buffer, 0, noteon, sizeof noteon);
+    }
+    return 0;
+}
 
 int process(jack_nframes_t frames, void*) {
     void* buffer = jack_port_get_buffer(input, frames);
@@ -108,6 +123,42 @@ TEST(JackPorts, AreListedBesideTheSequencersAndPlayed) {
     port->send(noteon, sizeof noteon);
     for (int i = 0; i < 200 && received < 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(received, 0x992464);
+    port.reset();
+    jack_client_close(client);
+}
+
+TEST(JackPorts, InputPortsAreListedAndChosenAsOutputPortsAre) {
+    if (access(jackd, X_OK) != 0) GTEST_SKIP() << "no JACK server program (package jackd1)";
+    jack_set_error_function(silent);
+    jack_set_info_function(silent);
+    DummyServer server;
+    jack_client_t* client = server.connect("velmorakeys");
+    ASSERT_NE(client, nullptr) << "the JACK server on the dummy driver did not start";
+    output = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    ASSERT_NE(output, nullptr);
+    jack_set_process_callback(client, sendprocess, nullptr);
+    ASSERT_EQ(jack_activate(client), 0);
+
+    std::vector<std::string> names;
+    MessageList messages;
+    ASSERT_TRUE(PortInput::listports(names, messages)) << (messages.count() ? messages.item(0) : "");
+    EXPECT_NE(std::find(names.begin(), names.end(), "JACK: velmorakeys:out"), names.end());
+
+    std::atomic<int> arrived{-1};
+    MessageList opening;
+    std::unique_ptr<PortInput> port = PortInput::open(
+        "velmorakeys:out",
+        [&arrived](const uint8_t* bytes, size_t length) {
+            if (length == 3 && arrived < 0) arrived = bytes[0] << 16 | bytes[1] << 8 | bytes[2];
+        },
+        opening);
+    ASSERT_TRUE(port) << (opening.count() ? opening.item(0) : "");
+    EXPECT_EQ(port->name(), "JACK: velmorakeys:out");
+    for (int i = 0; i < 200 && arrived < 0; ++i) {
+        sendnote = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(arrived, 0x90305A);
     port.reset();
     jack_client_close(client);
 }

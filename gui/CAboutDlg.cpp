@@ -9,6 +9,7 @@
 #include "gui/CVelmoraApp.h"
 #include "gui/UiText.h"
 #include "text/TextFormat.h"
+#include "text/TextIds.h"
 
 QString CAboutDlg::versiontext() {
     return qtext(formattext("%d.%02d", {CVelmoraApp::versionmajor, CVelmoraApp::versionminor}));
@@ -18,7 +19,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CVelmoraDialog(100, uitext("about.captio
     auto* icon = new QLabel(this);
     icon->setObjectName("icon");
     icon->setPixmap(appiconpixmap(64));
-    icon->setAccessibleName(uitext(57344));
+    icon->setAccessibleName(uitext(TextId::applicationtitle));
     version_ = new QLabel(uitext("about.version") + " " + versiontext(), this);
     version_->setObjectName("version");
     version_->setAccessibleName(version_->text());

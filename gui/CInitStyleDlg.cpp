@@ -11,6 +11,7 @@
 
 #include "gui/FileFilter.h"
 #include "gui/UiText.h"
+#include "text/TextIds.h"
 
 CInitStyleDlg::CInitStyleDlg(const std::string& path, QWidget* parent)
     : CVelmoraDialog(140, uitext("initstyle.caption"), parent) {
@@ -42,7 +43,7 @@ void CInitStyleDlg::browse() {
     QFileDialog dialog(this, plaintext(uitext("initstyle.caption")));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilter(qtfilter(uitext(57651)));
+    dialog.setNameFilter(qtfilter(uitext(TextId::stylefilter)));
     dialog.setDefaultSuffix("sty");
     const QFileInfo current(edit_->text());
     if (!edit_->text().isEmpty()) dialog.setDirectory(current.absolutePath());

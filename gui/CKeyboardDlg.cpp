@@ -10,6 +10,7 @@
 #include "keyboard/KeyboardCatalog.h"
 #include "keyboard/KeyboardDescription.h"
 #include "keyboard/ResourcePath.h"
+#include "text/TextIds.h"
 
 CKeyboardDlg::CKeyboardDlg(const std::string& name, QWidget* parent)
     : CVelmoraDialog(141, uitext("keyboard.caption"), parent) {
@@ -63,6 +64,7 @@ void CKeyboardDlg::refresh() {
     const bool available = description.isopen() && !description.keyboardname().empty();
     path_->setText(qtext(file));
     path_->setAccessibleName(qtext(file).isEmpty() ? plaintext(uitext("keyboard.file")) : qtext(file));
-    availability_->setText(available ? uitext(130) : uitext(129) + " " + uitext(130));
+    availability_->setText(available ? uitext(TextId::availableword)
+                                     : uitext(TextId::notword) + " " + uitext(TextId::availableword));
     availability_->setAccessibleName(availability_->text());
 }

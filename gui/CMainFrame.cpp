@@ -27,6 +27,7 @@
 #include "gui/QtDialogFactory.h"
 #include "gui/QtDocumentHost.h"
 #include "gui/UiText.h"
+#include "text/TextIds.h"
 
 namespace {
 
@@ -39,18 +40,17 @@ struct KeyboardEntry {
 
 // The submenu in its order; a separator stands before the General MIDI entry.
 const KeyboardEntry keyboardentries[] = {
-    {32779, "menu.keyboard.i1", "i1", 0},       {32780, "menu.keyboard.i2", "i2", 0},
-    {32771, "menu.keyboard.i3", "i3", 0},       {32781, "menu.keyboard.i4s", "i4s", 0},
-    {32786, "menu.keyboard.i5", "i5", 0},       {32782, "menu.keyboard.i5m", "i5m", 0},
-    {32783, "menu.keyboard.ix300", "ix300", 0}, {32772, "menu.keyboard.i30", "i30", 0},
-    {32784, "menu.keyboard.is40", "is40", 0},   {32785, "menu.keyboard.is50", "is50", 0},
-    {32788, "menu.keyboard.gm", "gm", 32788},   {32787, "menu.keyboard.xg", "xg", 32787},
+    {KeyboardI1, "menu.keyboard.i1", "i1", 0},          {KeyboardI2, "menu.keyboard.i2", "i2", 0},
+    {KeyboardI3, "menu.keyboard.i3", "i3", 0},          {KeyboardI4s, "menu.keyboard.i4s", "i4s", 0},
+    {KeyboardI5, "menu.keyboard.i5", "i5", 0},          {KeyboardI5m, "menu.keyboard.i5m", "i5m", 0},
+    {KeyboardIx300, "menu.keyboard.ix300", "ix300", 0}, {KeyboardI30, "menu.keyboard.i30", "i30", 0},
+    {KeyboardIs40, "menu.keyboard.is40", "is40", 0},    {KeyboardIs50, "menu.keyboard.is50", "is50", 0},
+    {KeyboardGm, "menu.keyboard.gm", "gm", KeyboardGm}, {KeyboardXg, "menu.keyboard.xg", "xg", KeyboardXg},
 };
-constexpr int otherkeyboardcommand = 32778;
 
 // The title's first part: the template string's window title.
 QString windowtitle() {
-    return uitext(128).section('\n', 0, 0);
+    return uitext(TextId::documenttemplate).section('\n', 0, 0);
 }
 
 QIcon themeicon(const char* name, QStyle::StandardPixmap fallback, const QStyle* style) {
@@ -153,13 +153,13 @@ void CMainFrame::createmenus() {
     };
 
     filemenu_ = addmenu("menu.file", "filemenu");
-    QAction* newstyle = addcommand(57600, "menu.file.new");
+    QAction* newstyle = addcommand(FileNew, "menu.file.new");
     newstyle->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     connect(newstyle, &QAction::triggered, this, [this] { document_->OnNewDocument(); });
-    QAction* open = addcommand(57601, "menu.file.open");
+    QAction* open = addcommand(FileOpen, "menu.file.open");
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(open, &QAction::triggered, this, [this] { document_->OnFileOpen(); });
-    QAction* saveas = addcommand(57604, "menu.file.saveas");
+    QAction* saveas = addcommand(FileSaveAs, "menu.file.saveas");
     // The menu text shows Ctrl+U, so the key does what it says.
     saveas->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
     connect(saveas, &QAction::triggered, this, [this] { document_->DoSaveAs(); });
@@ -173,26 +173,26 @@ void CMainFrame::createmenus() {
         auto* entry = new QAction(this);
         entry->setObjectName(QString("cmd%1").arg(recentfirst + n));
         entry->setProperty("helptopic", QString("cmd%1").arg(recentfirst));
-        entry->setStatusTip(prompttext(uitext(57616)));
+        entry->setStatusTip(prompttext(uitext(FileRecentFirst)));
         entry->setVisible(false);
         connect(entry, &QAction::triggered, this, [this, entry] { openfile(stdtext(entry->data().toString())); });
         filemenu_->addAction(entry);
         recent_.push_back(entry);
     }
     filemenu_->addSeparator();
-    QAction* exit = addcommand(57665, "menu.file.exit");
+    QAction* exit = addcommand(FileExit, "menu.file.exit");
     connect(exit, &QAction::triggered, this, &QWidget::close);
     filemenu_->addAction(exit);
     connect(filemenu_, &QMenu::aboutToShow, this, &CMainFrame::refreshrecentfiles);
 
     QMenu* edit = addmenu("menu.edit", "editmenu");
-    QAction* undo = addcommand(57643, "menu.edit.undo");
+    QAction* undo = addcommand(EditUndo, "menu.edit.undo");
     undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
     connect(undo, &QAction::triggered, this, [this] {
         // The backup may have gone since the state was last looked at.
         if (document_->OnUpdateEditUndo()) document_->OnEditUndo();
     });
-    QAction* clear = addcommand(32776, "menu.edit.clear");
+    QAction* clear = addcommand(EditInitializeStyle, "menu.edit.clear");
     connect(clear, &QAction::triggered, this, [this] { document_->OnInitializeStyle(); });
     edit->addActions({undo, clear});
 
@@ -204,7 +204,7 @@ void CMainFrame::createmenus() {
     keyboardmenu_->installEventFilter(this);
     connect(keyboardmenu_, &QMenu::aboutToShow, this, &CMainFrame::updatecommands);
     for (const KeyboardEntry& entry : keyboardentries) {
-        if (entry.command == 32788) keyboardmenu_->addSeparator();
+        if (entry.command == KeyboardGm) keyboardmenu_->addSeparator();
         QAction* action =
             addcommand(entry.command, entry.textkey, entry.prompt != 0 ? uitext(entry.prompt) : QString(""));
         action->setCheckable(true);
@@ -215,50 +215,50 @@ void CMainFrame::createmenus() {
         keyboards_.emplace_back(action, name);
     }
     keyboardmenu_->addSeparator();
-    QAction* other = addcommand(otherkeyboardcommand, "menu.keyboard.other");
+    QAction* other = addcommand(KeyboardOther, "menu.keyboard.other");
     other->setCheckable(true);
     connect(other, &QAction::triggered, this, &CMainFrame::chooseotherkeyboard);
     keyboardmenu_->addAction(other);
 
-    QAction* generateempty = addcommand(32773, "menu.options.generateempty");
+    QAction* generateempty = addcommand(OptionsGenerateEmpty, "menu.options.generateempty");
     generateempty->setCheckable(true);
     connect(generateempty, &QAction::triggered, this, [this] {
         app_.OnGenerateEmpty();
         updatecommands();
     });
-    QAction* retrigger = addcommand(32791, "menu.options.retrigger");
+    QAction* retrigger = addcommand(OptionsAutoNoteRetrigger, "menu.options.retrigger");
     retrigger->setCheckable(true);
     connect(retrigger, &QAction::triggered, this, [this] {
         app_.OnAutoNoteRetrigger();
         updatecommands();
     });
-    QAction* initstyle = addcommand(32777, "menu.options.initstyle");
+    QAction* initstyle = addcommand(OptionsInitStyle, "menu.options.initstyle");
     connect(initstyle, &QAction::triggered, this, &CMainFrame::chooseinitstyle);
-    QAction* player = addcommand(32774, "menu.options.player");
+    QAction* player = addcommand(OptionsMidiPlayer, "menu.options.player");
     connect(player, &QAction::triggered, this, [this] { dialogs_->midiplayer(); });
-    QAction* sequencer = addcommand(32775, "menu.options.sequencer");
+    QAction* sequencer = addcommand(OptionsMidiSequencer, "menu.options.sequencer");
     connect(sequencer, &QAction::triggered, this, [this] { dialogs_->midisequencer(); });
-    QAction* arranger = addcommand(32800, "menu.options.arranger", uitext("help.menu.arranger"));
+    QAction* arranger = addcommand(OptionsArranger, "menu.options.arranger", uitext("help.menu.arranger"));
     connect(arranger, &QAction::triggered, this, [this] {
         CArrangerDlg dialog(*document_, document_->m_nCurStyle, this);
         CVelmoraDialog::runmodal(dialog);
     });
     options->addActions({generateempty, retrigger, initstyle, player, sequencer, arranger});
     options->addSeparator();
-    QAction* statusbar = addcommand(59393, "menu.options.statusbar");
+    QAction* statusbar = addcommand(ViewStatusBar, "menu.options.statusbar");
     statusbar->setCheckable(true);
     connect(statusbar, &QAction::triggered, this, [this](bool on) { statusBar()->setVisible(on); });
-    QAction* toolbar = addcommand(59392, "menu.options.toolbar");
+    QAction* toolbar = addcommand(ViewToolBar, "menu.options.toolbar");
     toolbar->setCheckable(true);
     connect(toolbar, &QAction::triggered, this, [this](bool on) { toolbar_->setVisible(on); });
     options->addActions({statusbar, toolbar});
 
     QMenu* help = addmenu("menu.help", "helpmenu");
-    QAction* content = addcommand(32790, "menu.help.content");
+    QAction* content = addcommand(HelpContent, "menu.help.content");
     connect(content, &QAction::triggered, this, [this] { showhelp("mainwindow"); });
-    QAction* topics = addcommand(57667, "menu.help.topics");
+    QAction* topics = addcommand(HelpTopics, "menu.help.topics");
     connect(topics, &QAction::triggered, this, [this] { showhelp(QString()); });
-    QAction* about = addcommand(57664, "menu.help.about", uitext("prompt.about"));
+    QAction* about = addcommand(HelpAbout, "menu.help.about", uitext("prompt.about"));
     connect(about, &QAction::triggered, this, [this] { dialogs_->about(); });
     help->addActions({content, topics});
     help->addSeparator();
@@ -268,7 +268,7 @@ void CMainFrame::createmenus() {
     QAction* save = addcommand(savecommand, nullptr, QString(""));
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(save, &QAction::triggered, this, [this] { document_->DoFileSave(); });
-    QAction* helpkey = addcommand(helpcommand, nullptr, uitext(32790));
+    QAction* helpkey = addcommand(helpcommand, nullptr, uitext(HelpContent));
     helpkey->setShortcut(QKeySequence(Qt::Key_F1));
     connect(helpkey, &QAction::triggered, this, [this] { showhelp("mainwindow"); });
     QAction* whatsthis = addcommand(contexthelpcommand, "menu.help.whatsthis", uitext("prompt.contexthelp"));
@@ -283,14 +283,14 @@ void CMainFrame::createtoolbar() {
     toolbar_->setObjectName("toolbar");
     toolbar_->setAccessibleName(plaintext(uitext("menu.options.toolbar")));
     toolbar_->setIconSize(QSize(24, 24));
-    action(57600)->setIcon(themeicon("document-new", QStyle::SP_FileIcon, style()));
-    action(57601)->setIcon(themeicon("document-open", QStyle::SP_DialogOpenButton, style()));
-    action(57604)->setIcon(themeicon("document-save-as", QStyle::SP_DialogSaveButton, style()));
-    action(32790)->setIcon(themeicon("help-contents", QStyle::SP_DialogHelpButton, style()));
-    action(57664)->setIcon(themeicon("help-about", QStyle::SP_MessageBoxInformation, style()));
-    toolbar_->addActions({action(57600), action(57601), action(57604)});
+    action(FileNew)->setIcon(themeicon("document-new", QStyle::SP_FileIcon, style()));
+    action(FileOpen)->setIcon(themeicon("document-open", QStyle::SP_DialogOpenButton, style()));
+    action(FileSaveAs)->setIcon(themeicon("document-save-as", QStyle::SP_DialogSaveButton, style()));
+    action(HelpContent)->setIcon(themeicon("help-contents", QStyle::SP_DialogHelpButton, style()));
+    action(HelpAbout)->setIcon(themeicon("help-about", QStyle::SP_MessageBoxInformation, style()));
+    toolbar_->addActions({action(FileNew), action(FileOpen), action(FileSaveAs)});
     toolbar_->addSeparator();
-    toolbar_->addActions({action(32790), action(contexthelpcommand), action(57664)});
+    toolbar_->addActions({action(HelpContent), action(contexthelpcommand), action(HelpAbout)});
     // The toolbar's buttons are named by their commands for screen readers.
     for (QAction* a : toolbar_->actions()) {
         if (a->isSeparator()) continue;
@@ -358,15 +358,16 @@ QString CMainFrame::statustext() const {
 void CMainFrame::updatecommands() {
     // While a job works on the file, nothing else may touch it.
     const bool idle = !document_->showsbusy();
-    for (int command : {57600, 57601, 57604, savecommand, 32776}) action(command)->setEnabled(idle);
+    for (int command : {FileNew, FileOpen, FileSaveAs, FileSave, EditInitializeStyle})
+        action(command)->setEnabled(idle);
     for (QAction* entry : recent_) entry->setEnabled(idle);
-    action(57643)->setEnabled(idle && document_->OnUpdateEditUndo());
+    action(EditUndo)->setEnabled(idle && document_->OnUpdateEditUndo());
     for (auto& [entry, name] : keyboards_) entry->setChecked(app_.iskeyboardchecked(name));
-    action(otherkeyboardcommand)->setChecked(app_.isotherkeyboardchecked());
-    action(32773)->setChecked(app_.m_bGenerateEmpty != 0);
-    action(32791)->setChecked(app_.m_bAutoNoteRetrigger != 0);
-    action(59393)->setChecked(!statusBar()->isHidden());
-    action(59392)->setChecked(!toolbar_->isHidden());
+    action(KeyboardOther)->setChecked(app_.isotherkeyboardchecked());
+    action(OptionsGenerateEmpty)->setChecked(app_.m_bGenerateEmpty != 0);
+    action(OptionsAutoNoteRetrigger)->setChecked(app_.m_bAutoNoteRetrigger != 0);
+    action(ViewStatusBar)->setChecked(!statusBar()->isHidden());
+    action(ViewToolBar)->setChecked(!toolbar_->isHidden());
 }
 
 bool CMainFrame::openfile(const std::string& path) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/CommandIds.h"
 #include "gui/DocumentObserver.h"
 
 class QAction;
@@ -34,11 +35,11 @@ public:
     static constexpr int minimumwidth = 640;
     static constexpr int minimumheight = 480;
     // Commands that are no menu entry: the framework's save, its two help commands.
-    static constexpr int savecommand = 57603;
-    static constexpr int contexthelpcommand = 57669;
-    static constexpr int helpcommand = 57670;
+    static constexpr int savecommand = FileSave;
+    static constexpr int contexthelpcommand = HelpContext;
+    static constexpr int helpcommand = HelpCurrent;
     // The first of the recent-file entries, one number each.
-    static constexpr int recentfirst = 57616;
+    static constexpr int recentfirst = FileRecentFirst;
 
     CMainFrame(CVelmoraApp& app, DocumentHost* host = nullptr, DialogFactory* dialogs = nullptr);
     ~CMainFrame() override;

@@ -27,6 +27,7 @@
 #include "gui/VariantPlayback.h"
 #include "gui/VariantRollView.h"
 #include "player/VariantPicture.h"
+#include "text/TextIds.h"
 #include "text/Texts.h"
 #include "vocabulary/StyleVocabulary.h"
 
@@ -177,7 +178,7 @@ std::string CMidiPropertiesDlg::GetFullPrefix() {
 void CMidiPropertiesDlg::UpdateExample(bool fromcontrols) {
     if (fromcontrols) readcontrols();
     const std::string full = GetFullPrefix();
-    m_strExample = Texts::text(57695) + full + "i11.mid, " + full + "v11.mid, " + full + "e21.mid";
+    m_strExample = Texts::text(TextId::examplelead) + full + "i11.mid, " + full + "v11.mid, " + full + "e21.mid";
     if (!fromcontrols) return;
     example_->setText(qtext(m_strExample));
     example_->setAccessibleName(example_->text());
@@ -217,7 +218,7 @@ bool CMidiPropertiesDlg::takevariantfile(const std::string& path) {
             for (int c = 0; c <= lastchordvariation(v) && !matched; ++c) matched = end == variantcode(v, c) + ".mid";
     }
     if (!matched) {
-        document_.host().showwarning(Texts::text(59142));
+        document_.host().showwarning(Texts::text(TextId::notavariantfile));
         return false;
     }
     splitprefix(path.substr(0, path.size() - variantsuffix));
@@ -231,7 +232,7 @@ void CMidiPropertiesDlg::browse() {
     FileRequest request;
     request.parent = this;
     request.caption = plaintext(uitext("midiprops.browse"));
-    request.filter = qtfilter(uitext(57694));
+    request.filter = qtfilter(uitext(TextId::variantfilter));
     request.suffix = "mid";
     request.start = qtext(GetFullPrefix());
     const QString chosen = choosefile(request);

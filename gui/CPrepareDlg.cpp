@@ -19,6 +19,7 @@
 #include "gui/CVelmoraApp.h"
 #include "gui/CVelmoraDoc.h"
 #include "gui/UiText.h"
+#include "text/TextIds.h"
 #include "text/Texts.h"
 #include "tools/ApplyToVariants.h"
 #include "tools/ChannelRenumberer.h"
@@ -152,14 +153,14 @@ bool CPrepareDlg::run(VariantOperation& operation, const PreparationTarget& targ
 
 void CPrepareDlg::removecontrollers() {
     takeselections();
-    if (!document_.host().confirm(Texts::text(57710))) return;
+    if (!document_.host().confirm(Texts::text(TextId::confirmremovecontrollers))) return;
     ControllerCleaner operation(target().channel());
     run(operation, target(), true);
 }
 
 void CPrepareDlg::removeprograms() {
     takeselections();
-    if (!document_.host().confirm(Texts::text(57711))) return;
+    if (!document_.host().confirm(Texts::text(TextId::confirmremoveprograms))) return;
     ProgramCleaner operation(target().channel());
     run(operation, target(), true);
 }
@@ -215,7 +216,7 @@ void CPrepareDlg::replacenotes() {
     if (!list.save(keep, messages)) document_.ShowMessages(messages);
     if (result != QDialog::Accepted) return;
     // "Notennummern in MIDI Dateien ersetzen starten?"
-    if (!document_.host().confirm(Texts::text(57714))) return;
+    if (!document_.host().confirm(Texts::text(TextId::confirmreplacenotes))) return;
     NoteReplacer operation(list);
     run(operation, target(), true);
 }
@@ -247,11 +248,11 @@ void CPrepareDlg::SuitabilityCheck() {
     const std::string& report = check.report();
     if (!report.empty()) {
         CInformationDlg information(owner());
-        information.m_strHeading = Texts::text(57713);
+        information.m_strHeading = Texts::text(TextId::checkheading);
         information.m_strText = report;
         runmodal(information);
     } else if (ok) {
         // "Alle Dateien sehen gut aus, keine Beschwerden."
-        document_.host().showmessage(Texts::text(57712));
+        document_.host().showmessage(Texts::text(TextId::allfilesok));
     }
 }

@@ -12,6 +12,7 @@
 #include "gui/CVelmoraDoc.h"
 #include "gui/ProgramNames.h"
 #include "gui/UiText.h"
+#include "text/TextIds.h"
 #include "text/Texts.h"
 
 namespace {
@@ -126,7 +127,7 @@ CProgramsMixDlg::CProgramsMixDlg(CVelmoraDoc& document, int slot, QWidget* paren
     layout->addLayout(grid);
     layout->addStretch(1);
     layout->addWidget(makebuttons());
-    if (!read) document.host().showwarning(Texts::format(57715, {document.GetPathName()}));
+    if (!read) document.host().showwarning(Texts::format(TextId::cannotopenformodification, {document.GetPathName()}));
 }
 
 void CProgramsMixDlg::showvolume(int track) {

@@ -8,6 +8,7 @@
 
 #include "gui/DocumentHost.h"
 #include "gui/UiText.h"
+#include "text/TextIds.h"
 #include "text/Texts.h"
 
 CRenumberDlg::CRenumberDlg(DocumentHost& host, QWidget* parent)
@@ -38,6 +39,6 @@ void CRenumberDlg::accept() {
     for (int c = 0; c < channels; ++c)
         m_nTarget[static_cast<size_t>(c)] = std::max(lists_[static_cast<size_t>(c)]->currentIndex(), 0);
     // "Umnummerieren der MIDI Kanäle starten?"
-    if (!host_.confirm(Texts::text(57693))) return;
+    if (!host_.confirm(Texts::text(TextId::confirmrenumber))) return;
     CVelmoraDialog::accept();
 }

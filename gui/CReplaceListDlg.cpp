@@ -14,6 +14,7 @@
 #include "gui/FileFilter.h"
 #include "gui/NoteNames.h"
 #include "gui/UiText.h"
+#include "text/TextIds.h"
 #include "tools/ReplacementList.h"
 
 CReplaceListDlg::CReplaceListDlg(ReplacementList& list, CVelmoraDoc& document, QWidget* parent)
@@ -70,7 +71,8 @@ QPushButton* CReplaceListDlg::button(int control) const {
 }
 
 QString CReplaceListDlg::entrytext(int oldchannel, int oldnote, int newchannel, int newnote) {
-    return uiformat(57717, {oldchannel + 1, stdtext(notename(oldnote)), newchannel + 1, stdtext(notename(newnote))});
+    return uiformat(TextId::replacemententry,
+                    {oldchannel + 1, stdtext(notename(oldnote)), newchannel + 1, stdtext(notename(newnote))});
 }
 
 int CReplaceListDlg::selected() const {
@@ -132,7 +134,7 @@ FileRequest CReplaceListDlg::filerequest(bool save) {
     FileRequest request;
     request.parent = this;
     request.caption = plaintext(uitext(save ? "replacelist.save" : "replacelist.load"));
-    request.filter = qtfilter(uitext(57716));
+    request.filter = qtfilter(uitext(TextId::replacementfilter));
     request.suffix = "rpl";
     request.start = qtext(document_.app().replacementfolder());
     request.save = save;

@@ -15,6 +15,7 @@
 #include "gui/VariantRollView.h"
 #include "player/VariantPicture.h"
 #include "style/StyleReader.h"
+#include "text/TextIds.h"
 #include "text/Texts.h"
 #include "vocabulary/StyleVocabulary.h"
 
@@ -42,7 +43,7 @@ CVariantPropertiesDlg::CVariantPropertiesDlg(CVelmoraDoc& document, int slot, in
             problem = qtext(CVelmoraDoc::aboutwhat(document.GetPathName(), reader.messages()));
         }
     });
-    m_strLength = Texts::format(57719, {length});
+    m_strLength = Texts::format(TextId::measurecount, {length});
     m_strMeter = "?/?";
     m_strName = variantname(variation_, chordvariation_);
 

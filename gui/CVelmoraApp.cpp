@@ -12,6 +12,7 @@
 #include "gui/ExternalProgram.h"
 #include "keyboard/DataFolder.h"
 #include "keyboard/ResourcePath.h"
+#include "text/TextIds.h"
 #include "text/Texts.h"
 
 namespace {
@@ -128,7 +129,7 @@ void CVelmoraApp::InitInstance(const std::string& programpath) {
 
     // The German set has a help file of its own; without it the default stays.
     m_strHelpFile = defaulthelp;
-    const std::string& language = Texts::text(131);
+    const std::string& language = Texts::text(TextId::languagename);
     if (!language.empty() && language[0] == 'D') {
         const std::string german = folder + germanhelpfilename;
         if (readableregular(german)) m_strHelpFile = german;
@@ -216,18 +217,18 @@ bool runprogram(const CVelmoraApp::ProgramChoice& choice, int nonechosen, const 
     const QStringList arguments =
         ExternalProgram::arguments(QString::fromStdString(choice.arguments), QString::fromStdString(file));
     if (ExternalProgram::start(program, arguments)) return true;
-    message = Texts::text(57650) + ExternalProgram::commandline(program, arguments).toStdString();
+    message = Texts::text(TextId::cannotexecute) + ExternalProgram::commandline(program, arguments).toStdString();
     return false;
 }
 
 }  // namespace
 
 bool CVelmoraApp::RunMidiPlayer(const std::string& file, std::string& message) const {
-    return runprogram(midiplayer(), 57648, file, message);
+    return runprogram(midiplayer(), TextId::noplayerchosen, file, message);
 }
 
 bool CVelmoraApp::RunMidiSequencer(const std::string& file, std::string& message) const {
-    return runprogram(midisequencer(), 57649, file, message);
+    return runprogram(midisequencer(), TextId::nosequencerchosen, file, message);
 }
 
 std::string CVelmoraApp::settingsfolder() const {

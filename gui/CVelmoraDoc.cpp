@@ -22,6 +22,7 @@
 #include "style/RestoreBackup.h"
 #include "style/StyleReader.h"
 #include "style/StyleWriter.h"
+#include "text/TextIds.h"
 #include "text/Texts.h"
 
 namespace fs = std::filesystem;
@@ -73,7 +74,7 @@ bool holdsbytes(const std::string& path) {
 
 CVelmoraDoc::CVelmoraDoc(CVelmoraApp& app, DocumentHost& host, DialogFactory& dialogs)
     : app_(app), host_(host), dialogs_(dialogs) {
-    m_strStyleName.fill(Texts::text(57652));
+    m_strStyleName.fill(Texts::text(TextId::nostyleloaded));
     // What the job tells, on this thread (gui/JobRunner.h).
     QObject::connect(&runner_, &JobRunner::statustext, &runner_, [this](const QString& text) {
         // A text after the wait: the lock was had, the job goes on.
@@ -148,7 +149,7 @@ void CVelmoraDoc::SetPathName(const std::string& path) {
 }
 
 void CVelmoraDoc::makeempty() {
-    m_strStyleName.fill(Texts::text(57652));
+    m_strStyleName.fill(Texts::text(TextId::nostyleloaded));
     SetPathName("");
     UpdateInfo();
 }
@@ -228,7 +229,7 @@ bool CVelmoraDoc::OnNewDocument() {
     }
     const std::string path = dialogs_.newstylefile();
     if (path.empty()) return false;
-    m_strStyleName.fill(Texts::text(57652));
+    m_strStyleName.fill(Texts::text(TextId::nostyleloaded));
 
     MessageList messages;
     const SlotJobOptions options = joboptions();
@@ -269,7 +270,7 @@ bool CVelmoraDoc::OnNewDocument() {
 bool CVelmoraDoc::OnOpenDocument(const std::string& path) {
     if (busy()) return false;
     if (path.empty()) return false;
-    const std::string refused = path + " " + Texts::text(57654);
+    const std::string refused = path + " " + Texts::text(TextId::notavalidstyle);
     // A FIFO or device would block the reading or is no style file anyway.
     if (!regularfile(path)) {
         host_.showwarning(refused);
@@ -344,7 +345,7 @@ bool CVelmoraDoc::DoFileSave() {
 void CVelmoraDoc::ConvertStyleToMidi() {
     if (busy()) return;
     if (m_strPathName.empty()) {
-        host_.showmessage(Texts::text(57655));
+        host_.showmessage(Texts::text(TextId::openstylefirst));
         return;
     }
     const SlotJobOptions options = joboptions();
@@ -361,7 +362,7 @@ void CVelmoraDoc::ConvertStyleToMidi() {
             break;
         case SlotStep::open:
             // Nothing was touched: the slot could not be read at all.
-            showfailure(Texts::text(57656), m_strPathName, result.messages);
+            showfailure(Texts::text(TextId::extractionfailed), m_strPathName, result.messages);
             return;
         case SlotStep::read:
         case SlotStep::write:
@@ -376,11 +377,11 @@ void CVelmoraDoc::ConvertStyleToMidi() {
     // Notes of a job that went through: earlier variant files kept as backups.
     ShowEngineErrors(headname(result.messages, options.prefix), result.messages);
     if (result.converted > 0)
-        host_.setstatustext(Texts::text(57661));
+        host_.setstatustext(Texts::text(TextId::extracted));
     else if (!result.foundempty)
-        host_.showmessage(Texts::text(57660));
+        host_.showmessage(Texts::text(TextId::notrackextracted));
     else if (!options.generateempty)
-        host_.showmessage(Texts::text(57659));
+        host_.showmessage(Texts::text(TextId::styleisempty));
     // Only the variant files of the prefix changed.
     UpdateInfo(options.prefix, false);
 }
@@ -388,7 +389,7 @@ void CVelmoraDoc::ConvertStyleToMidi() {
 void CVelmoraDoc::ConvertMidiToStyle() {
     if (busy()) return;
     if (m_strPathName.empty()) {
-        host_.showmessage(Texts::text(57655));
+        host_.showmessage(Texts::text(TextId::openstylefirst));
         return;
     }
     const std::string path = m_strPathName;
@@ -407,7 +408,7 @@ void CVelmoraDoc::ConvertMidiToStyle() {
                 break;
             case SlotStep::backup:
             case SlotStep::copy:
-                showfailure(Texts::text(57662), path, result.messages);
+                showfailure(Texts::text(TextId::cannotcreatestyle), path, result.messages);
                 return;
             case SlotStep::create:
             case SlotStep::openwork:
@@ -425,7 +426,7 @@ void CVelmoraDoc::ConvertMidiToStyle() {
         }
         // What the packing noted: events that could not be stored as they were, a foreign file kept.
         ShowEngineErrors(path, result.messages);
-        host_.setstatustext(Texts::text(57673));
+        host_.setstatustext(Texts::text(TextId::styleupdated));
     }
     // A reopened file has its information read anew already.
     if (!OnOpenDocument(path)) UpdateInfo();
@@ -449,11 +450,11 @@ void CVelmoraDoc::OnInitializeStyle() {
         });
         if (!ran || stopped(result.failedstep == SlotStep::cancelled)) return;
         if (!cleared) {
-            showfailure(Texts::text(57662), path, result.messages);
+            showfailure(Texts::text(TextId::cannotcreatestyle), path, result.messages);
             return;
         }
         ShowEngineErrors(path, result.messages);
-        host_.setstatustext(Texts::text(57676));
+        host_.setstatustext(Texts::text(TextId::styleinitialized));
     }
     if (!OnOpenDocument(path)) UpdateInfo();
 }
@@ -463,7 +464,7 @@ void CVelmoraDoc::OnEditUndo() {
     if (m_strPathName.empty()) return;
     const std::string path = m_strPathName;
     const std::string backup = backupname(path);
-    if (host_.ask(Texts::format(57678, {path, backup})) == DocumentHost::Answer::yes) {
+    if (host_.ask(Texts::format(TextId::replacefile, {path, backup})) == DocumentHost::Answer::yes) {
         SlotJobResult result;
         const SlotJobOptions options = joboptions();
         bool restored = false;
@@ -473,13 +474,13 @@ void CVelmoraDoc::OnEditUndo() {
         });
         if (!ran || stopped(result.failedstep == SlotStep::cancelled)) return;
         if (!restored) {
-            showfailure(Texts::text(57677), path, result.messages);
+            showfailure(Texts::text(TextId::copyingfailed), path, result.messages);
             return;
         }
         // The backup was restored but stays: said, not fatal.
         ShowEngineErrors(path, result.messages);
         const bool reopened = OnOpenDocument(path);
-        host_.setstatustext(Texts::text(57679));
+        host_.setstatustext(Texts::text(TextId::backuprestored));
         if (reopened) return;
     }
     UpdateInfo();
@@ -503,11 +504,11 @@ void CVelmoraDoc::RenameStyle(int nStyle, const std::string& name) {
     });
     if (!ran || stopped(result.failedstep == SlotStep::cancelled)) return;
     if (!renamed) {
-        showfailure(Texts::text(57674), m_strPathName, result.messages);
+        showfailure(Texts::text(TextId::cannotrenamestyle), m_strPathName, result.messages);
         return;
     }
     m_strStyleName[static_cast<size_t>(nStyle)] = name;
-    host_.setstatustext(Texts::text(57675));
+    host_.setstatustext(Texts::text(TextId::stylerenamed));
     UpdateInfo();
 }
 
@@ -544,15 +545,15 @@ void CVelmoraDoc::UpdateInfo(const std::string& prefix, bool everyslot) {
             ++count;
             latest = std::max(latest, time);
         }
-        std::string info = Texts::format(57682, {count});
-        if (count > 0) info += ", " + Texts::text(57683) + ": " + formattime(latest);
+        std::string info = Texts::format(TextId::filecount, {count});
+        if (count > 0) info += ", " + Texts::text(TextId::recentupdate) + ": " + formattime(latest);
         m_strMidiInfo[static_cast<size_t>(slot)] = info;
     }
     m_strStyleInfo.clear();
     std::error_code error;
     if (!m_strPathName.empty() && fs::exists(m_strPathName, error)) {
         const fs::file_time_type time = fs::last_write_time(m_strPathName, error);
-        if (!error) m_strStyleInfo = Texts::text(57683) + ": " + formattime(time);
+        if (!error) m_strStyleInfo = Texts::text(TextId::recentupdate) + ": " + formattime(time);
     }
     UpdateAllViews();
 }

@@ -16,6 +16,7 @@
 #include "gui/CVelmoraDoc.h"
 #include "gui/SlotPlayback.h"
 #include "gui/UiText.h"
+#include "text/TextIds.h"
 #include "text/Texts.h"
 
 namespace {
@@ -91,7 +92,7 @@ CVelmoraView::CVelmoraView(CVelmoraDoc& document, CVelmoraApp& app, QWidget* par
         radiogroup_->addButton(radio, n);
         radio_[n] = radio;
 
-        auto* style = new QPushButton(uitext(57652), this);
+        auto* style = new QPushButton(uitext(TextId::nostyleloaded), this);
         style->setObjectName(QString("ctl%1").arg(stylefirst + n));
         style->setWhatsThis(uitext("help.view.style"));
         style->setAccessibleDescription(uiformat("view.styledescription", {slot}));
@@ -326,20 +327,20 @@ void CVelmoraView::placelabels() {
 
 void CVelmoraView::refreshtexts() {
     const std::string& path = document_.GetPathName();
-    const QString file = path.empty() ? uitext(57685) : qtext(path);
-    settext(lines_[0], uiformat(57684, {stdtext(file)}), QString());
-    settext(lines_[1], uitext(57686) + qtext(app_.m_strKeyboard), QString());
+    const QString file = path.empty() ? uitext(TextId::nofileloaded) : qtext(path);
+    settext(lines_[0], uiformat(TextId::stylefilename, {stdtext(file)}), QString());
+    settext(lines_[1], uitext(TextId::midioptimizedfor) + qtext(app_.m_strKeyboard), QString());
     if (path.empty()) {
         lines_[2]->hide();
     } else {
         const long size = stylefilesize(path);
-        QString text = uiformat(57687, {size});
-        if (size > keyboardfilelimit) text += "   " + uitext(57688);
+        QString text = uiformat(TextId::stylefilesize, {size});
+        if (size > keyboardfilelimit) text += "   " + uitext(TextId::styletoolarge);
         settext(lines_[2], text, QString());
         lines_[2]->show();
     }
-    settext(stylelabel_, uitext(57689), QString());
-    settext(midilabel_, uitext(57690), QString());
+    settext(stylelabel_, uitext(TextId::stylepropertieslabel), QString());
+    settext(midilabel_, uitext(TextId::midifileslabel), QString());
     for (int n = 0; n < styleslots; ++n) {
         settext(midiinfo_[n], qtext(document_.m_strMidiInfo[static_cast<size_t>(n)]),
                 uiformat("view.midiinfo", {n + 1}));

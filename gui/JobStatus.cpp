@@ -1,20 +1,21 @@
 #include "gui/JobStatus.h"
 
+#include "text/TextIds.h"
 #include "text/Texts.h"
 
 void JobStatus::progress(const SlotProgress& p) {
     switch (p.step) {
         case SlotProgress::Step::readvariant:
-            control_.status(Texts::text(57657) + " " + p.name + " ...");
+            control_.status(Texts::text(TextId::loadtrack) + " " + p.name + " ...");
             break;
         case SlotProgress::Step::writevariant:
-            control_.status(Texts::text(57658) + " " + p.file);
+            control_.status(Texts::text(TextId::savetomidifile) + " " + p.file);
             break;
         case SlotProgress::Step::loadvariants:
-            control_.status(Texts::text(57663));
+            control_.status(Texts::text(TextId::loadingmidifiles));
             break;
         case SlotProgress::Step::savestyle:
-            if (packing_) control_.status(Texts::text(57672));
+            if (packing_) control_.status(Texts::text(TextId::convertingtostyle));
             break;
         case SlotProgress::Step::waitlock:
             control_.waiting(p.file);

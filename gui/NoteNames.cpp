@@ -1,6 +1,7 @@
 #include "gui/NoteNames.h"
 
 #include "gui/UiText.h"
+#include "text/TextIds.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ constexpr int middlec = 60;
 
 QString notename(int note) {
     QStringList pitches = uitextlist("notename.pitches");
-    pitches << uitext(57646);
+    pitches << uitext(TextId::pitchnames);
     const int pitch = ((note % 12) + 12) % 12;
     return uiformat("notename.format", {note, stdtext(pitches.value(pitch)), note / 12 - 1});
 }
@@ -19,6 +20,6 @@ QString notename(int note) {
 QStringList notenames() {
     QStringList names;
     for (int note = 0; note < notes; ++note)
-        names << (note == middlec ? notename(note) + " " + uitext(57645) : notename(note));
+        names << (note == middlec ? notename(note) + " " + uitext(TextId::middlec) : notename(note));
     return names;
 }

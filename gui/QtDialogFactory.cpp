@@ -14,12 +14,13 @@
 #include "gui/CVelmoraDoc.h"
 #include "gui/FileFilter.h"
 #include "gui/UiText.h"
+#include "text/TextIds.h"
 
 namespace {
 
 // The document type's filter: its name and extension in the template string (128), and every file.
 QString templatefilter() {
-    const QStringList fields = uitext(128).split('\n');
+    const QStringList fields = uitext(TextId::documenttemplate).split('\n');
     const QString name = fields.value(3);
     const QString extension = fields.value(4);
     return qtfilter(name + "|*" + extension + "|" + uitext("filter.allfiles") + "||");
@@ -35,7 +36,7 @@ std::string run(QFileDialog& dialog) {
 std::string QtDialogFactory::newstylefile() {
     QFileDialog dialog(parent_, plaintext(uitext("menu.file.new")));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(qtfilter(uitext(57651)));
+    dialog.setNameFilter(qtfilter(uitext(TextId::stylefilter)));
     dialog.setDefaultSuffix("sty");
     dialog.selectFile(CVelmoraDoc::newstylename);
     return run(dialog);

@@ -7,6 +7,7 @@
 
 #include "gui/CMainFrame.h"
 #include "gui/UiText.h"
+#include "text/TextIds.h"
 
 namespace {
 
@@ -33,17 +34,18 @@ void QtDocumentHost::showwarning(const std::string& text) {
 }
 
 void QtDocumentHost::showbox(QMessageBox::Icon icon, const std::string& text) {
-    QMessageBox box(icon, uitext(57344), qtext(text), QMessageBox::NoButton, owner());
+    QMessageBox box(icon, uitext(TextId::applicationtitle), qtext(text), QMessageBox::NoButton, owner());
     box.setTextFormat(Qt::PlainText);
-    box.setAccessibleName(uitext(57344));
+    box.setAccessibleName(uitext(TextId::applicationtitle));
     box.setDefaultButton(addbutton(box, "button.ok", QMessageBox::AcceptRole));
     box.exec();
 }
 
 DocumentHost::Answer QtDocumentHost::ask(const std::string& text) {
-    QMessageBox box(QMessageBox::Question, uitext(57344), qtext(text), QMessageBox::NoButton, owner());
+    QMessageBox box(QMessageBox::Question, uitext(TextId::applicationtitle), qtext(text), QMessageBox::NoButton,
+                    owner());
     box.setTextFormat(Qt::PlainText);
-    box.setAccessibleName(uitext(57344));
+    box.setAccessibleName(uitext(TextId::applicationtitle));
     QPushButton* yes = addbutton(box, "button.yes", QMessageBox::YesRole);
     QPushButton* no = addbutton(box, "button.no", QMessageBox::NoRole);
     QPushButton* cancel = addbutton(box, "button.cancel", QMessageBox::RejectRole);
@@ -56,9 +58,10 @@ DocumentHost::Answer QtDocumentHost::ask(const std::string& text) {
 }
 
 bool QtDocumentHost::confirm(const std::string& text) {
-    QMessageBox box(QMessageBox::Question, uitext(57344), qtext(text), QMessageBox::NoButton, owner());
+    QMessageBox box(QMessageBox::Question, uitext(TextId::applicationtitle), qtext(text), QMessageBox::NoButton,
+                    owner());
     box.setTextFormat(Qt::PlainText);
-    box.setAccessibleName(uitext(57344));
+    box.setAccessibleName(uitext(TextId::applicationtitle));
     QPushButton* ok = addbutton(box, "button.ok", QMessageBox::AcceptRole);
     QPushButton* cancel = addbutton(box, "button.cancel", QMessageBox::RejectRole);
     box.setDefaultButton(ok);
@@ -75,7 +78,7 @@ void QtDocumentHost::beginlockwait(const std::string& file, std::function<void()
     endlockwait();
     auto* dialog = new QProgressDialog(owner());
     dialog->setObjectName("lockwait");
-    dialog->setWindowTitle(uitext(57344));
+    dialog->setWindowTitle(uitext(TextId::applicationtitle));
     dialog->setLabelText(uiformat("wait.lock", {file}));
     dialog->setAccessibleName(dialog->labelText());
     dialog->setMinimumWidth(360);

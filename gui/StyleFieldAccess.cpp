@@ -5,6 +5,7 @@
 #include "gui/ButtonsWait.h"
 #include "gui/CVelmoraDoc.h"
 #include "gui/JobStatus.h"
+#include "text/TextIds.h"
 #include "text/Texts.h"
 
 StyleFieldAccess::StyleFieldAccess(CVelmoraDoc& document, int slot) : document_(document), slot_(slot) {}
@@ -55,7 +56,7 @@ bool StyleFieldAccess::write(const StyleFieldWriting& writing) {
 void StyleFieldAccess::reportfailure() {
     // "Konnte Styledatei nicht ändern, möglicherweise schreibgeschützt"
     if (result_.messages.count() == 0)
-        document_.host().showwarning(Texts::text(57718));
+        document_.host().showwarning(Texts::text(TextId::cannotmodifystyle));
     else
-        document_.ShowEngineErrors(document_.GetPathName(), result_.messages, Texts::text(57718));
+        document_.ShowEngineErrors(document_.GetPathName(), result_.messages, Texts::text(TextId::cannotmodifystyle));
 }

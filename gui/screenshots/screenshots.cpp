@@ -57,6 +57,7 @@
 #include "gui/UiText.h"
 #include "gui/VariantGrid.h"
 #include "keyboard/ResourcePath.h"
+#include "text/TextIds.h"
 #include "text/Texts.h"
 #include "tools/ReplacementList.h"
 
@@ -212,7 +213,7 @@ void shoot(const std::string& language, const QString& resources, const QString&
     frame.show();
     settle();
     frame.document().ConvertStyleToMidi();
-    frame.SetStatusText(uitext(57661));
+    frame.SetStatusText(uitext(TextId::extracted));
     // The pane takes a new text at most every statusinterval.
     QElapsedTimer shown;
     shown.start();
@@ -270,8 +271,8 @@ void shoot(const std::string& language, const QString& resources, const QString&
     tempo.settempo(104);
     shotdialog(tempo, "dialog149_tempo" + suffix);
     CInformationDlg information(&frame);
-    information.m_strHeading = Texts::text(57713);
-    information.m_strText = Texts::format(57698, {0, 0});
+    information.m_strHeading = Texts::text(TextId::checkheading);
+    information.m_strText = Texts::format(TextId::checkcounts, {0, 0});
     shotdialog(information, "dialog150_information" + suffix);
 
     // The style's properties and the dialogs they open, on slot 1 of the demo style.

@@ -11,17 +11,17 @@
 #include <system_error>
 
 #include "base/FileKind.h"
-#include "base/FileLock.h"
 #include "gui/CVelmoraApp.h"
 #include "gui/JobStatus.h"
 #include "style/ClearSlot.h"
+#include "style/CopyStyleFile.h"
 #include "style/ExtractSlot.h"
 #include "style/FileUtilities.h"
+#include "style/NewStyleFile.h"
 #include "style/PackSlot.h"
 #include "style/RenameSlot.h"
 #include "style/RestoreBackup.h"
 #include "style/StyleReader.h"
-#include "style/StyleWriter.h"
 #include "text/TextIds.h"
 #include "text/Texts.h"
 
@@ -63,11 +63,6 @@ bool regularfiletime(const std::string& path, fs::file_time_type& time) {
 
 bool regularfile(const std::string& path) {
     return filekind(path) == FileKind::regular;
-}
-
-bool holdsbytes(const std::string& path) {
-    std::error_code error;
-    return regularfile(path) && fs::file_size(path, error) > 0 && !error;
 }
 
 }  // namespace
@@ -231,36 +226,16 @@ bool CVelmoraDoc::OnNewDocument() {
     if (path.empty()) return false;
     m_strStyleName.fill(Texts::text(TextId::nostyleloaded));
 
-    MessageList messages;
     const SlotJobOptions options = joboptions();
-    const std::string initstyle = app_.m_strInitStyle;
-    bool cancelledwait = false;
+    SlotJobResult result;
     const bool ran = runjob([&](JobRunner::Control& control) {
-        std::string why;
-        FileLock lock(path);
-        if (!regularorabsent(path, why)) {
-            messages.add(MessageList::Kind::failure, path, why + ": it is left alone and nothing was changed");
-        } else if (!lock.acquire(
-                       FileLock::Mode::exclusive, options.locktimeout, [&] { control.waiting(path); },
-                       options.cancelled)) {
-            if (control.cancelled())
-                cancelledwait = true;
-            else
-                messages.add(MessageList::Kind::failure, path,
-                             "another run keeps this style file busy, nothing was changed");
-        } else if (holdsbytes(path) && !makebackup(path)) {
-            // The user agreed to replace the file, not to lose it: it stays as the new file's backup.
-            messages.add(MessageList::Kind::failure, path,
-                         "cannot keep the file there as " + backupname(path) + ", nothing was changed");
-        } else {
-            StyleWriter writer;
-            writer.createfrominit(path, initstyle);
-            messages.append(writer.messages());
-        }
+        JobStatus status(control, JobStatus::Messages::notes);
+        newstylefile(path, options, result, &status);
     });
     // The current document stays when nothing was made.
-    if (!ran || stopped(cancelledwait)) return false;
-    if (ShowEngineErrors(path, messages) > 0) {
+    if (!ran || stopped(result.failedstep == SlotStep::cancelled)) return false;
+    if (!result.ok()) {
+        ShowEngineErrors(path, result.messages);
         makeempty();
         return true;
     }
@@ -295,22 +270,15 @@ bool CVelmoraDoc::OnOpenDocument(const std::string& path) {
 
 bool CVelmoraDoc::OnSaveDocument(const std::string& path) {
     if (path == m_strPathName) return true;
-    const std::string backup = backupname(path);
-    bool copied = false;
     const std::string source = m_strPathName;
     const SlotJobOptions options = joboptions();
-    bool cancelledwait = false;
+    SlotJobResult result;
+    bool copied = false;
     const bool ran = runjob([&](JobRunner::Control& control) {
-        FileLock lock(path);
-        if (!regularfile(source)) return;
-        if (!lock.acquire(
-                FileLock::Mode::exclusive, options.locktimeout, [&] { control.waiting(path); }, options.cancelled)) {
-            cancelledwait = control.cancelled();
-            return;
-        }
-        copied = copyfile(backup, source) && copyfile(path, backup);
+        JobStatus status(control, JobStatus::Messages::notes);
+        copied = copystylefile(source, path, options, result, &status);
     });
-    if (!ran || stopped(cancelledwait)) return false;
+    if (!ran || stopped(result.failedstep == SlotStep::cancelled)) return false;
     if (!copied) {
         host_.showwarning(Texts::format("doc.copyfailed", {path}));
         return false;

@@ -18,7 +18,7 @@
 #include <iterator>
 
 #include "base/FileOps.h"
-#include "gui/CVelmoraApp.h"
+#include "gui/app/CVelmoraApp.h"
 
 DocumentHost::Answer RecordingHost::ask(const std::string& text) {
     questions.push_back(text);

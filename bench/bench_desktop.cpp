@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     Texts::choose("en");
     CVelmoraApp app(QString::fromStdString(style.dir + "/velmora.ini"));
     app.InitInstance(bin("velmora"));
-    app.m_strMidiPrefix[0] = guiprefix;
+    app.setmidiprefix(0, guiprefix);
     Desktop desktop(app);
     CMainFrame& frame = desktop.frame;
     frame.show();

@@ -223,13 +223,13 @@ void CMainFrame::createmenus() {
     QAction* generateempty = addcommand(OptionsGenerateEmpty, "menu.options.generateempty");
     generateempty->setCheckable(true);
     connect(generateempty, &QAction::triggered, this, [this] {
-        app_.OnGenerateEmpty();
+        app_.togglegenerateempty();
         updatecommands();
     });
     QAction* retrigger = addcommand(OptionsAutoNoteRetrigger, "menu.options.retrigger");
     retrigger->setCheckable(true);
     connect(retrigger, &QAction::triggered, this, [this] {
-        app_.OnAutoNoteRetrigger();
+        app_.toggleautonoteretrigger();
         updatecommands();
     });
     QAction* initstyle = addcommand(OptionsInitStyle, "menu.options.initstyle");
@@ -304,7 +304,7 @@ void CMainFrame::createtoolbar() {
 bool CMainFrame::startup(const std::string& file) {
     if (file.empty()) return document_->OnNewDocument();
     // Opened from the command line, the user's first "Neuer Style" asks for a name as any later one.
-    app_.m_bFirstNewDocument = false;
+    app_.dropfirstnewdocument();
     return document_->OnOpenDocument(file);
 }
 
@@ -364,8 +364,8 @@ void CMainFrame::updatecommands() {
     action(EditUndo)->setEnabled(idle && document_->OnUpdateEditUndo());
     for (auto& [entry, name] : keyboards_) entry->setChecked(app_.iskeyboardchecked(name));
     action(KeyboardOther)->setChecked(app_.isotherkeyboardchecked());
-    action(OptionsGenerateEmpty)->setChecked(app_.m_bGenerateEmpty != 0);
-    action(OptionsAutoNoteRetrigger)->setChecked(app_.m_bAutoNoteRetrigger != 0);
+    action(OptionsGenerateEmpty)->setChecked(app_.generateempty());
+    action(OptionsAutoNoteRetrigger)->setChecked(app_.autonoteretrigger());
     action(ViewStatusBar)->setChecked(!statusBar()->isHidden());
     action(ViewToolBar)->setChecked(!toolbar_->isHidden());
 }
@@ -373,7 +373,7 @@ void CMainFrame::updatecommands() {
 bool CMainFrame::openfile(const std::string& path) {
     if (path.empty() || document_->busy()) return false;
     if (document_->OnOpenDocument(path)) return true;
-    app_.RemoveFromRecentFileList(path);
+    app_.removerecentfile(path);
     refreshrecentfiles();
     return false;
 }
@@ -394,14 +394,14 @@ void CMainFrame::jobchanged() {
 }
 
 void CMainFrame::chooseotherkeyboard() {
-    std::string name = app_.m_strKeyboard;
+    std::string name = app_.keyboard();
     if (dialogs_->keyboard(name)) app_.SetKeyboard(name);
     updatecommands();
 }
 
 void CMainFrame::chooseinitstyle() {
-    std::string path = app_.m_strInitStyle;
-    if (dialogs_->initstyle(path)) app_.SetInitStyle(path);
+    std::string path = app_.initstyle();
+    if (dialogs_->initstyle(path)) app_.setinitstyle(path);
 }
 
 void CMainFrame::showhelp(const QString& topic) {

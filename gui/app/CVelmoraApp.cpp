@@ -100,20 +100,20 @@ std::string CVelmoraApp::chooselanguage(const QStringList& uilanguages, const QS
 }
 
 void CVelmoraApp::InitInstance(const std::string& programpath) {
-    m_bGenerateEmpty = GetProfileInt("MIDI", "GenerateEmpty", m_bGenerateEmpty);
-    m_strKeyboard = GetProfileString("MIDI", "KEYBOARD", m_strKeyboard);
+    m_bGenerateEmpty = profileint("MIDI", "GenerateEmpty", m_bGenerateEmpty);
+    m_strKeyboard = profilestring("MIDI", "KEYBOARD", m_strKeyboard);
 
     // The help file lies in the data folder (beside the program, else ../share/velmora), and so do the
     // resources: the path of the one names the folder of the other the first time, and is kept from then on.
     const std::string folder = datafolder(programpath);
     const std::string defaulthelp = folder + helpfilename;
-    std::string resource = GetProfileString("MIDI", "RESOURCEPATH", "");
+    std::string resource = profilestring("MIDI", "RESOURCEPATH", "");
     if (resource.empty()) {
         resource = defaulthelp;
-        WriteProfileString("MIDI", "RESOURCEPATH", resource);
+        writeprofilestring("MIDI", "RESOURCEPATH", resource);
     }
-    m_strResourcePath = resource;
-    setresourcepath(m_strResourcePath);
+    resourcesetting_ = resource;
+    setresourcepath(resourcesetting_);
 
     // Looked for only when a slot has no prefix yet (the first start).
     std::optional<std::string> variantfolder;
@@ -121,51 +121,50 @@ void CVelmoraApp::InitInstance(const std::string& programpath) {
         const std::string key = prefixkey(slot);
         if (!variantfolder && !settings_->contains(settingskey("MIDI", key.c_str())))
             variantfolder = defaultvariantfolder();
-        m_strMidiPrefix[slot] =
-            GetProfileString("MIDI", key.c_str(), variantfolder.value_or("") + "sty" + std::to_string(slot + 1) + "_");
+        midiprefix_[slot] =
+            profilestring("MIDI", key.c_str(), variantfolder.value_or("") + "sty" + std::to_string(slot + 1) + "_");
     }
-    m_strInitStyle = GetProfileString("STYLE", "InitStyle", resourcepath("init.sty"));
-    m_bAutoNoteRetrigger = GetProfileInt("STYLE", "AutoNoteRetrigger", 1);
+    initstyle_ = profilestring("STYLE", "InitStyle", resourcepath("init.sty"));
+    autonoteretrigger_ = profileint("STYLE", "AutoNoteRetrigger", 1);
 
     // The German set has a help file of its own; without it the default stays.
-    m_strHelpFile = defaulthelp;
+    helpfile_ = defaulthelp;
     const std::string& language = Texts::text(TextId::languagename);
     if (!language.empty() && language[0] == 'D') {
         const std::string german = folder + germanhelpfilename;
-        if (readableregular(german)) m_strHelpFile = german;
+        if (readableregular(german)) helpfile_ = german;
     }
 }
 
 void CVelmoraApp::ExitInstance() {
-    settings_->setValue(settingskey("STYLE", "AutoNoteRetrigger"), m_bAutoNoteRetrigger);
-    WriteMidiPrefixes();
+    settings_->setValue(settingskey("STYLE", "AutoNoteRetrigger"), autonoteretrigger_);
+    writemidiprefixes();
 }
 
-void CVelmoraApp::WriteMidiPrefixes() {
+void CVelmoraApp::writemidiprefixes() {
     for (int slot = 0; slot < styleslots; ++slot)
-        settings_->setValue(settingskey("MIDI", prefixkey(slot).c_str()),
-                            QString::fromStdString(m_strMidiPrefix[slot]));
+        settings_->setValue(settingskey("MIDI", prefixkey(slot).c_str()), QString::fromStdString(midiprefix_[slot]));
     settings_->sync();
 }
 
 CVelmoraApp::ProgramChoice CVelmoraApp::midiplayer() const {
-    return {GetProfileString("MIDI", "MIDIPlayer", defaultplayer),
-            GetProfileString("MIDI", "MIDIPlayerArguments", defaultplayerarguments)};
+    return {profilestring("MIDI", "MIDIPlayer", defaultplayer),
+            profilestring("MIDI", "MIDIPlayerArguments", defaultplayerarguments)};
 }
 
 CVelmoraApp::ProgramChoice CVelmoraApp::midisequencer() const {
-    return {GetProfileString("MIDI", "MIDISequencer", defaultsequencer),
-            GetProfileString("MIDI", "MIDISequencerArguments", defaultsequencerarguments)};
+    return {profilestring("MIDI", "MIDISequencer", defaultsequencer),
+            profilestring("MIDI", "MIDISequencerArguments", defaultsequencerarguments)};
 }
 
 void CVelmoraApp::setmidiplayer(const ProgramChoice& choice) {
-    WriteProfileString("MIDI", "MIDIPlayer", choice.program);
-    WriteProfileString("MIDI", "MIDIPlayerArguments", choice.arguments);
+    writeprofilestring("MIDI", "MIDIPlayer", choice.program);
+    writeprofilestring("MIDI", "MIDIPlayerArguments", choice.arguments);
 }
 
 void CVelmoraApp::setmidisequencer(const ProgramChoice& choice) {
-    WriteProfileString("MIDI", "MIDISequencer", choice.program);
-    WriteProfileString("MIDI", "MIDISequencerArguments", choice.arguments);
+    writeprofilestring("MIDI", "MIDISequencer", choice.program);
+    writeprofilestring("MIDI", "MIDISequencerArguments", choice.arguments);
 }
 
 namespace {
@@ -184,21 +183,21 @@ PlayerChoice CVelmoraApp::playerchoice() const {
     PlayerChoice choice;
     // Without a synthesizer in this build, the external player stays what plays.
     choice.output = Synthesizer::available() ? PlayerChoice::Output::synthesizer : PlayerChoice::Output::program;
-    const std::string output = GetProfileString("MIDI", "MIDIOutput", "");
+    const std::string output = profilestring("MIDI", "MIDIOutput", "");
     for (const OutputName& known : outputnames)
         if (output == known.name) choice.output = known.output;
-    choice.port = GetProfileString("MIDI", "MIDIPort", "");
-    choice.soundfont = GetProfileString("MIDI", "SoundFont", "");
-    choice.audiodriver = GetProfileString("MIDI", "AudioDriver", "");
+    choice.port = profilestring("MIDI", "MIDIPort", "");
+    choice.soundfont = profilestring("MIDI", "SoundFont", "");
+    choice.audiodriver = profilestring("MIDI", "AudioDriver", "");
     return choice;
 }
 
 void CVelmoraApp::setplayerchoice(const PlayerChoice& choice) {
     for (const OutputName& known : outputnames)
-        if (choice.output == known.output) WriteProfileString("MIDI", "MIDIOutput", known.name);
-    WriteProfileString("MIDI", "MIDIPort", choice.port);
-    WriteProfileString("MIDI", "SoundFont", choice.soundfont);
-    WriteProfileString("MIDI", "AudioDriver", choice.audiodriver);
+        if (choice.output == known.output) writeprofilestring("MIDI", "MIDIOutput", known.name);
+    writeprofilestring("MIDI", "MIDIPort", choice.port);
+    writeprofilestring("MIDI", "SoundFont", choice.soundfont);
+    writeprofilestring("MIDI", "AudioDriver", choice.audiodriver);
 }
 
 PlayerOutputs& CVelmoraApp::playeroutputs() {
@@ -246,51 +245,66 @@ std::string CVelmoraApp::lastreplacementsource() const {
 }
 
 std::string CVelmoraApp::replacementfolder() const {
-    return GetProfileString("MIDI", "RplDir", (std::filesystem::path(settingsfolder()) / "*.rpl").string());
+    return profilestring("MIDI", "RplDir", (std::filesystem::path(settingsfolder()) / "*.rpl").string());
 }
 
 void CVelmoraApp::setreplacementfolder(const std::string& path) {
-    WriteProfileString("MIDI", "RplDir", path);
+    writeprofilestring("MIDI", "RplDir", path);
 }
 
 void CVelmoraApp::SetKeyboard(const std::string& name) {
     m_strKeyboard = name;
-    WriteProfileString("MIDI", "KEYBOARD", m_strKeyboard);
-    if (settingschanged) settingschanged();
+    writeprofilestring("MIDI", "KEYBOARD", m_strKeyboard);
+    tellviews();
 }
 
-void CVelmoraApp::OnGenerateEmpty() {
-    m_bGenerateEmpty = m_bGenerateEmpty ? 0 : 1;
-    WriteProfileInt("MIDI", "GenerateEmpty", m_bGenerateEmpty);
+void CVelmoraApp::setgenerateempty(bool on) {
+    m_bGenerateEmpty = on ? 1 : 0;
+    writeprofileint("MIDI", "GenerateEmpty", m_bGenerateEmpty);
+    tellviews();
 }
 
-void CVelmoraApp::OnAutoNoteRetrigger() {
-    // Kept until exit.
-    m_bAutoNoteRetrigger = m_bAutoNoteRetrigger ? 0 : 1;
+void CVelmoraApp::togglegenerateempty() {
+    setgenerateempty(!generateempty());
 }
 
-void CVelmoraApp::SetInitStyle(const std::string& path) {
-    m_strInitStyle = path;
-    WriteProfileString("STYLE", "InitStyle", m_strInitStyle);
+void CVelmoraApp::setautonoteretrigger(bool on) {
+    autonoteretrigger_ = on ? 1 : 0;
+    tellviews();
 }
 
-std::string CVelmoraApp::GetProfileString(const char* section, const char* key, const std::string& fallback) const {
+void CVelmoraApp::toggleautonoteretrigger() {
+    setautonoteretrigger(!autonoteretrigger());
+}
+
+void CVelmoraApp::setinitstyle(const std::string& path) {
+    initstyle_ = path;
+    writeprofilestring("STYLE", "InitStyle", initstyle_);
+    tellviews();
+}
+
+void CVelmoraApp::setmidiprefix(int slot, const std::string& prefix) {
+    midiprefix_[static_cast<size_t>(slot)] = prefix;
+    tellviews();
+}
+
+std::string CVelmoraApp::profilestring(const char* section, const char* key, const std::string& fallback) const {
     const QVariant value = settings_->value(settingskey(section, key));
     return value.isValid() ? value.toString().toStdString() : fallback;
 }
 
-int CVelmoraApp::GetProfileInt(const char* section, const char* key, int fallback) const {
+int CVelmoraApp::profileint(const char* section, const char* key, int fallback) const {
     bool ok = false;
     const int value = settings_->value(settingskey(section, key)).toInt(&ok);
     return ok ? value : fallback;
 }
 
-void CVelmoraApp::WriteProfileString(const char* section, const char* key, const std::string& value) {
+void CVelmoraApp::writeprofilestring(const char* section, const char* key, const std::string& value) {
     settings_->setValue(settingskey(section, key), QString::fromStdString(value));
     settings_->sync();
 }
 
-void CVelmoraApp::WriteProfileInt(const char* section, const char* key, int value) {
+void CVelmoraApp::writeprofileint(const char* section, const char* key, int value) {
     settings_->setValue(settingskey(section, key), value);
     settings_->sync();
 }
@@ -302,7 +316,7 @@ QString CVelmoraApp::settingsfile() const {
 std::vector<std::string> CVelmoraApp::recentfiles() const {
     std::vector<std::string> files;
     for (int n = 1; n <= recentfilecount; ++n) {
-        const std::string file = GetProfileString(recentsection, ("File" + std::to_string(n)).c_str(), "");
+        const std::string file = profilestring(recentsection, ("File" + std::to_string(n)).c_str(), "");
         if (!file.empty()) files.push_back(file);
     }
     return files;
@@ -323,7 +337,7 @@ void writerecent(QSettings& settings, const std::vector<std::string>& files) {
 
 }  // namespace
 
-void CVelmoraApp::AddToRecentFileList(const std::string& path) {
+void CVelmoraApp::addrecentfile(const std::string& path) {
     std::vector<std::string> files = recentfiles();
     std::erase(files, path);
     files.insert(files.begin(), path);
@@ -331,7 +345,7 @@ void CVelmoraApp::AddToRecentFileList(const std::string& path) {
     writerecent(*settings_, files);
 }
 
-void CVelmoraApp::RemoveFromRecentFileList(const std::string& path) {
+void CVelmoraApp::removerecentfile(const std::string& path) {
     std::vector<std::string> files = recentfiles();
     std::erase(files, path);
     writerecent(*settings_, files);

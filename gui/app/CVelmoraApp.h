@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/ProgramVersion.h"
@@ -61,9 +62,9 @@ public:
 
     // The commands of the options menu. Each writes its setting at the moment the program's rules say.
     void SetKeyboard(const std::string& name);
-    void OnGenerateEmpty();
-    void OnAutoNoteRetrigger();
-    void SetInitStyle(const std::string& path);
+    void togglegenerateempty();
+    void toggleautonoteretrigger();
+    void setinitstyle(const std::string& path);
     // Check marks of the keyboard submenu: an entry naming exactly the current keyboard, and the
     // "other devices" entry for every keyboard but the i3 and the i30.
     bool iskeyboardchecked(const std::string& name) const { return m_strKeyboard == name; }
@@ -103,7 +104,7 @@ public:
     void setplayeroutputs(PlayerOutputs* outputs) { outputs_ = outputs; }
 
     // Writes the four prefixes (at exit, and when the MIDI properties end with OK).
-    void WriteMidiPrefixes();
+    void writemidiprefixes();
 
     // The note replacement list kept from one use to the next: "lastrepl.rpl" in the folder of the
     // settings file, which the user may write (the resource folder of an installed program is not
@@ -120,40 +121,62 @@ public:
     QSettings& settings() { return *settings_; }
 
     // The settings file, for the settings of the dialogs (player, sequencer, replacement lists).
-    std::string GetProfileString(const char* section, const char* key, const std::string& fallback) const;
-    int GetProfileInt(const char* section, const char* key, int fallback) const;
+    std::string profilestring(const char* section, const char* key, const std::string& fallback) const;
+    int profileint(const char* section, const char* key, int fallback) const;
     // Written to the file at once.
-    void WriteProfileString(const char* section, const char* key, const std::string& value);
-    void WriteProfileInt(const char* section, const char* key, int value);
+    void writeprofilestring(const char* section, const char* key, const std::string& value);
+    void writeprofileint(const char* section, const char* key, int value);
     QString settingsfile() const;
 
     // The recent-file list, most recent first.
     std::vector<std::string> recentfiles() const;
-    void AddToRecentFileList(const std::string& path);
-    void RemoveFromRecentFileList(const std::string& path);
+    void addrecentfile(const std::string& path);
+    void removerecentfile(const std::string& path);
 
     // Called when a setting the view shows (the keyboard) changed.
     std::function<void()> settingschanged;
 
-    // Settings of the application.
-    int m_bGenerateEmpty = 0;
-    std::string m_strKeyboard = stylekeyboard;
-
-    // The values the whole program reads (g_strMidiPrefix, g_szResourcePath, g_szInitStyle,
-    // g_bAutoNoteRetrigger, g_nMidiAction). The prefix of slot n is a folder, a '/' and the start of
-    // the variant file names; the resource path is a file path whose folder holds the resources.
-    std::array<std::string, styleslots> m_strMidiPrefix;
-    std::string m_strResourcePath;
-    std::string m_strInitStyle;
-    int m_bAutoNoteRetrigger = 1;
+    // The settings and values the other parts read while the program runs. The setters keep each
+    // value as the program's rules say (written at once, or at exit) and tell the views.
+    bool generateempty() const { return m_bGenerateEmpty != 0; }
+    void setgenerateempty(bool on);
+    const std::string& keyboard() const { return m_strKeyboard; }
+    // The variant file prefix of slot 0 to 3: a folder, a '/' and the start of the variant file names.
+    const std::string& midiprefix(int slot) const { return midiprefix_[static_cast<size_t>(slot)]; }
+    void setmidiprefix(int slot, const std::string& prefix);
+    // "RESOURCEPATH": a file path whose folder holds the resources.
+    const std::string& resourcesetting() const { return resourcesetting_; }
+    const std::string& initstyle() const { return initstyle_; }
+    bool autonoteretrigger() const { return autonoteretrigger_ != 0; }
+    // Kept until exit.
+    void setautonoteretrigger(bool on);
     // What the variant buttons of the MIDI properties do (0 play, 1 edit); not stored.
-    int m_nMidiAction = 0;
+    int midiaction() const { return midiaction_; }
+    void setmidiaction(int action) { midiaction_ = action; }
     // The help file in use.
-    std::string m_strHelpFile;
-    // The start-up's request for an empty document is answered without a dialog; it clears itself.
-    bool m_bFirstNewDocument = true;
+    const std::string& helpfile() const { return helpfile_; }
+    // The start-up's request for an empty document is answered without a dialog: true once, unless
+    // dropped before (a file given on the command line).
+    bool takefirstnewdocument() { return std::exchange(firstnewdocument_, false); }
+    void dropfirstnewdocument() { firstnewdocument_ = false; }
 
 private:
+    void tellviews() const {
+        if (settingschanged) settingschanged();
+    }
+
+    // The description's names of the two settings of the application; the others are the values the
+    // whole program reads (g_strMidiPrefix, g_szResourcePath, g_szInitStyle, g_bAutoNoteRetrigger,
+    // g_nMidiAction).
+    int m_bGenerateEmpty = 0;
+    std::string m_strKeyboard = stylekeyboard;
+    std::array<std::string, styleslots> midiprefix_;
+    std::string resourcesetting_;
+    std::string initstyle_;
+    int autonoteretrigger_ = 1;
+    int midiaction_ = 0;
+    std::string helpfile_;
+    bool firstnewdocument_ = true;
     std::unique_ptr<QSettings> settings_;
     SystemOutputs systemoutputs_;
     PlayerOutputs* outputs_ = nullptr;

@@ -139,7 +139,7 @@ void CVelmoraDoc::SetPathName(const std::string& path) {
     std::error_code error;
     const fs::path absolute = path.empty() ? fs::path() : fs::absolute(path, error).lexically_normal();
     m_strPathName = error ? path : absolute.string();
-    if (!m_strPathName.empty()) app_.AddToRecentFileList(m_strPathName);
+    if (!m_strPathName.empty()) app_.addrecentfile(m_strPathName);
     for (DocumentObserver* observer : observers_) observer->pathchanged();
 }
 
@@ -152,22 +152,22 @@ void CVelmoraDoc::makeempty() {
 SlotJobOptions CVelmoraDoc::joboptions() const {
     SlotJobOptions options;
     options.prefix = currentprefix();
-    options.keyboard = app_.m_strKeyboard;
-    options.generateempty = app_.m_bGenerateEmpty != 0;
+    options.keyboard = app_.keyboard();
+    options.generateempty = app_.generateempty();
     // As the engine's own rule for this program: a track event that cannot be converted fails its
     // variant, and a variant file that cannot be written ends the extraction.
     options.stoponinvalid = true;
     options.stoponwritefailure = true;
     options.workfile = (fs::path(QDir::tempPath().toStdString()) / workfilename).string();
-    options.initstyle = app_.m_strInitStyle;
-    options.retrigger = app_.m_bAutoNoteRetrigger != 0;
+    options.initstyle = app_.initstyle();
+    options.retrigger = app_.autonoteretrigger();
     // Asked on the job's thread while it waits for another program.
     options.cancelled = [&runner = runner_] { return runner.wascancelled(); };
     return options;
 }
 
 std::string CVelmoraDoc::currentprefix() const {
-    return app_.m_strMidiPrefix[static_cast<size_t>(std::clamp(m_nCurStyle, 0, styleslots - 1))];
+    return app_.midiprefix(std::clamp(m_nCurStyle, 0, styleslots - 1));
 }
 
 int CVelmoraDoc::ShowEngineErrors(const std::string& name, const MessageList& messages, const std::string& lead) {
@@ -217,8 +217,7 @@ void CVelmoraDoc::showfailure(const std::string& lead, const std::string& name, 
 
 bool CVelmoraDoc::OnNewDocument() {
     if (busy()) return false;
-    if (app_.m_bFirstNewDocument) {
-        app_.m_bFirstNewDocument = false;
+    if (app_.takefirstnewdocument()) {
         makeempty();
         return true;
     }
@@ -494,7 +493,7 @@ void CVelmoraDoc::EditMidiProperties(int nStyle) {
 std::string CVelmoraDoc::GetMidiFileName(int nStyle, int nVariant) const {
     const int slot = std::clamp(nStyle, 0, styleslots - 1);
     const int variant = std::clamp(nVariant, 0, stylevariants - 1);
-    return variantfilename(app_.m_strMidiPrefix[static_cast<size_t>(slot)], variant);
+    return variantfilename(app_.midiprefix(slot), variant);
 }
 
 void CVelmoraDoc::UpdateInfo() {
@@ -503,7 +502,7 @@ void CVelmoraDoc::UpdateInfo() {
 
 void CVelmoraDoc::UpdateInfo(const std::string& prefix, bool everyslot) {
     for (int slot = 0; slot < styleslots; ++slot) {
-        if (!everyslot && app_.m_strMidiPrefix[static_cast<size_t>(slot)] != prefix) continue;
+        if (!everyslot && app_.midiprefix(slot) != prefix) continue;
         int count = 0;
         fs::file_time_type latest = fs::file_time_type::min();
         for (int variant = 0; variant < stylevariants; ++variant) {

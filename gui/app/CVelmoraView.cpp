@@ -185,7 +185,7 @@ void CVelmoraView::OnUpdate() {
         const QString name = stylenametext(document_.m_strStyleName[static_cast<size_t>(n)]);
         setbuttontext(style_[n], name);
         style_[n]->setAccessibleName(uiformat("view.stylebutton", {n + 1, stdtext(name)}));
-        const QString prefix = qtext(app_.m_strMidiPrefix[static_cast<size_t>(n)]) + "*.mid";
+        const QString prefix = qtext(app_.midiprefix(n)) + "*.mid";
         setbuttontext(midi_[n], prefix);
         midi_[n]->setAccessibleName(uiformat("view.midibutton", {n + 1, stdtext(prefix)}));
     }
@@ -329,7 +329,7 @@ void CVelmoraView::refreshtexts() {
     const std::string& path = document_.GetPathName();
     const QString file = path.empty() ? uitext(TextId::nofileloaded) : qtext(path);
     settext(lines_[0], uiformat(TextId::stylefilename, {stdtext(file)}), QString());
-    settext(lines_[1], uitext(TextId::midioptimizedfor) + qtext(app_.m_strKeyboard), QString());
+    settext(lines_[1], uitext(TextId::midioptimizedfor) + qtext(app_.keyboard()), QString());
     if (path.empty()) {
         lines_[2]->hide();
     } else {

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
 
     CVelmoraApp app;
     app.InitInstance(executablepath(argc > 0 ? argv[0] : ""));
-    HelpWindow::setfile(app.m_strHelpFile);
+    HelpWindow::setfile(app.helpfile());
     QApplication::setWindowIcon(appicon());
 
     CMainFrame frame(app);

@@ -178,7 +178,7 @@ void CArrangerDlg::play() {
     CVelmoraApp& app = document_.app();
     const PlayerChoice choice = app.playerchoice();
     MessageList messages;
-    const std::string keyboard = choice.output == PlayerChoice::Output::port ? app.m_strKeyboard : synthesizerkeyboard;
+    const std::string keyboard = choice.output == PlayerChoice::Output::port ? app.keyboard() : synthesizerkeyboard;
     const ArrangerStyle* s = style(keyboard, messages);
     if (s == nullptr) {
         document_.host().showwarning(CVelmoraDoc::aboutwhat(document_.GetPathName(), messages));
@@ -264,10 +264,10 @@ void CArrangerDlg::section(int variation) {
 bool CArrangerDlg::saveas(bool wav, const QString& path, MessageList& messages) {
     CVelmoraApp& app = document_.app();
     ArrangedSong made;
-    if (!song(made, wav ? synthesizerkeyboard : app.m_strKeyboard, messages)) return false;
+    if (!song(made, wav ? synthesizerkeyboard : app.keyboard(), messages)) return false;
     const std::string target = stdtext(path);
     if (!wav) {
-        const ArrangerStyle* s = style(app.m_strKeyboard, messages);
+        const ArrangerStyle* s = style(app.keyboard(), messages);
         return s != nullptr && writesongmidi(made, s->name(), target, messages);
     }
     SynthSettings settings;

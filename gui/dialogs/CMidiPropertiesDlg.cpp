@@ -53,8 +53,8 @@ std::string workingdirectory() {
 CMidiPropertiesDlg::CMidiPropertiesDlg(CVelmoraDoc& document, int slot, QWidget* parent)
     : CVelmoraDialog(131, uitext("midiprops.caption"), parent), document_(document),
       slot_(std::clamp(slot, 0, styleslots - 1)) {
-    splitprefix(document_.app().m_strMidiPrefix[static_cast<size_t>(slot_)]);
-    m_nAction = document_.app().m_nMidiAction;
+    splitprefix(document_.app().midiprefix(slot_));
+    m_nAction = document_.app().midiaction();
 
     directory_ = new QLineEdit(qtext(m_strDirectory), this);
     directory_->setObjectName("ctl1003");
@@ -365,16 +365,16 @@ void CMidiPropertiesDlg::check() {
 void CMidiPropertiesDlg::accept() {
     readcontrols();
     CVelmoraApp& app = document_.app();
-    app.m_strMidiPrefix[static_cast<size_t>(slot_)] = GetFullPrefix();
-    app.m_nMidiAction = m_nAction;
+    app.setmidiprefix(slot_, GetFullPrefix());
+    app.setmidiaction(m_nAction);
     // Kept at once: a crash later loses no setting.
-    app.WriteMidiPrefixes();
+    app.writemidiprefixes();
     CVelmoraDialog::accept();
 }
 
 void CMidiPropertiesDlg::reject() {
     // As last read from the controls.
-    document_.app().m_nMidiAction = m_nAction;
+    document_.app().setmidiaction(m_nAction);
     CVelmoraDialog::reject();
 }
 

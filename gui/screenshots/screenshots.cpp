@@ -195,10 +195,10 @@ void shoot(const std::string& language, const QString& resources, const QString&
     const QString suffix = "_" + QString::fromStdString(language);
     CVelmoraApp app(scratch + "/settings" + suffix + ".ini");
     app.InitInstance((resources + "/velmora").toStdString());
-    HelpWindow::setfile(app.m_strHelpFile);
+    HelpWindow::setfile(app.helpfile());
     // The variant files go to the scratch folder, the style file is a copy.
     for (int slot = 0; slot < styleslots; ++slot)
-        app.m_strMidiPrefix[static_cast<size_t>(slot)] = (scratch + QString("/sty%1_").arg(slot + 1)).toStdString();
+        app.setmidiprefix(slot, (scratch + QString("/sty%1_").arg(slot + 1)).toStdString());
     const QString style = scratch + "/demo.sty";
     QFile::remove(style);
     QFile::copy(resources + "/demo.sty", style);
@@ -263,7 +263,7 @@ void shoot(const std::string& language, const QString& resources, const QString&
 
     CKeyboardDlg keyboard("i3", &frame);
     shotdialog(keyboard, "dialog141_keyboard" + suffix);
-    CInitStyleDlg initstyle(app.m_strInitStyle, &frame);
+    CInitStyleDlg initstyle(app.initstyle(), &frame);
     shotdialog(initstyle, "dialog140_initstyle" + suffix);
     CAboutDlg about(&frame);
     shotdialog(about, "dialog100_about" + suffix);
@@ -293,8 +293,7 @@ void shoot(const std::string& language, const QString& resources, const QString&
     // The variant files of slot 1 (two of them taken away, to show the holes they leave), the programs
     // that play and edit them, and their preparation.
     // Var2 CV1 plays, and its picture shows beside the grid.
-    for (const char* code : {"v36", "e22"})
-        QFile::remove(QString::fromStdString(app.m_strMidiPrefix[0]) + code + ".mid");
+    for (const char* code : {"v36", "e22"}) QFile::remove(QString::fromStdString(app.midiprefix(0)) + code + ".mid");
     SilentOutputs silent;
     app.setplayeroutputs(&silent);
     CMidiPropertiesDlg midiproperties(document, 0, &frame);
@@ -320,7 +319,7 @@ void shoot(const std::string& language, const QString& resources, const QString&
     app.setplayeroutputs(nullptr);
     CMidiSequencerDlg sequencer("rosegarden", "\"<MIDI>\"", &frame);
     shotdialog(sequencer, "dialog133_midisequencer" + suffix);
-    CPrepareDlg prepare(document, app.m_strMidiPrefix[0], &frame);
+    CPrepareDlg prepare(document, app.midiprefix(0), &frame);
     shotdialog(prepare, "dialog144_prepare" + suffix);
     CRenumberDlg renumber(frame.host(), &frame);
     shotdialog(renumber, "dialog145_renumber" + suffix);

@@ -169,9 +169,9 @@ CLibraryDock::CLibraryDock(CVelmoraApp& app, CMainFrame& frame)
     connect(table_, &QTableView::clicked, this, [this](const QModelIndex& index) { playrow(index.row()); });
     connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { openrow(index.row()); });
 
-    const int count = app_.GetProfileInt(section, "Folders", 0);
+    const int count = app_.profileint(section, "Folders", 0);
     for (int n = 0; n < count; ++n) {
-        const std::string folder = app_.GetProfileString(section, ("Folder" + std::to_string(n + 1)).c_str(), "");
+        const std::string folder = app_.profilestring(section, ("Folder" + std::to_string(n + 1)).c_str(), "");
         if (!folder.empty() && std::find(folders_.begin(), folders_.end(), folder) == folders_.end())
             folders_.push_back(folder);
     }
@@ -203,9 +203,9 @@ void CLibraryDock::showEvent(QShowEvent* event) {
 }
 
 void CLibraryDock::savefolders() {
-    app_.WriteProfileInt(section, "Folders", static_cast<int>(folders_.size()));
+    app_.writeprofileint(section, "Folders", static_cast<int>(folders_.size()));
     for (size_t n = 0; n < folders_.size(); ++n)
-        app_.WriteProfileString(section, ("Folder" + std::to_string(n + 1)).c_str(), folders_[n]);
+        app_.writeprofilestring(section, ("Folder" + std::to_string(n + 1)).c_str(), folders_[n]);
 }
 
 void CLibraryDock::addfolderdialog() {

@@ -76,14 +76,14 @@ void ApplicationTest::firstStartAndExitWriteTheSettings() {
     {
         CVelmoraApp app(settingsfile());
         app.InitInstance(programpath());
-        QCOMPARE(app.m_strResourcePath, bin + "/velmora.html");
-        QCOMPARE(app.m_strMidiPrefix[0], bin + "/sty1_");
-        QCOMPARE(app.m_strMidiPrefix[3], bin + "/sty4_");
-        QCOMPARE(app.m_strInitStyle, bin + "/init.sty");
-        QCOMPARE(app.m_bAutoNoteRetrigger, 1);
-        QCOMPARE(app.m_bGenerateEmpty, 0);
-        QCOMPARE(app.m_strKeyboard, std::string("i3"));
-        QCOMPARE(app.m_nMidiAction, 0);
+        QCOMPARE(app.resourcesetting(), bin + "/velmora.html");
+        QCOMPARE(app.midiprefix(0), bin + "/sty1_");
+        QCOMPARE(app.midiprefix(3), bin + "/sty4_");
+        QCOMPARE(app.initstyle(), bin + "/init.sty");
+        QCOMPARE(app.autonoteretrigger(), true);
+        QCOMPARE(app.generateempty(), false);
+        QCOMPARE(app.keyboard(), std::string("i3"));
+        QCOMPARE(app.midiaction(), 0);
         // At start-up only the resource path is written, as it was empty.
         QSettings written(settingsfile(), QSettings::IniFormat);
         QCOMPARE(written.allKeys(), QStringList{"MIDI/RESOURCEPATH"});
@@ -118,12 +118,12 @@ void ApplicationTest::anInstalledProgramKeepsTheVariantFilesInTheUsersFolder() {
         app.InitInstance(program);
         FileOps::disarm();
         const std::string own = path("home") + "/Music/velmora";
-        QCOMPARE(app.m_strMidiPrefix[0], own + "/sty1_");
-        QCOMPARE(app.m_strMidiPrefix[3], own + "/sty4_");
+        QCOMPARE(app.midiprefix(0), own + "/sty1_");
+        QCOMPARE(app.midiprefix(3), own + "/sty4_");
         QVERIFY(fs::is_directory(own));
         // The resources stay the program's, found in its data folder.
-        QCOMPARE(app.m_strInitStyle, installed + "/init.sty");
-        QCOMPARE(app.m_strHelpFile, installed + "/velmora.html");
+        QCOMPARE(app.initstyle(), installed + "/init.sty");
+        QCOMPARE(app.helpfile(), installed + "/velmora.html");
         QCOMPARE(QSettings(settingsfile(), QSettings::IniFormat).allKeys(), QStringList{"MIDI/RESOURCEPATH"});
         app.ExitInstance();
     }
@@ -132,7 +132,7 @@ void ApplicationTest::anInstalledProgramKeepsTheVariantFilesInTheUsersFolder() {
     {
         CVelmoraApp app(settingsfile());
         app.InitInstance(program);
-        QCOMPARE(app.m_strMidiPrefix[1], path("home") + "/Music/velmora/sty2_");
+        QCOMPARE(app.midiprefix(1), path("home") + "/Music/velmora/sty2_");
         QVERIFY(!fs::exists(path("home")));
     }
     FileOps::disarm();
@@ -153,12 +153,12 @@ void ApplicationTest::settingsAreReadBack() {
     }
     CVelmoraApp app(settingsfile());
     app.InitInstance(programpath());
-    QCOMPARE(app.m_bGenerateEmpty, 1);
-    QCOMPARE(app.m_strKeyboard, std::string("gm"));
-    QCOMPARE(app.m_strMidiPrefix[1], std::string("/music/ballad_"));
-    QCOMPARE(app.m_strMidiPrefix[0], resourcefile("sty1_"));
-    QCOMPARE(app.m_strInitStyle, std::string("/music/myinit.sty"));
-    QCOMPARE(app.m_bAutoNoteRetrigger, 0);
+    QCOMPARE(app.generateempty(), true);
+    QCOMPARE(app.keyboard(), std::string("gm"));
+    QCOMPARE(app.midiprefix(1), std::string("/music/ballad_"));
+    QCOMPARE(app.midiprefix(0), resourcefile("sty1_"));
+    QCOMPARE(app.initstyle(), std::string("/music/myinit.sty"));
+    QCOMPARE(app.autonoteretrigger(), false);
     // The engine finds its resources where the setting says.
     QCOMPARE(resourcepath("krgi3.p"), resourcefile("krgi3.p"));
 }
@@ -167,8 +167,8 @@ void ApplicationTest::aResourcePathWithoutSeparatorIsAFolder() {
     QSettings(settingsfile(), QSettings::IniFormat).setValue("MIDI/RESOURCEPATH", "styles");
     CVelmoraApp app(settingsfile());
     app.InitInstance(programpath());
-    QCOMPARE(app.m_strMidiPrefix[0], std::string("styles/sty1_"));
-    QCOMPARE(app.m_strInitStyle, std::string("styles/init.sty"));
+    QCOMPARE(app.midiprefix(0), std::string("styles/sty1_"));
+    QCOMPARE(app.initstyle(), std::string("styles/init.sty"));
 }
 
 void ApplicationTest::generateEmptyIsWrittenAtOnceRetriggerAtExit() {
@@ -180,11 +180,11 @@ void ApplicationTest::generateEmptyIsWrittenAtOnceRetriggerAtExit() {
     QVERIFY(!generateempty->isChecked());
     QVERIFY(retrigger->isChecked());
     generateempty->trigger();
-    QCOMPARE(app.m_bGenerateEmpty, 1);
+    QCOMPARE(app.generateempty(), true);
     QVERIFY(generateempty->isChecked());
     QCOMPARE(stored("MIDI/GenerateEmpty").toInt(), 1);
     retrigger->trigger();
-    QCOMPARE(app.m_bAutoNoteRetrigger, 0);
+    QCOMPARE(app.autonoteretrigger(), false);
     QVERIFY(!retrigger->isChecked());
     QVERIFY(!stored("STYLE/AutoNoteRetrigger").isValid());
     generateempty->trigger();
@@ -208,7 +208,7 @@ void ApplicationTest::keyboardSubmenuCheckMarks() {
     };
     QCOMPARE(checked(), std::vector<int>{32771});
     frame->action(32782)->trigger();
-    QCOMPARE(app.m_strKeyboard, std::string("i5m"));
+    QCOMPARE(app.keyboard(), std::string("i5m"));
     QCOMPARE(stored("MIDI/KEYBOARD").toString(), QString("i5m"));
     QCOMPARE(checked(), (std::vector<int>{32782, 32778}));
     frame->action(32772)->trigger();
@@ -216,7 +216,7 @@ void ApplicationTest::keyboardSubmenuCheckMarks() {
     // The view's second line follows at once.
     QCOMPARE(frame->view().line(2)->text(), QString("MIDI ist optimiert für Ausgabe mit:i30"));
     frame->action(32788)->trigger();
-    QCOMPARE(app.m_strKeyboard, std::string("gm"));
+    QCOMPARE(app.keyboard(), std::string("gm"));
     QCOMPARE(checked(), (std::vector<int>{32788, 32778}));
 }
 
@@ -227,13 +227,13 @@ void ApplicationTest::anotherKeyboardIsTakenAsTyped() {
     dialogs_.names = {std::string("I3"), std::nullopt};
     frame->action(32778)->trigger();
     QCOMPARE(dialogs_.opened, std::vector<std::string>{"keyboard:i3"});
-    QCOMPARE(app.m_strKeyboard, std::string("I3"));
+    QCOMPARE(app.keyboard(), std::string("I3"));
     QCOMPARE(stored("MIDI/KEYBOARD").toString(), QString("I3"));
     QVERIFY(frame->action(32778)->isChecked());
     QVERIFY(!frame->action(32771)->isChecked());
     // Cancel changes nothing.
     frame->action(32778)->trigger();
-    QCOMPARE(app.m_strKeyboard, std::string("I3"));
+    QCOMPARE(app.keyboard(), std::string("I3"));
     QVERIFY(frame->action(32778)->isChecked());
 }
 
@@ -243,11 +243,11 @@ void ApplicationTest::initialisationStyleIsWrittenWhenChosen() {
     auto frame = makeframe(app);
     dialogs_.names = {std::nullopt, std::string("/music/init2.sty")};
     frame->action(32777)->trigger();
-    QCOMPARE(app.m_strInitStyle, resourcefile("init.sty"));
+    QCOMPARE(app.initstyle(), resourcefile("init.sty"));
     QVERIFY(!stored("STYLE/InitStyle").isValid());
     frame->action(32777)->trigger();
     QCOMPARE(dialogs_.opened.back(), "initstyle:" + resourcefile("init.sty"));
-    QCOMPARE(app.m_strInitStyle, std::string("/music/init2.sty"));
+    QCOMPARE(app.initstyle(), std::string("/music/init2.sty"));
     QCOMPARE(stored("STYLE/InitStyle").toString(), QString("/music/init2.sty"));
 }
 
@@ -255,20 +255,20 @@ void ApplicationTest::theGermanSetHasItsOwnHelpFile() {
     {
         CVelmoraApp app(settingsfile());
         app.InitInstance(programpath());
-        QCOMPARE(app.m_strHelpFile, resourcefile("velmodeu.html"));
+        QCOMPARE(app.helpfile(), resourcefile("velmodeu.html"));
     }
     Texts::choose("en");
     {
         CVelmoraApp app(settingsfile());
         app.InitInstance(programpath());
-        QCOMPARE(app.m_strHelpFile, resourcefile("velmora.html"));
+        QCOMPARE(app.helpfile(), resourcefile("velmora.html"));
     }
     // Without the German file the default stays, silently.
     Texts::choose("de");
     fs::copy_file(resourcefile("velmora.html"), path("velmora.html"));
     CVelmoraApp app(QString::fromStdString(path("other.ini")));
     app.InitInstance(path("velmora"));
-    QCOMPARE(app.m_strHelpFile, path("velmora.html"));
+    QCOMPARE(app.helpfile(), path("velmora.html"));
 }
 
 void ApplicationTest::theLanguageComesFromTheSystemOrTheCommandLine() {
@@ -320,8 +320,8 @@ void ApplicationTest::commandLine() {
 void ApplicationTest::recentFilesMostRecentFirst() {
     CVelmoraApp app(settingsfile());
     app.InitInstance(programpath());
-    for (int n = 0; n < 18; ++n) app.AddToRecentFileList("/music/" + std::to_string(n) + ".sty");
-    app.AddToRecentFileList("/music/5.sty");
+    for (int n = 0; n < 18; ++n) app.addrecentfile("/music/" + std::to_string(n) + ".sty");
+    app.addrecentfile("/music/5.sty");
     const std::vector<std::string> files = app.recentfiles();
     QCOMPARE(files.size(), size_t(16));
     QCOMPARE(files[0], std::string("/music/5.sty"));

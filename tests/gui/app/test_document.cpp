@@ -131,7 +131,7 @@ void DocumentTest::newStyleComesFromTheInitialisationStyle() {
 }
 
 void DocumentTest::newStyleOverAnExistingFileKeepsItAsBackup() {
-    app_->m_bFirstNewDocument = false;
+    app_->dropfirstnewdocument();
     dialogs_.files = {style_};
     QVERIFY(doc_->OnNewDocument());
     QVERIFY(host_.messages.empty());
@@ -141,8 +141,8 @@ void DocumentTest::newStyleOverAnExistingFileKeepsItAsBackup() {
 
 void DocumentTest::newStyleThatCannotBeMadeLeavesAnEmptyDocument() {
     opendemo();
-    app_->m_bFirstNewDocument = false;
-    app_->m_strInitStyle = path("noinit.sty");
+    app_->dropfirstnewdocument();
+    app_->setinitstyle(path("noinit.sty"));
     dialogs_.files = {path("fresh.sty")};
     QVERIFY(doc_->OnNewDocument());
     QCOMPARE(host_.messages, std::vector<std::string>{path("fresh.sty") + ": Initialization style not found!\n"});
@@ -225,7 +225,7 @@ void DocumentTest::anEmptySlotWithoutEmptyVariants() {
 
 void DocumentTest::anEmptySlotWithEmptyVariants() {
     opendemo();
-    app_->m_bGenerateEmpty = 1;
+    app_->setgenerateempty(true);
     doc_->m_nCurStyle = 1;
     doc_->ConvertStyleToMidi();
     QVERIFY(host_.messages.empty());
@@ -274,7 +274,7 @@ void DocumentTest::convertToStylePacksTheFilesIntoTheSlot() {
     host_.clear();
     // Slot 2 takes the files of slot 1.
     doc_->m_nCurStyle = 1;
-    app_->m_strMidiPrefix[1] = path("sty1_");
+    app_->setmidiprefix(1, path("sty1_"));
     QVERIFY(!doc_->OnUpdateEditUndo());
     // The file is read again, and the views update once.
     UpdateCounter counter;

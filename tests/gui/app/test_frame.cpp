@@ -132,7 +132,7 @@ void FrameTest::makeframe(const char* language) {
     app_.reset();
     Texts::choose(language);
     app_ = scratchapp(folder_);
-    HelpWindow::setfile(app_->m_strHelpFile);
+    HelpWindow::setfile(app_->helpfile());
     frame_ = std::make_unique<CMainFrame>(*app_, &host_, &dialogs_);
     QVERIFY(frame_->startup(""));
 }
@@ -329,7 +329,7 @@ void FrameTest::helpKeysOpenTheTopic() {
     frame_->action(57667)->trigger();
     QCOMPARE(HelpWindow::window()->browser()->source().fragment(), QString());
     // Each dialog has a topic of its own in the help file.
-    const std::string text = readbytes(app_->m_strHelpFile);
+    const std::string text = readbytes(app_->helpfile());
     for (const char* topic :
          {"mainwindow", "dlg100",   "dlg140",   "dlg141",   "dlg149",   "dlg150",    "cmd57600", "cmd57601",
           "cmd57604",   "cmd57616", "cmd57665", "cmd57643", "cmd32776", "keyboards", "cmd32778", "cmd32773",

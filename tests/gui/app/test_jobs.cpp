@@ -184,7 +184,7 @@ void JobsTest::theViewFollowsASlotCheckedWithoutAClick() {
     AnsweringDialogs dialogs;
     fs::copy_file(resourcefile("demo.sty"), path("demo.sty"));
     // The empty slots give their 36 empty variant files, which tells which slot was converted.
-    app_->m_bGenerateEmpty = 1;
+    app_->setgenerateempty(true);
     CVelmoraDoc document(*app_, host, dialogs);
     CVelmoraView view(document, *app_);
     view.resize(800, 600);

@@ -109,7 +109,7 @@ void MidiDialogsTest::cleanup() {
 }
 
 void MidiDialogsTest::extract(const std::string& prefix) {
-    app_->m_strMidiPrefix[0] = prefix;
+    app_->setmidiprefix(0, prefix);
     QVERIFY(doc_->OnOpenDocument(style_));
     doc_->ConvertStyleToMidi();
     QVERIFY(fs::exists(prefix + "v11.mid"));
@@ -131,21 +131,21 @@ void MidiDialogsTest::thePrefixIsTakenApartAndPutTogether() {
         {"/songs/", "/songs", "", "/songs/"},
     };
     for (const Case& c : cases) {
-        app_->m_strMidiPrefix[1] = c.setting;
+        app_->setmidiprefix(1, c.setting);
         CMidiPropertiesDlg dialog(*doc_, 1);
         QCOMPARE(dialog.directoryedit()->text(), QString::fromStdString(c.directory));
         QCOMPARE(dialog.prefixedit()->text(), QString::fromStdString(c.prefix));
         QCOMPARE(dialog.GetFullPrefix(), c.full);
     }
     // "/" alone as the folder.
-    app_->m_strMidiPrefix[1] = "/songs/";
+    app_->setmidiprefix(1, "/songs/");
     CMidiPropertiesDlg root(*doc_, 1);
     root.directoryedit()->setText("/");
     root.prefixedit()->setText("x_");
     root.UpdateExample(true);
     QCOMPARE(root.GetFullPrefix(), std::string("/x_"));
 
-    app_->m_strMidiPrefix[1] = "/home/me/midi/sty1_";
+    app_->setmidiprefix(1, "/home/me/midi/sty1_");
     CMidiPropertiesDlg dialog(*doc_, 1);
     QCOMPARE(dialog.windowTitle(), QString("MIDI Eigenschaften"));
     QCOMPARE(dialog.examplelabel()->text(), QString("z.B. /home/me/midi/sty1_i11.mid, /home/me/midi/sty1_v11.mid, "
@@ -381,8 +381,8 @@ void MidiDialogsTest::okKeepsThePrefixAndCancelTheAction() {
         dialog.editbutton()->click();
         pressok(dialog);
     }
-    QCOMPARE(app_->m_strMidiPrefix[2], std::string("/home/me/styles/rock_"));
-    QCOMPARE(app_->m_nMidiAction, 1);
+    QCOMPARE(app_->midiprefix(2), std::string("/home/me/styles/rock_"));
+    QCOMPARE(app_->midiaction(), 1);
     // In the settings file at once, not only at exit.
     QSettings settings(QString::fromStdString(path("velmora.ini")), QSettings::IniFormat);
     QCOMPARE(settings.value("MIDI/Prefix3").toString(), QString("/home/me/styles/rock_"));
@@ -395,8 +395,8 @@ void MidiDialogsTest::okKeepsThePrefixAndCancelTheAction() {
         QTest::keyClicks(dialog.prefixedit(), "x");
         presscancel(dialog);
     }
-    QCOMPARE(app_->m_strMidiPrefix[2], std::string("/home/me/styles/rock_"));
-    QCOMPARE(app_->m_nMidiAction, 0);
+    QCOMPARE(app_->midiprefix(2), std::string("/home/me/styles/rock_"));
+    QCOMPARE(app_->midiaction(), 0);
     {
         CMidiPropertiesDlg dialog(*doc_, 2);
         dialog.show();
@@ -404,7 +404,7 @@ void MidiDialogsTest::okKeepsThePrefixAndCancelTheAction() {
         dialog.editbutton()->click();
         dialog.reject();
     }
-    QCOMPARE(app_->m_nMidiAction, 0);
+    QCOMPARE(app_->midiaction(), 0);
 }
 
 void MidiDialogsTest::modifyAndCheckGetTheFullPrefix() {
@@ -489,7 +489,7 @@ void MidiDialogsTest::theViewsMidiButtonOpensThePropertiesWithoutAStyle() {
     });
     frame.view().midibutton(1)->click();
     QCOMPARE(answers_->opened, std::vector<QString>{"dlg131"});
-    QCOMPARE(app_->m_strMidiPrefix[1], path("other_"));
+    QCOMPARE(app_->midiprefix(1), path("other_"));
     QVERIFY(counter.updates > 0);
     QVERIFY(frame.view().midibutton(1)->property("fulltext").toString().contains("other_"));
     frame.document().removeobserver(&counter);

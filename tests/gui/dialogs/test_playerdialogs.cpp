@@ -207,7 +207,7 @@ void PlayerDialogsTest::cleanup() {
 }
 
 void PlayerDialogsTest::extract(const std::string& prefix) {
-    app_->m_strMidiPrefix[0] = prefix;
+    app_->setmidiprefix(0, prefix);
     QVERIFY(doc_->OnOpenDocument(path("demo.sty")));
     doc_->ConvertStyleToMidi();
     QVERIFY(fs::exists(prefix + "v11.mid"));

@@ -122,7 +122,7 @@ void PrepareDialogsTest::init() {
     dialogs_ = AnsweringDialogs();
     app_ = scratchapp(folder_, false, "settings/velmora.ini");
     prefix_ = path("pop_");
-    app_->m_strMidiPrefix[0] = prefix_;
+    app_->setmidiprefix(0, prefix_);
     doc_ = std::make_unique<CVelmoraDoc>(*app_, host_, dialogs_);
     fs::copy_file(resourcefile("demo.sty"), path("demo.sty"));
     QVERIFY(doc_->OnOpenDocument(path("demo.sty")));

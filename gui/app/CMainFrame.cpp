@@ -158,11 +158,11 @@ void CMainFrame::createmenus() {
     connect(newstyle, &QAction::triggered, this, [this] { document_->OnNewDocument(); });
     QAction* open = addcommand(FileOpen, "menu.file.open");
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(open, &QAction::triggered, this, [this] { document_->OnFileOpen(); });
+    connect(open, &QAction::triggered, this, [this] { document_->fileopen(); });
     QAction* saveas = addcommand(FileSaveAs, "menu.file.saveas");
     // The menu text shows Ctrl+U, so the key does what it says.
     saveas->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
-    connect(saveas, &QAction::triggered, this, [this] { document_->DoSaveAs(); });
+    connect(saveas, &QAction::triggered, this, [this] { document_->saveas(); });
     filemenu_->addActions({newstyle, open, saveas});
     filemenu_->addSeparator();
     recentplaceholder_ = addcommand(recentfirst, "menu.file.recent");
@@ -267,7 +267,7 @@ void CMainFrame::createmenus() {
     // Keys without a menu entry.
     QAction* save = addcommand(savecommand, nullptr, QString(""));
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    connect(save, &QAction::triggered, this, [this] { document_->DoFileSave(); });
+    connect(save, &QAction::triggered, this, [this] { document_->filesave(); });
     QAction* helpkey = addcommand(helpcommand, nullptr, uitext(HelpContent));
     helpkey->setShortcut(QKeySequence(Qt::Key_F1));
     connect(helpkey, &QAction::triggered, this, [this] { showhelp("mainwindow"); });
@@ -383,7 +383,7 @@ void CMainFrame::OnUpdate() {
 }
 
 void CMainFrame::pathchanged() {
-    setWindowTitle(windowtitle() + " - " + qtext(document_->GetTitle()));
+    setWindowTitle(windowtitle() + " - " + qtext(document_->title()));
     // A screen reader says which file is open, as the title does.
     setAccessibleName(windowTitle());
     refreshrecentfiles();

@@ -131,21 +131,21 @@ void CVelmoraDoc::UpdateAllViews() {
     for (DocumentObserver* observer : observers_) observer->OnUpdate();
 }
 
-std::string CVelmoraDoc::GetTitle() const {
-    return m_strPathName.empty() ? Texts::text("title.untitled") : fs::path(m_strPathName).filename().string();
+std::string CVelmoraDoc::title() const {
+    return pathname_.empty() ? Texts::text("title.untitled") : fs::path(pathname_).filename().string();
 }
 
-void CVelmoraDoc::SetPathName(const std::string& path) {
+void CVelmoraDoc::setpathname(const std::string& path) {
     std::error_code error;
     const fs::path absolute = path.empty() ? fs::path() : fs::absolute(path, error).lexically_normal();
-    m_strPathName = error ? path : absolute.string();
-    if (!m_strPathName.empty()) app_.addrecentfile(m_strPathName);
+    pathname_ = error ? path : absolute.string();
+    if (!pathname_.empty()) app_.addrecentfile(pathname_);
     for (DocumentObserver* observer : observers_) observer->pathchanged();
 }
 
 void CVelmoraDoc::makeempty() {
     m_strStyleName.fill(Texts::text(TextId::nostyleloaded));
-    SetPathName("");
+    setpathname("");
     UpdateInfo();
 }
 
@@ -187,7 +187,7 @@ int CVelmoraDoc::ShowEngineErrors(const std::string& name, const MessageList& me
     return messages.count();
 }
 
-void CVelmoraDoc::ShowMessages(const MessageList& messages) {
+void CVelmoraDoc::showmessages(const MessageList& messages) {
     if (messages.count() == 0) return;
     std::string text;
     for (int i = 0; i < messages.count(); ++i) {
@@ -262,14 +262,14 @@ bool CVelmoraDoc::OnOpenDocument(const std::string& path) {
         names[static_cast<size_t>(slot)] = reader.stylename();
     }
     m_strStyleName = names;
-    SetPathName(path);
+    setpathname(path);
     UpdateInfo();
     return true;
 }
 
 bool CVelmoraDoc::OnSaveDocument(const std::string& path) {
-    if (path == m_strPathName) return true;
-    const std::string source = m_strPathName;
+    if (path == pathname_) return true;
+    const std::string source = pathname_;
     const SlotJobOptions options = joboptions();
     SlotJobResult result;
     bool copied = false;
@@ -287,36 +287,36 @@ bool CVelmoraDoc::OnSaveDocument(const std::string& path) {
     return true;
 }
 
-bool CVelmoraDoc::OnFileOpen() {
+bool CVelmoraDoc::fileopen() {
     if (busy()) return false;
     const std::string path = dialogs_.openstylefile();
     return !path.empty() && OnOpenDocument(path);
 }
 
-bool CVelmoraDoc::DoSaveAs() {
+bool CVelmoraDoc::saveas() {
     if (busy()) return false;
-    const std::string path = dialogs_.savestylefile(m_strPathName);
+    const std::string path = dialogs_.savestylefile(pathname_);
     if (path.empty() || !OnSaveDocument(path)) return false;
-    SetPathName(path);
+    setpathname(path);
     UpdateInfo();
     return true;
 }
 
-bool CVelmoraDoc::DoFileSave() {
+bool CVelmoraDoc::filesave() {
     if (busy()) return false;
-    if (!m_strPathName.empty() && regularfile(m_strPathName) && access(m_strPathName.c_str(), W_OK) == 0)
-        return OnSaveDocument(m_strPathName);
-    return DoSaveAs();
+    if (!pathname_.empty() && regularfile(pathname_) && access(pathname_.c_str(), W_OK) == 0)
+        return OnSaveDocument(pathname_);
+    return saveas();
 }
 
 void CVelmoraDoc::ConvertStyleToMidi() {
     if (busy()) return;
-    if (m_strPathName.empty()) {
+    if (pathname_.empty()) {
         host_.showmessage(Texts::text(TextId::openstylefirst));
         return;
     }
     const SlotJobOptions options = joboptions();
-    const std::string path = m_strPathName;
+    const std::string path = pathname_;
     const int slot = m_nCurStyle;
     SlotJobResult result;
     const bool ran = runjob([&](JobRunner::Control& control) {
@@ -329,16 +329,16 @@ void CVelmoraDoc::ConvertStyleToMidi() {
             break;
         case SlotStep::open:
             // Nothing was touched: the slot could not be read at all.
-            showfailure(Texts::text(TextId::extractionfailed), m_strPathName, result.messages);
+            showfailure(Texts::text(TextId::extractionfailed), pathname_, result.messages);
             return;
         case SlotStep::read:
         case SlotStep::write:
             // Variant files before the failing one were written.
-            ShowEngineErrors(headname(result.messages, m_strPathName), result.messages);
+            ShowEngineErrors(headname(result.messages, pathname_), result.messages);
             UpdateInfo();
             return;
         default:
-            ShowEngineErrors(headname(result.messages, m_strPathName), result.messages);
+            ShowEngineErrors(headname(result.messages, pathname_), result.messages);
             return;
     }
     // Notes of a job that went through: earlier variant files kept as backups.
@@ -355,11 +355,11 @@ void CVelmoraDoc::ConvertStyleToMidi() {
 
 void CVelmoraDoc::ConvertMidiToStyle() {
     if (busy()) return;
-    if (m_strPathName.empty()) {
+    if (pathname_.empty()) {
         host_.showmessage(Texts::text(TextId::openstylefirst));
         return;
     }
-    const std::string path = m_strPathName;
+    const std::string path = pathname_;
     {
         const SlotJobOptions options = joboptions();
         const int slot = m_nCurStyle;
@@ -401,11 +401,11 @@ void CVelmoraDoc::ConvertMidiToStyle() {
 
 void CVelmoraDoc::OnInitializeStyle() {
     if (busy()) return;
-    if (m_strPathName.empty()) {
+    if (pathname_.empty()) {
         host_.showmessage(Texts::text("doc.mustopen"));
         return;
     }
-    const std::string path = m_strPathName;
+    const std::string path = pathname_;
     {
         const SlotJobOptions options = joboptions();
         const int slot = m_nCurStyle;
@@ -428,8 +428,8 @@ void CVelmoraDoc::OnInitializeStyle() {
 
 void CVelmoraDoc::OnEditUndo() {
     if (busy()) return;
-    if (m_strPathName.empty()) return;
-    const std::string path = m_strPathName;
+    if (pathname_.empty()) return;
+    const std::string path = pathname_;
     const std::string backup = backupname(path);
     if (host_.ask(Texts::format(TextId::replacefile, {path, backup})) == DocumentHost::Answer::yes) {
         SlotJobResult result;
@@ -454,8 +454,8 @@ void CVelmoraDoc::OnEditUndo() {
 }
 
 bool CVelmoraDoc::OnUpdateEditUndo() const {
-    if (m_strPathName.empty()) return false;
-    const std::string backup = backupname(m_strPathName);
+    if (pathname_.empty()) return false;
+    const std::string backup = backupname(pathname_);
     return readableregular(backup);
 }
 
@@ -463,7 +463,7 @@ void CVelmoraDoc::RenameStyle(int nStyle, const std::string& name) {
     if (busy() || nStyle < 0 || nStyle >= styleslots || name == m_strStyleName[static_cast<size_t>(nStyle)]) return;
     SlotJobResult result;
     bool renamed = false;
-    const std::string path = m_strPathName;
+    const std::string path = pathname_;
     const SlotJobOptions options = joboptions();
     const bool ran = runjob([&](JobRunner::Control& control) {
         JobStatus status(control);
@@ -471,7 +471,7 @@ void CVelmoraDoc::RenameStyle(int nStyle, const std::string& name) {
     });
     if (!ran || stopped(result.failedstep == SlotStep::cancelled)) return;
     if (!renamed) {
-        showfailure(Texts::text(TextId::cannotrenamestyle), m_strPathName, result.messages);
+        showfailure(Texts::text(TextId::cannotrenamestyle), pathname_, result.messages);
         return;
     }
     m_strStyleName[static_cast<size_t>(nStyle)] = name;
@@ -481,7 +481,7 @@ void CVelmoraDoc::RenameStyle(int nStyle, const std::string& name) {
 
 void CVelmoraDoc::EditStyleProperties(int nStyle) {
     if (busy()) return;
-    if (m_strPathName.empty()) return;
+    if (pathname_.empty()) return;
     if (dialogs_.styleproperties(*this, nStyle)) UpdateInfo();
 }
 
@@ -518,8 +518,8 @@ void CVelmoraDoc::UpdateInfo(const std::string& prefix, bool everyslot) {
     }
     m_strStyleInfo.clear();
     std::error_code error;
-    if (!m_strPathName.empty() && fs::exists(m_strPathName, error)) {
-        const fs::file_time_type time = fs::last_write_time(m_strPathName, error);
+    if (!pathname_.empty() && fs::exists(pathname_, error)) {
+        const fs::file_time_type time = fs::last_write_time(pathname_, error);
         if (!error) m_strStyleInfo = Texts::text(TextId::recentupdate) + ": " + formattime(time);
     }
     UpdateAllViews();

@@ -36,9 +36,9 @@ public:
     void UpdateAllViews();
 
     // The style file, absolute; empty while no style file is loaded.
-    const std::string& GetPathName() const { return m_strPathName; }
+    const std::string& pathname() const { return pathname_; }
     // Its file name, or the text for a document without a file.
-    std::string GetTitle() const;
+    std::string title() const;
 
     // Command 57600: a new style file made from the initialisation style (the start-up's request makes
     // an empty document). False when the user cancelled; the current document then stays.
@@ -50,12 +50,12 @@ public:
     // nothing. True when the copy is there.
     bool OnSaveDocument(const std::string& path);
     // Command 57601: asks for a file and opens it.
-    bool OnFileOpen();
+    bool fileopen();
     // Command 57604: asks for a name and saves under it; the document then stands for that file.
-    bool DoSaveAs();
+    bool saveas();
     // Ctrl+S: a loaded style file that may be written is saved under its own name, that is not at all;
-    // otherwise as DoSaveAs.
-    bool DoFileSave();
+    // otherwise as saveas.
+    bool filesave();
 
     // The "-->" and "<--" of the selected slot, command 32776 (empty the selected slot), command 57643
     // (the backup back) and its enable rule.
@@ -80,7 +80,7 @@ public:
     // empty list; the result is the number of messages shown.
     int ShowEngineErrors(const std::string& name, const MessageList& messages, const std::string& lead = "");
     // One message box with each message on a line of its own (after its file, where it names one).
-    void ShowMessages(const MessageList& messages);
+    void showmessages(const MessageList& messages);
     // `source`, ":", then the messages' texts, one a line.
     static std::string aboutwhat(const std::string& source, const MessageList& messages);
 
@@ -119,7 +119,7 @@ private:
     std::string currentprefix() const;
     // A failure: `lead` alone, or followed by what the engine said about it.
     void showfailure(const std::string& lead, const std::string& name, const MessageList& messages);
-    void SetPathName(const std::string& path);
+    void setpathname(const std::string& path);
     // The framework's empty document: no file, no style names.
     void makeempty();
 
@@ -127,7 +127,7 @@ private:
     DocumentHost& host_;
     DialogFactory& dialogs_;
     std::vector<DocumentObserver*> observers_;
-    std::string m_strPathName;
+    std::string pathname_;
     JobRunner runner_;
     QTimer showbusy_;
     bool shownbusy_ = false;

@@ -140,7 +140,7 @@ CVelmoraView::CVelmoraView(CVelmoraDoc& document, CVelmoraApp& app, QWidget* par
         play->setAccessibleName(uiformat("library.playslot", {n + 1}));
         play->setToolTip(uiformat("library.playslot", {n + 1}));
         play->setWhatsThis(uitext("help.view.play"));
-        connect(play, &QPushButton::clicked, this, [this, n] { playback_->toggle(document_.GetPathName(), n); });
+        connect(play, &QPushButton::clicked, this, [this, n] { playback_->toggle(document_.pathname(), n); });
         play_[n] = play;
     }
     showplaying();
@@ -197,7 +197,7 @@ void CVelmoraView::pathchanged() {
 }
 
 void CVelmoraView::showplaying() {
-    const std::string& path = document_.GetPathName();
+    const std::string& path = document_.pathname();
     const QIcon playicon = QIcon::fromTheme("media-playback-start", style()->standardIcon(QStyle::SP_MediaPlay));
     const QIcon stopicon = QIcon::fromTheme("media-playback-stop", style()->standardIcon(QStyle::SP_MediaStop));
     for (int n = 0; n < styleslots; ++n) {
@@ -326,7 +326,7 @@ void CVelmoraView::placelabels() {
 }
 
 void CVelmoraView::refreshtexts() {
-    const std::string& path = document_.GetPathName();
+    const std::string& path = document_.pathname();
     const QString file = path.empty() ? uitext(TextId::nofileloaded) : qtext(path);
     settext(lines_[0], uiformat(TextId::stylefilename, {stdtext(file)}), QString());
     settext(lines_[1], uitext(TextId::midioptimizedfor) + qtext(app_.keyboard()), QString());

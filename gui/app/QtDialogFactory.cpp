@@ -101,8 +101,8 @@ bool QtDialogFactory::midiplayer() {
     app_.playeroutputs().audiodrivers(drivers, nodrivers);
     CMidiPlayerDlg dialog(current.program, current.arguments, app_.playerchoice(), ports, problem, drivers, parent_);
     if (CVelmoraDialog::runmodal(dialog) != QDialog::Accepted) return false;
-    app_.setmidiplayer({dialog.m_strProgram, dialog.m_strArguments});
-    app_.setplayerchoice(dialog.m_PlayerChoice);
+    app_.setmidiplayer({dialog.programtext, dialog.argumentstext});
+    app_.setplayerchoice(dialog.chosenplayer);
     return true;
 }
 
@@ -110,6 +110,6 @@ bool QtDialogFactory::midisequencer() {
     const CVelmoraApp::ProgramChoice current = app_.midisequencer();
     CMidiSequencerDlg dialog(current.program, current.arguments, parent_);
     if (CVelmoraDialog::runmodal(dialog) != QDialog::Accepted) return false;
-    app_.setmidisequencer({dialog.m_strProgram, dialog.m_strArguments});
+    app_.setmidisequencer({dialog.programtext, dialog.argumentstext});
     return true;
 }

@@ -130,12 +130,12 @@ CArrangerDlg::~CArrangerDlg() {
 const ArrangerStyle* CArrangerDlg::style(const std::string& keyboard, MessageList& messages) {
     for (const auto& [name, loaded] : styles_)
         if (name == keyboard) return loaded.get();
-    if (document_.GetPathName().empty()) {
+    if (document_.pathname().empty()) {
         messages.add(stdtext(uitext("arranger.nostyle")));
         return nullptr;
     }
     auto loaded = std::make_unique<ArrangerStyle>();
-    if (!loaded->load(document_.GetPathName(), slot_, keyboard, messages)) return nullptr;
+    if (!loaded->load(document_.pathname(), slot_, keyboard, messages)) return nullptr;
     styles_.emplace_back(keyboard, std::move(loaded));
     return styles_.back().second.get();
 }
@@ -181,7 +181,7 @@ void CArrangerDlg::play() {
     const std::string keyboard = choice.output == PlayerChoice::Output::port ? app.keyboard() : synthesizerkeyboard;
     const ArrangerStyle* s = style(keyboard, messages);
     if (s == nullptr) {
-        document_.host().showwarning(CVelmoraDoc::aboutwhat(document_.GetPathName(), messages));
+        document_.host().showwarning(CVelmoraDoc::aboutwhat(document_.pathname(), messages));
         return;
     }
     const bool live = input_->currentIndex() > 0;

@@ -82,12 +82,12 @@ CChordVariationDlg::CChordVariationDlg(CVelmoraDoc& document, int slot, QWidget*
         boxes_[static_cast<size_t>(k)] = box;
     }
     // 0 where the file holds no valid value, or when it cannot be read.
-    for (auto& row : m_nTable) row.fill(0);
+    for (auto& row : chordtypetable) row.fill(0);
     fields_.read([this](StyleWriter& writer) {
         for (int v = 0; v < stylevariations; ++v)
             for (int t = 0; t < stylechordtypes; ++t) {
                 int value = 0;
-                m_nTable[static_cast<size_t>(v)][static_cast<size_t>(t)] =
+                chordtypetable[static_cast<size_t>(v)][static_cast<size_t>(t)] =
                     writer.getchordvariation(v, t + 1, value) ? value : 0;
             }
     });
@@ -110,7 +110,7 @@ void CChordVariationDlg::fill() {
         QComboBox* box = boxes_[static_cast<size_t>(k)];
         box->clear();
         for (int c = 0; c <= last; ++c) box->addItem(qtext(chordvariationname(c)));
-        const int entry = m_nTable[static_cast<size_t>(m_nVariation)][static_cast<size_t>(k)];
+        const int entry = chordtypetable[static_cast<size_t>(m_nVariation)][static_cast<size_t>(k)];
         // A value the variation has no item for leaves the box without selection.
         box->setCurrentIndex(entry >= 0 && entry <= last ? entry : -1);
     }
@@ -118,7 +118,7 @@ void CChordVariationDlg::fill() {
 
 void CChordVariationDlg::storeselections() {
     for (int k = 0; k < stylechordtypes; ++k)
-        m_nTable[static_cast<size_t>(m_nVariation)][static_cast<size_t>(k)] =
+        chordtypetable[static_cast<size_t>(m_nVariation)][static_cast<size_t>(k)] =
             boxes_[static_cast<size_t>(k)]->currentIndex();
 }
 
@@ -134,7 +134,7 @@ void CChordVariationDlg::accept() {
         bool written = true;
         for (int v = 0; v < stylevariations; ++v)
             for (int t = 0; t < stylechordtypes; ++t) {
-                const int entry = m_nTable[static_cast<size_t>(v)][static_cast<size_t>(t)];
+                const int entry = chordtypetable[static_cast<size_t>(v)][static_cast<size_t>(t)];
                 // What the variation has no chord variation for stays as it is in the file.
                 if (entry < 0 || entry > lastchordvariation(v)) continue;
                 written = writer.setchordvariation(v, t + 1, entry) && written;

@@ -40,7 +40,7 @@ public:
 
     int m_nVariation = 0;
     // Chord variation per variation and chord type; -1 for none.
-    std::array<std::array<int, stylechordtypes>, stylevariations> m_nTable{};
+    std::array<std::array<int, stylechordtypes>, stylevariations> chordtypetable{};
 
 private:
     // The 20 selections into the row of the variation shown (-1 where a box has none).

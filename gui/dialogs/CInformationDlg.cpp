@@ -26,10 +26,10 @@ CInformationDlg::CInformationDlg(QWidget* parent) : CVelmoraDialog(150, uitext("
 }
 
 void CInformationDlg::showEvent(QShowEvent* event) {
-    heading_->setText(qtext(m_strHeading));
-    heading_->setAccessibleName(m_strHeading.empty() ? uitext("information.caption") : qtext(m_strHeading));
-    text_->setPlainText(qtext(m_strText));
-    text_->setAccessibleName(m_strHeading.empty() ? uitext("information.caption") : qtext(m_strHeading));
-    if (!m_strTitle.empty()) setWindowTitle(qtext(m_strTitle));
+    heading_->setText(qtext(headingtext));
+    heading_->setAccessibleName(headingtext.empty() ? uitext("information.caption") : qtext(headingtext));
+    text_->setPlainText(qtext(bodytext));
+    text_->setAccessibleName(headingtext.empty() ? uitext("information.caption") : qtext(headingtext));
+    if (!titletext.empty()) setWindowTitle(qtext(titletext));
     CVelmoraDialog::showEvent(event);
 }

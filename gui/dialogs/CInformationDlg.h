@@ -15,9 +15,9 @@ public:
     explicit CInformationDlg(QWidget* parent = nullptr);
 
     // Set before the dialog is shown; a title that is not empty replaces the caption.
-    std::string m_strTitle;
-    std::string m_strHeading;
-    std::string m_strText;
+    std::string titletext;
+    std::string headingtext;
+    std::string bodytext;
 
     QLabel* heading() const { return heading_; }
     QPlainTextEdit* text() const { return text_; }

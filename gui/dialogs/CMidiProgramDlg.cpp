@@ -23,7 +23,7 @@ constexpr int portrole = Qt::UserRole + 1;
 
 CMidiProgramDlg::CMidiProgramDlg(int number, const char* captionkey, const char* programkey, const char* notekey,
                                  const std::string& program, const std::string& arguments, QWidget* parent)
-    : CVelmoraDialog(number, uitext(captionkey), parent), m_strProgram(program), m_strArguments(arguments) {
+    : CVelmoraDialog(number, uitext(captionkey), parent), programtext(program), argumentstext(arguments) {
     program_ = new QLineEdit(qtext(program), this);
     program_->setObjectName("ctl1011");
     program_->setWhatsThis(uitext("help.program.program"));
@@ -63,8 +63,8 @@ void CMidiProgramDlg::browse() {
 }
 
 void CMidiProgramDlg::accept() {
-    m_strProgram = stdtext(program_->text());
-    m_strArguments = stdtext(arguments_->text());
+    programtext = stdtext(program_->text());
+    argumentstext = stdtext(arguments_->text());
     CVelmoraDialog::accept();
 }
 
@@ -72,7 +72,7 @@ CMidiPlayerDlg::CMidiPlayerDlg(const std::string& program, const std::string& ar
                                const std::vector<std::string>& ports, const std::string& portsproblem,
                                const std::vector<std::string>& audiodrivers, QWidget* parent)
     : CMidiProgramDlg(132, "player.caption", "player.program", "player.note", program, arguments, parent),
-      m_PlayerChoice(choice) {
+      chosenplayer(choice) {
     output_ = new QComboBox(this);
     output_->setObjectName("output");
     output_->setWhatsThis(uitext("help.player.output"));
@@ -170,12 +170,12 @@ void CMidiPlayerDlg::browsesoundfont() {
 }
 
 void CMidiPlayerDlg::accept() {
-    m_PlayerChoice.output = static_cast<PlayerChoice::Output>(output_->currentData(kindrole).toInt());
+    chosenplayer.output = static_cast<PlayerChoice::Output>(output_->currentData(kindrole).toInt());
     // Another output keeps the port chosen before, for the day it is chosen again.
-    if (m_PlayerChoice.output == PlayerChoice::Output::port)
-        m_PlayerChoice.port = stdtext(output_->currentData(portrole).toString());
-    m_PlayerChoice.soundfont = stdtext(soundfont_->text().trimmed());
-    m_PlayerChoice.audiodriver = stdtext(audiodriver_->currentData().toString());
+    if (chosenplayer.output == PlayerChoice::Output::port)
+        chosenplayer.port = stdtext(output_->currentData(portrole).toString());
+    chosenplayer.soundfont = stdtext(soundfont_->text().trimmed());
+    chosenplayer.audiodriver = stdtext(audiodriver_->currentData().toString());
     CMidiProgramDlg::accept();
 }
 

@@ -29,8 +29,8 @@ public:
     // Takes the two fields and ends with OK.
     void accept() override;
 
-    std::string m_strProgram;
-    std::string m_strArguments;
+    std::string programtext;
+    std::string argumentstext;
 
 protected:
     CMidiProgramDlg(int number, const char* captionkey, const char* programkey, const char* notekey,
@@ -67,7 +67,7 @@ public:
     // Takes the choice and the program's fields and ends with OK.
     void accept() override;
 
-    PlayerChoice m_PlayerChoice;
+    PlayerChoice chosenplayer;
 
 private:
     void outputchanged();

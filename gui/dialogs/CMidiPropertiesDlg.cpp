@@ -54,9 +54,9 @@ CMidiPropertiesDlg::CMidiPropertiesDlg(CVelmoraDoc& document, int slot, QWidget*
     : CVelmoraDialog(131, uitext("midiprops.caption"), parent), document_(document),
       slot_(std::clamp(slot, 0, styleslots - 1)) {
     splitprefix(document_.app().midiprefix(slot_));
-    m_nAction = document_.app().midiaction();
+    variantaction = document_.app().midiaction();
 
-    directory_ = new QLineEdit(qtext(m_strDirectory), this);
+    directory_ = new QLineEdit(qtext(directorytext), this);
     directory_->setObjectName("ctl1003");
     directory_->setWhatsThis(uitext("help.midiprops.directory"));
     prefix_ = new QLineEdit(qtext(m_strPrefix), this);
@@ -159,7 +159,7 @@ CMidiPropertiesDlg::CMidiPropertiesDlg(CVelmoraDoc& document, int slot, QWidget*
 
     showmembers();
     UpdateExample(false);
-    example_->setText(qtext(m_strExample));
+    example_->setText(qtext(exampletext));
     example_->setAccessibleName(example_->text());
     grid_->setprefix(GetFullPrefix());
     playback_ = std::make_unique<VariantPlayback>(document_.app().playeroutputs());
@@ -170,37 +170,37 @@ CMidiPropertiesDlg::CMidiPropertiesDlg(CVelmoraDoc& document, int slot, QWidget*
 CMidiPropertiesDlg::~CMidiPropertiesDlg() = default;
 
 std::string CMidiPropertiesDlg::GetFullPrefix() {
-    if (m_strDirectory.empty()) m_strDirectory = workingdirectory();
-    const bool separated = !m_strDirectory.empty() && m_strDirectory.back() == '/';
-    return m_strDirectory + (separated ? "" : "/") + m_strPrefix;
+    if (directorytext.empty()) directorytext = workingdirectory();
+    const bool separated = !directorytext.empty() && directorytext.back() == '/';
+    return directorytext + (separated ? "" : "/") + m_strPrefix;
 }
 
 void CMidiPropertiesDlg::UpdateExample(bool fromcontrols) {
     if (fromcontrols) readcontrols();
     const std::string full = GetFullPrefix();
-    m_strExample = Texts::text(TextId::examplelead) + full + "i11.mid, " + full + "v11.mid, " + full + "e21.mid";
+    exampletext = Texts::text(TextId::examplelead) + full + "i11.mid, " + full + "v11.mid, " + full + "e21.mid";
     if (!fromcontrols) return;
-    example_->setText(qtext(m_strExample));
+    example_->setText(qtext(exampletext));
     example_->setAccessibleName(example_->text());
 }
 
 void CMidiPropertiesDlg::splitprefix(const std::string& full) {
     const size_t slash = full.rfind('/');
-    m_strDirectory = slash == std::string::npos ? std::string() : full.substr(0, slash);
+    directorytext = slash == std::string::npos ? std::string() : full.substr(0, slash);
     m_strPrefix = slash == std::string::npos ? full : full.substr(slash + 1);
 }
 
 void CMidiPropertiesDlg::readcontrols() {
-    m_strDirectory = stdtext(directory_->text());
+    directorytext = stdtext(directory_->text());
     m_strPrefix = stdtext(prefix_->text());
-    m_nAction = edit_->isChecked() ? 1 : 0;
+    variantaction = edit_->isChecked() ? 1 : 0;
 }
 
 void CMidiPropertiesDlg::showmembers() {
-    directory_->setText(qtext(m_strDirectory));
+    directory_->setText(qtext(directorytext));
     prefix_->setText(qtext(m_strPrefix));
-    play_->setChecked(m_nAction == 0);
-    edit_->setChecked(m_nAction == 1);
+    play_->setChecked(variantaction == 0);
+    edit_->setChecked(variantaction == 1);
 }
 
 void CMidiPropertiesDlg::edited() {
@@ -250,7 +250,7 @@ void CMidiPropertiesDlg::variantpressed(int variant) {
     // A click on the playing variant stops it; one on another stops it too, and plays that one.
     const bool playedthis = grid_->playing() == variant;
     stopplaying();
-    if (m_nAction == 0) {
+    if (variantaction == 0) {
         if (!playedthis) playvariant(variant, file);
     } else {
         editvariant(file);
@@ -366,7 +366,7 @@ void CMidiPropertiesDlg::accept() {
     readcontrols();
     CVelmoraApp& app = document_.app();
     app.setmidiprefix(slot_, GetFullPrefix());
-    app.setmidiaction(m_nAction);
+    app.setmidiaction(variantaction);
     // Kept at once: a crash later loses no setting.
     app.writemidiprefixes();
     CVelmoraDialog::accept();
@@ -374,7 +374,7 @@ void CMidiPropertiesDlg::accept() {
 
 void CMidiPropertiesDlg::reject() {
     // As last read from the controls.
-    document_.app().setmidiaction(m_nAction);
+    document_.app().setmidiaction(variantaction);
     CVelmoraDialog::reject();
 }
 

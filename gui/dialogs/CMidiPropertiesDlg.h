@@ -68,11 +68,11 @@ public:
     // Every way the dialog ends stops the playing.
     void done(int result) override;
 
-    std::string m_strDirectory;
+    std::string directorytext;
     std::string m_strPrefix;
-    std::string m_strExample;
+    std::string exampletext;
     // 0: a variant button plays its file, 1: it edits it.
-    int m_nAction = 0;
+    int variantaction = 0;
 
 private:
     // What a variant button does with its file.

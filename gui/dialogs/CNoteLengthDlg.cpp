@@ -74,10 +74,10 @@ CNoteLengthDlg::CNoteLengthDlg(QWidget* parent) : CVelmoraDialog(158, uitext("no
     arrows->addWidget(down_);
     for (QToolButton* arrow : {up_, down_}) arrow->setFixedSize(20, 13);
 
-    min_ = new QLineEdit(qtext(m_strMin), this);
+    min_ = new QLineEdit(qtext(mintext), this);
     min_->setObjectName("ctl1086");
     min_->setWhatsThis(uitext("help.notelength.min"));
-    max_ = new QLineEdit(qtext(m_strMax), this);
+    max_ = new QLineEdit(qtext(maxtext), this);
     max_->setObjectName("ctl1087");
     max_->setWhatsThis(uitext("help.notelength.max"));
 
@@ -147,9 +147,9 @@ void CNoteLengthDlg::typed(const QString& text) {
 }
 
 void CNoteLengthDlg::accept() {
-    m_strMin = stdtext(min_->text());
-    m_strMax = stdtext(max_->text());
-    if (!digitsof(min_->text(), m_nMinLength)) m_nMinLength = 0;
-    if (!digitsof(max_->text(), m_nMaxLength)) m_nMaxLength = nolimit;
+    mintext = stdtext(min_->text());
+    maxtext = stdtext(max_->text());
+    if (!digitsof(min_->text(), minnotelength)) minnotelength = 0;
+    if (!digitsof(max_->text(), maxnotelength)) maxnotelength = nolimit;
     CVelmoraDialog::accept();
 }

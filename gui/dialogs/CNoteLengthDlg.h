@@ -40,12 +40,12 @@ public:
 
     int m_nMode = percentmode;
     int m_nValue = 100;
-    std::string m_strMin = "0";
-    std::string m_strMax;
+    std::string mintext = "0";
+    std::string maxtext;
     // The range as OK read it: the digits of the fields; an upper field that is empty or holds
     // anything but digits and blanks sets no limit.
-    int64_t m_nMinLength = 0;
-    int64_t m_nMaxLength = nolimit;
+    int64_t minnotelength = 0;
+    int64_t maxnotelength = nolimit;
 
 private:
     void typed(const QString& text);

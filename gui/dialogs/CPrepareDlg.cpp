@@ -128,14 +128,14 @@ bool CPrepareDlg::run(VariantOperation& operation, const PreparationTarget& targ
         });
     }
     if (!ran) return false;
-    m_nProcessed = apply.processed();
-    m_nChanged = static_cast<int>(apply.changed().size());
+    processedcount = apply.processed();
+    changedcount = static_cast<int>(apply.changed().size());
     // The view shows when the files last changed.
-    if (m_nChanged > 0) document_.UpdateInfo();
+    if (changedcount > 0) document_.UpdateInfo();
     if (!ok) {
         // "MIDI Operation konnte an Datei %s nicht durchgeführt werden", then why.
         host.setstatustext("");
-        document_.ShowMessages(apply.messages());
+        document_.showmessages(apply.messages());
         return false;
     }
     if (apply.processed() == 0) {
@@ -143,8 +143,8 @@ bool CPrepareDlg::run(VariantOperation& operation, const PreparationTarget& targ
         host.showwarning(Texts::format("doc.novariants", {target.prefix}));
     } else if (copyback) {
         // What the run changed, as the console program says it.
-        host.setstatustext(m_nChanged > 0 ? Texts::format("prepare.changed", {m_nChanged, m_nProcessed})
-                                          : Texts::format("prepare.unchanged", {m_nProcessed}));
+        host.setstatustext(changedcount > 0 ? Texts::format("prepare.changed", {changedcount, processedcount})
+                                            : Texts::format("prepare.unchanged", {processedcount}));
     } else {
         host.setstatustext(noted);
     }
@@ -205,7 +205,7 @@ void CPrepareDlg::replacenotes() {
     if (!regularorabsent(last, why))
         document_.host().showwarning(last + ": " + why);
     else if (filekind(last) != FileKind::missing && !list.load(last, messages))
-        document_.ShowMessages(messages);
+        document_.showmessages(messages);
     CReplaceListDlg dialog(list, document_, this);
     const int result = runmodal(dialog);
     // Kept whether the dialog ended with OK or Cancel, in the user's own folder.
@@ -213,7 +213,7 @@ void CPrepareDlg::replacenotes() {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(keep).parent_path(), error);
     messages.clear();
-    if (!list.save(keep, messages)) document_.ShowMessages(messages);
+    if (!list.save(keep, messages)) document_.showmessages(messages);
     if (result != QDialog::Accepted) return;
     // "Notennummern in MIDI Dateien ersetzen starten?"
     if (!document_.host().confirm(Texts::text(TextId::confirmreplacenotes))) return;
@@ -230,8 +230,8 @@ void CPrepareDlg::changelengths() {
         settings.increment = dialog.m_nValue;
     else
         settings.percent = dialog.m_nValue;
-    settings.minlength = dialog.m_nMinLength;
-    settings.maxlength = dialog.m_nMaxLength;
+    settings.minlength = dialog.minnotelength;
+    settings.maxlength = dialog.maxnotelength;
     const PreparationTarget chosen = target();
     settings.channelenabled = chosen.channelmask();
     NoteLengthChanger operation(settings);
@@ -244,12 +244,12 @@ void CPrepareDlg::SuitabilityCheck() {
     all.prefix = m_strPrefix;
     const bool ok = run(check, all, false);
     // No file at all is nothing to praise.
-    if (ok && m_nProcessed == 0) return;
+    if (ok && processedcount == 0) return;
     const std::string& report = check.report();
     if (!report.empty()) {
         CInformationDlg information(owner());
-        information.m_strHeading = Texts::text(TextId::checkheading);
-        information.m_strText = report;
+        information.headingtext = Texts::text(TextId::checkheading);
+        information.bodytext = report;
         runmodal(information);
     } else if (ok) {
         // "Alle Dateien sehen gut aus, keine Beschwerden."

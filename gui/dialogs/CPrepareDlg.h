@@ -42,8 +42,8 @@ public:
     void changelengths();
 
     // What the last run did: files read, files changed; -1 before the first.
-    int m_nProcessed = -1;
-    int m_nChanged = -1;
+    int processedcount = -1;
+    int changedcount = -1;
 
     std::string m_strPrefix;
     int m_nVariation = 0;

@@ -127,7 +127,7 @@ CProgramsMixDlg::CProgramsMixDlg(CVelmoraDoc& document, int slot, QWidget* paren
     layout->addLayout(grid);
     layout->addStretch(1);
     layout->addWidget(makebuttons());
-    if (!read) document.host().showwarning(Texts::format(TextId::cannotopenformodification, {document.GetPathName()}));
+    if (!read) document.host().showwarning(Texts::format(TextId::cannotopenformodification, {document.pathname()}));
 }
 
 void CProgramsMixDlg::showvolume(int track) {

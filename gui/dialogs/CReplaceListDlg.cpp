@@ -152,7 +152,7 @@ void CReplaceListDlg::load() {
     if (!regularorabsent(path, why))
         document_.host().showwarning(path + ": " + why);
     else if (!list_.load(path, messages))
-        document_.ShowMessages(messages);
+        document_.showmessages(messages);
     refresh();
     select(0);
     document_.app().setreplacementfolder(stdtext(chosen));
@@ -162,7 +162,7 @@ void CReplaceListDlg::save() {
     const QString chosen = choosefile(filerequest(true));
     if (chosen.isEmpty()) return;
     MessageList messages;
-    if (!list_.save(stdtext(chosen), messages)) document_.ShowMessages(messages);
+    if (!list_.save(stdtext(chosen), messages)) document_.showmessages(messages);
     document_.app().setreplacementfolder(stdtext(chosen));
 }
 

@@ -17,13 +17,13 @@ CStyleParametersDlg::CStyleParametersDlg(CVelmoraDoc& document, int slot, QWidge
         for (int k = 0; k < 4; ++k) {
             bool on = false;
             int wrap = 0;
-            if (writer.getretrigger(firstretriggertrack + k, on)) m_bRetrigger[static_cast<size_t>(k)] = on;
+            if (writer.getretrigger(firstretriggertrack + k, on)) retriggerchecked[static_cast<size_t>(k)] = on;
             // A stored value outside 1 to 12 is none the box has: it shows no selection and stays.
-            m_nWrap[static_cast<size_t>(k)] = writer.getwrap(firstretriggertrack + k, wrap) ? wrap : 0;
+            wrapvalues[static_cast<size_t>(k)] = writer.getwrap(firstretriggertrack + k, wrap) ? wrap : 0;
         }
         for (int k = 0; k < 3; ++k) {
             bool on = false;
-            if (writer.gettension(firsttensiontrack + k, on)) m_bTension[static_cast<size_t>(k)] = on;
+            if (writer.gettension(firsttensiontrack + k, on)) tensionchecked[static_cast<size_t>(k)] = on;
         }
     });
 
@@ -49,7 +49,7 @@ CStyleParametersDlg::CStyleParametersDlg(CVelmoraDoc& document, int slot, QWidge
         const QString head = heads.value(firstretriggertrack + k);
         QComboBox* wrap = makecombo(firstwrap + k, wraps, uitext("help.parameters.wrap"));
         wrap->setAccessibleName(uiformat("parameters.wrapof", {stdtext(head)}));
-        wrap->setCurrentIndex(m_nWrap[static_cast<size_t>(k)] - 1);
+        wrap->setCurrentIndex(wrapvalues[static_cast<size_t>(k)] - 1);
         wrap_[static_cast<size_t>(k)] = wrap;
         // The boxes show no name of their own: their tracks stand above them.
         auto* column = new QLabel(head, this);
@@ -63,7 +63,7 @@ CStyleParametersDlg::CStyleParametersDlg(CVelmoraDoc& document, int slot, QWidge
         retrigger->setAccessibleName(head);
         retrigger->setAccessibleDescription(uitext("parameters.retrigger"));
         retrigger->setWhatsThis(uitext("help.parameters.retrigger"));
-        retrigger->setChecked(m_bRetrigger[static_cast<size_t>(k)]);
+        retrigger->setChecked(retriggerchecked[static_cast<size_t>(k)]);
         retrigger_[static_cast<size_t>(k)] = retrigger;
         grid->addWidget(retrigger, 6, k);
         if (k == 0) continue;
@@ -73,7 +73,7 @@ CStyleParametersDlg::CStyleParametersDlg(CVelmoraDoc& document, int slot, QWidge
         tension->setAccessibleName(head);
         tension->setAccessibleDescription(uitext("parameters.tension"));
         tension->setWhatsThis(uitext("help.parameters.tension"));
-        tension->setChecked(m_bTension[static_cast<size_t>(k - 1)]);
+        tension->setChecked(tensionchecked[static_cast<size_t>(k - 1)]);
         tension_[static_cast<size_t>(k - 1)] = tension;
         grid->addWidget(tension, 4, k);
     }
@@ -87,19 +87,19 @@ CStyleParametersDlg::CStyleParametersDlg(CVelmoraDoc& document, int slot, QWidge
 
 void CStyleParametersDlg::accept() {
     for (int k = 0; k < 4; ++k) {
-        m_bRetrigger[static_cast<size_t>(k)] = retrigger_[static_cast<size_t>(k)]->isChecked();
+        retriggerchecked[static_cast<size_t>(k)] = retrigger_[static_cast<size_t>(k)]->isChecked();
         // No selection gives 0, which is no wrap-around point.
-        m_nWrap[static_cast<size_t>(k)] = wrap_[static_cast<size_t>(k)]->currentIndex() + 1;
+        wrapvalues[static_cast<size_t>(k)] = wrap_[static_cast<size_t>(k)]->currentIndex() + 1;
     }
-    for (int k = 0; k < 3; ++k) m_bTension[static_cast<size_t>(k)] = tension_[static_cast<size_t>(k)]->isChecked();
+    for (int k = 0; k < 3; ++k) tensionchecked[static_cast<size_t>(k)] = tension_[static_cast<size_t>(k)]->isChecked();
     fields_.writeback([this](StyleWriter& writer) {
         bool written = true;
         for (int k = 0; k < 4; ++k) {
-            written = writer.setretrigger(firstretriggertrack + k, m_bRetrigger[static_cast<size_t>(k)]) && written;
-            const int wrap = m_nWrap[static_cast<size_t>(k)];
+            written = writer.setretrigger(firstretriggertrack + k, retriggerchecked[static_cast<size_t>(k)]) && written;
+            const int wrap = wrapvalues[static_cast<size_t>(k)];
             if (wrap >= 1) written = writer.setwrap(firstretriggertrack + k, wrap) && written;
             if (k < 3)
-                written = writer.settension(firsttensiontrack + k, m_bTension[static_cast<size_t>(k)]) && written;
+                written = writer.settension(firsttensiontrack + k, tensionchecked[static_cast<size_t>(k)]) && written;
         }
         return written;
     });

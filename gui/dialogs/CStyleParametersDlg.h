@@ -31,10 +31,10 @@ public:
 
     void accept() override;
 
-    std::array<bool, 4> m_bRetrigger{};
+    std::array<bool, 4> retriggerchecked{};
     // 8 until the file is read; 0 for a stored value outside 1 to 12.
-    std::array<int, 4> m_nWrap{8, 8, 8, 8};
-    std::array<bool, 3> m_bTension{};
+    std::array<int, 4> wrapvalues{8, 8, 8, 8};
+    std::array<bool, 3> tensionchecked{};
 
 private:
     StyleFieldAccess fields_;

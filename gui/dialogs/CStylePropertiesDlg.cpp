@@ -22,8 +22,8 @@ CStylePropertiesDlg::CStylePropertiesDlg(CVelmoraDoc& document, int slot, QWidge
     m_strName = document_.m_strStyleName[static_cast<size_t>(slot_)];
     StyleFieldAccess fields(document_, slot_);
     // The tempo as the file holds it, also outside 40 to 240.
-    readok_ = fields.read([this](StyleWriter& writer) { writer.getstoredtempo(m_nTempo); });
-    readtempo_ = m_nTempo;
+    readok_ = fields.read([this](StyleWriter& writer) { writer.getstoredtempo(tempovalue); });
+    readtempo_ = tempovalue;
 
     shownname_ = stylenametext(m_strName);
     name_ = new QLineEdit(shownname_, this);
@@ -75,16 +75,16 @@ CStylePropertiesDlg::CStylePropertiesDlg(CVelmoraDoc& document, int slot, QWidge
 }
 
 void CStylePropertiesDlg::showtempo() {
-    tempobutton_->setText(QString::number(m_nTempo));
-    tempobutton_->setAccessibleName(plaintext(uitext("styleprops.tempo")) + " " + QString::number(m_nTempo));
+    tempobutton_->setText(QString::number(tempovalue));
+    tempobutton_->setAccessibleName(plaintext(uitext("styleprops.tempo")) + " " + QString::number(tempovalue));
 }
 
 void CStylePropertiesDlg::choosetempo() {
     CTempoDlg dialog(this);
-    dialog.settempo(m_nTempo);
+    dialog.settempo(tempovalue);
     if (runmodal(dialog) != QDialog::Accepted) return;
     // Written when this dialog ends with OK.
-    m_nTempo = dialog.tempo();
+    tempovalue = dialog.tempo();
     showtempo();
 }
 
@@ -102,11 +102,11 @@ void CStylePropertiesDlg::accept() {
     StyleFieldAccess fields(document_, slot_);
     int stored = 120;
     // A dialog that could not read the tempo shows 120, which is no reason to write it.
-    const bool chosen = readok_ || m_nTempo != readtempo_;
+    const bool chosen = readok_ || tempovalue != readtempo_;
     if (fields.read([&stored](StyleWriter& writer) { writer.getstoredtempo(stored); })) {
-        if (chosen && stored != m_nTempo)
-            fields.write([this](StyleWriter& writer) { return writer.settempo(m_nTempo); });
-    } else if (m_nTempo != readtempo_) {
+        if (chosen && stored != tempovalue)
+            fields.write([this](StyleWriter& writer) { return writer.settempo(tempovalue); });
+    } else if (tempovalue != readtempo_) {
         // A chosen tempo that cannot even be compared with the file's is not written either.
         fields.reportfailure();
     }

@@ -29,7 +29,7 @@ public:
     void accept() override;
 
     std::string m_strName;
-    int m_nTempo = 120;
+    int tempovalue = 120;
 
 private:
     void choosetempo();

@@ -21,9 +21,9 @@
 
 CVariantPropertiesDlg::CVariantPropertiesDlg(CVelmoraDoc& document, int slot, int variant, QWidget* parent)
     : CVelmoraDialog(138, uitext("variantprops.caption"), parent),
-      m_nVariant(std::clamp(variant, 0, stylevariants - 1)), fields_(document, slot) {
-    variation_ = indexvariation(m_nVariant);
-    chordvariation_ = indexchordvariation(m_nVariant);
+      shownvariantindex(std::clamp(variant, 0, stylevariants - 1)), fields_(document, slot) {
+    variation_ = indexvariation(shownvariantindex);
+    chordvariation_ = indexchordvariation(shownvariantindex);
     int length = 0;
     VariantPicture picture;
     bool drawn = false;
@@ -31,29 +31,29 @@ CVariantPropertiesDlg::CVariantPropertiesDlg(CVelmoraDoc& document, int slot, in
     fields_.read([&](StyleWriter& writer) {
         int tonic = 0, minor = 0;
         // A key code of 24 or more is none: the list shows C.
-        if (writer.getkey(variation_, chordvariation_, tonic, minor)) m_nKey = tonic * 2 + minor;
+        if (writer.getkey(variation_, chordvariation_, tonic, minor)) keyindex = tonic * 2 + minor;
         length = std::max(writer.getmeasures(variation_, chordvariation_), 0);
         // The picture from the slot itself, under the same lock.
         StyleReader reader;
-        if (reader.open(document.GetPathName(), slot, variation_, chordvariation_) &&
+        if (reader.open(document.pathname(), slot, variation_, chordvariation_) &&
             (reader.read() || reader.isempty())) {
             picture.fromstyle(reader);
             drawn = true;
         } else {
-            problem = qtext(CVelmoraDoc::aboutwhat(document.GetPathName(), reader.messages()));
+            problem = qtext(CVelmoraDoc::aboutwhat(document.pathname(), reader.messages()));
         }
     });
-    m_strLength = Texts::format(TextId::measurecount, {length});
-    m_strMeter = "?/?";
+    lengthtext = Texts::format(TextId::measurecount, {length});
+    metertext = "?/?";
     m_strName = variantname(variation_, chordvariation_);
 
     name_ = new QLabel(qtext(m_strName), this);
     name_->setObjectName("ctl1015");
     keybox_ = makecombo(1016, uitextlist("variantprops.keys"), uitext("help.variantprops.key"));
-    keybox_->setCurrentIndex(m_nKey);
-    length_ = new QLabel(qtext(m_strLength), this);
+    keybox_->setCurrentIndex(keyindex);
+    length_ = new QLabel(qtext(lengthtext), this);
     length_->setObjectName("ctl1018");
-    meter_ = new QLabel(qtext(m_strMeter), this);
+    meter_ = new QLabel(qtext(metertext), this);
     meter_->setObjectName("ctl1017");
 
     auto* grid = new QGridLayout;
@@ -100,7 +100,7 @@ CVariantPropertiesDlg::CVariantPropertiesDlg(CVelmoraDoc& document, int slot, in
 
 void CVariantPropertiesDlg::savepicture() {
     // Beside the style file, named after it and the variant.
-    const std::filesystem::path style(fields_.document().GetPathName());
+    const std::filesystem::path style(fields_.document().pathname());
     const std::string name = style.stem().string() + "_" + variantcode(variation_, chordvariation_) + ".png";
     QString error;
     if (!roll_->saveas(qtext((style.parent_path() / name).string()), error) && !error.isEmpty())
@@ -108,8 +108,8 @@ void CVariantPropertiesDlg::savepicture() {
 }
 
 void CVariantPropertiesDlg::accept() {
-    m_nKey = std::max(keybox_->currentIndex(), 0);
+    keyindex = std::max(keybox_->currentIndex(), 0);
     fields_.writeback(
-        [this](StyleWriter& writer) { return writer.setkey(variation_, chordvariation_, m_nKey / 2, m_nKey % 2); });
+        [this](StyleWriter& writer) { return writer.setkey(variation_, chordvariation_, keyindex / 2, keyindex % 2); });
     CVelmoraDialog::accept();
 }

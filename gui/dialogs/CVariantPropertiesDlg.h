@@ -30,11 +30,11 @@ public:
 
     void accept() override;
 
-    int m_nVariant = 0;
+    int shownvariantindex = 0;
     // The index of the key list: tonic x 2 + minor flag.
-    int m_nKey = 0;
-    std::string m_strLength;
-    std::string m_strMeter;
+    int keyindex = 0;
+    std::string lengthtext;
+    std::string metertext;
     std::string m_strName;
 
 private:

@@ -20,7 +20,7 @@ bool StyleFieldAccess::read(const StyleFieldReading& reading) {
 
 bool StyleFieldAccess::run(
     const std::function<void(const std::string&, const SlotJobOptions&, SlotJobListener&)>& job) {
-    const std::string path = document_.GetPathName();
+    const std::string path = document_.pathname();
     const SlotJobOptions options = document_.joboptions();
     // The dialog that asked waits for the job; what the job says while it runs (that it waits for
     // another run on the same file) shows in the status pane.
@@ -58,5 +58,5 @@ void StyleFieldAccess::reportfailure() {
     if (result_.messages.count() == 0)
         document_.host().showwarning(Texts::text(TextId::cannotmodifystyle));
     else
-        document_.ShowEngineErrors(document_.GetPathName(), result_.messages, Texts::text(TextId::cannotmodifystyle));
+        document_.ShowEngineErrors(document_.pathname(), result_.messages, Texts::text(TextId::cannotmodifystyle));
 }

@@ -271,8 +271,8 @@ void shoot(const std::string& language, const QString& resources, const QString&
     tempo.settempo(104);
     shotdialog(tempo, "dialog149_tempo" + suffix);
     CInformationDlg information(&frame);
-    information.m_strHeading = Texts::text(TextId::checkheading);
-    information.m_strText = Texts::format(TextId::checkcounts, {0, 0});
+    information.headingtext = Texts::text(TextId::checkheading);
+    information.bodytext = Texts::format(TextId::checkcounts, {0, 0});
     shotdialog(information, "dialog150_information" + suffix);
 
     // The style's properties and the dialogs they open, on slot 1 of the demo style.

@@ -99,7 +99,7 @@ void DocumentTest::cleanup() {
 
 void DocumentTest::opendemo() {
     QVERIFY(doc_->OnOpenDocument(style_));
-    QCOMPARE(doc_->GetPathName(), style_);
+    QCOMPARE(doc_->pathname(), style_);
     host_.clear();
 }
 
@@ -107,16 +107,16 @@ void DocumentTest::newStyleComesFromTheInitialisationStyle() {
     // The start-up's request makes an empty document without asking.
     QVERIFY(doc_->OnNewDocument());
     QVERIFY(dialogs_.opened.empty());
-    QCOMPARE(doc_->GetPathName(), std::string());
+    QCOMPARE(doc_->pathname(), std::string());
     QCOMPARE(doc_->m_strStyleName[0], std::string("<kein Style geladen>"));
-    QCOMPARE(doc_->GetTitle(), std::string("Unbenannt"));
+    QCOMPARE(doc_->title(), std::string("Unbenannt"));
 
     dialogs_.files = {path("fresh.sty")};
     QVERIFY(doc_->OnNewDocument());
     QCOMPARE(dialogs_.opened, std::vector<std::string>{"newstyle"});
     QVERIFY(host_.messages.empty());
-    QCOMPARE(doc_->GetPathName(), path("fresh.sty"));
-    QCOMPARE(doc_->GetTitle(), std::string("fresh.sty"));
+    QCOMPARE(doc_->pathname(), path("fresh.sty"));
+    QCOMPARE(doc_->title(), std::string("fresh.sty"));
     StyleReader init;
     QVERIFY(init.open(resourcefile("init.sty"), 0, 0, 0));
     init.read();
@@ -127,7 +127,7 @@ void DocumentTest::newStyleComesFromTheInitialisationStyle() {
 
     // Cancel keeps the document.
     QVERIFY(!doc_->OnNewDocument());
-    QCOMPARE(doc_->GetPathName(), path("fresh.sty"));
+    QCOMPARE(doc_->pathname(), path("fresh.sty"));
 }
 
 void DocumentTest::newStyleOverAnExistingFileKeepsItAsBackup() {
@@ -146,7 +146,7 @@ void DocumentTest::newStyleThatCannotBeMadeLeavesAnEmptyDocument() {
     dialogs_.files = {path("fresh.sty")};
     QVERIFY(doc_->OnNewDocument());
     QCOMPARE(host_.messages, std::vector<std::string>{path("fresh.sty") + ": Initialization style not found!\n"});
-    QCOMPARE(doc_->GetPathName(), std::string());
+    QCOMPARE(doc_->pathname(), std::string());
     QCOMPARE(doc_->m_strStyleName[0], std::string("<kein Style geladen>"));
     QVERIFY(!fs::exists(path("fresh.sty")));
 }
@@ -161,7 +161,7 @@ void DocumentTest::openRefusesForeignMissingAndUnusualFiles() {
         QCOMPARE(host_.messages, std::vector<std::string>{
                                      path(name) + " kann nicht geöffnet werden. Es ist kein gültiger KORG i3 Style."});
         // The document before stays.
-        QCOMPARE(doc_->GetPathName(), style_);
+        QCOMPARE(doc_->pathname(), style_);
         QCOMPARE(doc_->m_strStyleName[0], std::string("Pop Groove"));
     }
     QCOMPARE(readbytes(path("notes.sty")), std::string("shopping list"));
@@ -435,35 +435,35 @@ void DocumentTest::saveUnderTheSameAndAnotherName() {
     QVERIFY(host_.statuses.empty());
 
     dialogs_.files = {path("copy.sty")};
-    QVERIFY(doc_->DoSaveAs());
+    QVERIFY(doc_->saveas());
     QCOMPARE(dialogs_.opened, std::vector<std::string>{"save:" + style_});
     QCOMPARE(readbytes(path("copy.sty")), readbytes(style_));
     QCOMPARE(readbytes(path("copy.bak")), readbytes(style_));
     QCOMPARE(host_.statuses.back(), std::string("Style nach " + path("copy.sty") + " kopiert und geladen"));
-    QCOMPARE(doc_->GetPathName(), path("copy.sty"));
+    QCOMPARE(doc_->pathname(), path("copy.sty"));
     QCOMPARE(app_->recentfiles().front(), path("copy.sty"));
 
     host_.clear();
     dialogs_.files = {path("nofolder/copy.sty")};
-    QVERIFY(!doc_->DoSaveAs());
+    QVERIFY(!doc_->saveas());
     QCOMPARE(host_.messages, std::vector<std::string>{"Fehler: Der Style konnte nicht nach " +
                                                       path("nofolder/copy.sty") + " kopiert werden"});
-    QCOMPARE(doc_->GetPathName(), path("copy.sty"));
+    QCOMPARE(doc_->pathname(), path("copy.sty"));
     Texts::choose("en");
     host_.clear();
     dialogs_.files = {path("nofolder/copy.sty")};
-    QVERIFY(!doc_->DoSaveAs());
+    QVERIFY(!doc_->saveas());
     QCOMPARE(host_.messages, std::vector<std::string>{"Error: Could not copy style to " + path("nofolder/copy.sty")});
 }
 
 void DocumentTest::ctrlSSavesAWritableFileWithoutAsking() {
     opendemo();
-    QVERIFY(doc_->DoFileSave());
+    QVERIFY(doc_->filesave());
     QVERIFY(dialogs_.opened.empty());
     QVERIFY(!fs::exists(path("demo.bak")));
     // Without a style file the name is asked for.
     CVelmoraDoc empty(*app_, host_, dialogs_);
-    QVERIFY(!empty.DoFileSave());
+    QVERIFY(!empty.filesave());
     QCOMPARE(dialogs_.opened, std::vector<std::string>{"save:"});
 }
 

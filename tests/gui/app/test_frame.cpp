@@ -312,7 +312,7 @@ void FrameTest::aDroppedFileIsOpened() {
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(frame_.get(), &drop);
-    QCOMPARE(frame_->document().GetPathName(), path("demo.sty"));
+    QCOMPARE(frame_->document().pathname(), path("demo.sty"));
     QCOMPARE(frame_->document().m_strStyleName[0], std::string("Pop Groove"));
 }
 
@@ -406,8 +406,8 @@ void FrameTest::tempoDialog() {
 
 void FrameTest::informationDialog() {
     CInformationDlg dialog(nullptr);
-    dialog.m_strHeading = Texts::text(57713);
-    dialog.m_strText = "line 1\nline 2";
+    dialog.headingtext = Texts::text(57713);
+    dialog.bodytext = "line 1\nline 2";
     dialog.show();
     QCOMPARE(dialog.windowTitle(), QString("Information"));
     QCOMPARE(dialog.heading()->text(), QString("Prüfe MIDI Dateien auf Tauglichkeit zur Stylekonvertierung"));
@@ -415,7 +415,7 @@ void FrameTest::informationDialog() {
     QVERIFY(dialog.text()->isReadOnly());
     QVERIFY(dialog.cancelbutton() == nullptr);
     dialog.hide();
-    dialog.m_strTitle = "Bericht";
+    dialog.titletext = "Bericht";
     dialog.show();
     QCOMPARE(dialog.windowTitle(), QString("Bericht"));
 }

@@ -313,7 +313,7 @@ void MidiDialogsTest::aVariantButtonStartsTheSequencerWhenEditing() {
     dialog.grid()->button(variantindex(4, 0))->click();
     QTRY_VERIFY_WITH_TIMEOUT(fs::exists(output), 10000);
     QCOMPARE(recorded(output), (QStringList{"/edit", QString::fromStdString(prefix + "i11.mid")}));
-    QCOMPARE(dialog.m_nAction, 1);
+    QCOMPARE(dialog.variantaction, 1);
 }
 
 void MidiDialogsTest::whatIsNotChosenOrCannotStartIsSaid() {

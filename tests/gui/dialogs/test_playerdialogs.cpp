@@ -329,16 +329,16 @@ void PlayerDialogsTest::theAudioDriverIsOneTheLibraryOffers() {
     dialog.outputbox()->setCurrentIndex(0);
     drivers->setCurrentIndex(2);
     dialog.accept();
-    QCOMPARE(dialog.m_PlayerChoice.audiodriver, std::string("jack"));
+    QCOMPARE(dialog.chosenplayer.audiodriver, std::string("jack"));
     // Kept in the settings, and the default is none.
-    app_->setplayerchoice(dialog.m_PlayerChoice);
+    app_->setplayerchoice(dialog.chosenplayer);
     QCOMPARE(QSettings(QString::fromStdString(path("velmora.ini")), QSettings::IniFormat).value("MIDI/AudioDriver"),
              QVariant("jack"));
     QCOMPARE(app_->playerchoice().audiodriver, std::string("jack"));
     CMidiPlayerDlg plain("", "", PlayerChoice{}, {}, "", {"alsa"});
     QCOMPARE(plain.audiodriverbox()->currentIndex(), 0);
     plain.accept();
-    QCOMPARE(plain.m_PlayerChoice.audiodriver, std::string());
+    QCOMPARE(plain.chosenplayer.audiodriver, std::string());
 }
 
 void PlayerDialogsTest::aVariantPlaysInALoopUntilClickedAgain() {
@@ -390,7 +390,7 @@ void PlayerDialogsTest::aVariantPlaysInALoopUntilClickedAgain() {
     dialog.grid()->button(2)->click();
     QCOMPARE(dialog.playingvariant(), -1);
     QTRY_VERIFY_WITH_TIMEOUT(fs::exists(output), 10000);
-    QCOMPARE(dialog.m_nAction, 1);
+    QCOMPARE(dialog.variantaction, 1);
 }
 
 void PlayerDialogsTest::theStopButtonAndTheSpaceBarStop() {

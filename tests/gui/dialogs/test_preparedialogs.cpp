@@ -171,7 +171,7 @@ void PrepareDialogsTest::theListsChooseFilesAndChannels() {
     dialog.button(1050)->click();
     QCOMPARE(dialog.m_nVariation, 5);
     QCOMPARE(dialog.m_nChordVariation, 2);
-    QCOMPARE(dialog.m_nProcessed, 1);
+    QCOMPARE(dialog.processedcount, 1);
     const std::vector<std::string> after = snapshot();
     for (int k = 0; k < stylevariants; ++k) {
         if (code(k) == "i12") {
@@ -202,12 +202,12 @@ void PrepareDialogsTest::controllersAreRemovedInEveryFileAfterTheQuestion() {
     // Cancel in the question: nothing runs.
     dialog.button(1047)->click();
     QCOMPARE(host_.confirmations, std::vector<std::string>{"Kontroller in MIDI Dateien löschen starten?"});
-    QCOMPARE(dialog.m_nProcessed, -1);
+    QCOMPARE(dialog.processedcount, -1);
     QCOMPARE(snapshot(), before);
 
     host_.confirmanswers = {true};
     dialog.button(1047)->click();
-    QCOMPARE(dialog.m_nProcessed, 36);
+    QCOMPARE(dialog.processedcount, 36);
     const Lines volumes = matching(eventsof(file(0)), "control 9 7 ");
     QCOMPARE(volumes, Lines{"2@0 control 9 7 90"});
     QCOMPARE(matching(eventsof(file(0)), "control 9 10 "), Lines{"2@0 control 9 10 64"});
@@ -223,7 +223,7 @@ void PrepareDialogsTest::programsAreRemovedInAll36Files() {
     host_.confirmanswers = {true};
     dialog.button(1048)->click();
     QCOMPARE(host_.confirmations, std::vector<std::string>{Texts::text(57711)});
-    QCOMPARE(dialog.m_nProcessed, 36);
+    QCOMPARE(dialog.processedcount, 36);
     QCOMPARE(matching(eventsof(file(7)), "program 11 "), Lines{"2@0 program 11 33"});
     QCOMPARE(matching(eventsof(file(7)), "control 11 0 "), Lines{"2@0 control 11 0 0"});
 }
@@ -255,7 +255,7 @@ void PrepareDialogsTest::channelsAreRenumberedAfterTheQuestionOfTheirDialog() {
         QVERIFY(!d.isVisible());
     });
     dialog.button(1049)->click();
-    QCOMPARE(dialog.m_nProcessed, 6);
+    QCOMPARE(dialog.processedcount, 6);
     QCOMPARE(matching(eventsof(file(0)), "noteon 11 "), Lines{});
     QCOMPARE(matching(eventsof(file(0)), "noteon 2 ").size(), bass.size());
     // The drums' choice is not applied, and that is no failure.
@@ -276,7 +276,7 @@ void PrepareDialogsTest::theTempoComesFromTheFilesAndGoesIntoTheChosenOnes() {
     });
     dialog.button(1050)->click();
     QCOMPARE(preset, 104);
-    QCOMPARE(dialog.m_nProcessed, -1);
+    QCOMPARE(dialog.processedcount, -1);
     // The first file has 250 beats per minute: the dialog opens at 240.
     writebytes(file(0), variantfile("00 FF 51 03 03 A9 80", {"00 99 24 64  60 89 24 40"}));
     answers_->dialogs.push_back([&](QDialog& d) {
@@ -285,7 +285,7 @@ void PrepareDialogsTest::theTempoComesFromTheFilesAndGoesIntoTheChosenOnes() {
     });
     dialog.button(1050)->click();
     QCOMPARE(preset, 240);
-    QCOMPARE(dialog.m_nProcessed, 36);
+    QCOMPARE(dialog.processedcount, 36);
     for (int k = 0; k < stylevariants; ++k) {
         TempoProbe probe;
         QVERIFY(probe.probe(file(k)));
@@ -311,7 +311,7 @@ void PrepareDialogsTest::theNameIsProbedAndTakesTenCharacters() {
         pressok(d);
     });
     dialog.button(1051)->click();
-    QCOMPARE(dialog.m_nProcessed, 36);
+    QCOMPARE(dialog.processedcount, 36);
     for (int k = 0; k < stylevariants; ++k) {
         NameProbe probe;
         QVERIFY(probe.probe(file(k)));
@@ -387,8 +387,8 @@ void PrepareDialogsTest::noteLengthsChangeWithinTheRange() {
         pressok(d);
     });
     dialog.button(1053)->click();
-    QCOMPARE(dialog.m_nProcessed, 1);
-    QCOMPARE(dialog.m_nChanged, 0);
+    QCOMPARE(dialog.processedcount, 1);
+    QCOMPARE(dialog.changedcount, 0);
     QCOMPARE(eventsof(file(0)), before);
     // The status pane says so, as the console program would.
     QCOMPARE(host_.statuses.back(), std::string("1 Varianten-Dateien gelesen, keine musste geändert werden"));
@@ -401,7 +401,7 @@ void PrepareDialogsTest::noteLengthsChangeWithinTheRange() {
         pressok(d);
     });
     dialog.button(1053)->click();
-    QCOMPARE(dialog.m_nChanged, 1);
+    QCOMPARE(dialog.changedcount, 1);
     QCOMPARE(host_.statuses.back(), std::string("1 von 1 Varianten-Dateien geändert"));
     const Lines after = eventsof(file(0));
     QCOMPARE(matching(after, "noteon"), matching(before, "noteon"));
@@ -441,7 +441,7 @@ void PrepareDialogsTest::theCheckShowsItsReport() {
         pressok(d);
     });
     dialog.button(1049)->click();
-    QCOMPARE(dialog.m_nChanged, 1);
+    QCOMPARE(dialog.changedcount, 1);
 
     CPrepareDlg hidden(*doc_, prefix_);
     std::string heading, text, title;
@@ -462,7 +462,7 @@ void PrepareDialogsTest::theCheckShowsItsReport() {
     QVERIFY(text.find("Fehler: 0   Warnungen: 1") != std::string::npos);
     QVERIFY(host_.messages.empty());
     // The check writes nothing.
-    QCOMPARE(hidden.m_nChanged, 0);
+    QCOMPARE(hidden.changedcount, 0);
 
     // A file that cannot be read: 57709 first, then what was found so far.
     writebytes(file(35), "MThd\x00\x00\x00\x06\x00\x01\x00\x02\x00\xC0MTrk\x00\x00\x01\x00\x00\xFF");
@@ -725,8 +725,8 @@ void PrepareDialogsTest::noteLengthRangeFields() {
         dialog.minedit()->setText(c.min);
         dialog.maxedit()->setText(c.max);
         pressok(dialog);
-        QCOMPARE(dialog.m_nMinLength, c.minlength);
-        QCOMPARE(dialog.m_nMaxLength, c.maxlength);
+        QCOMPARE(dialog.minnotelength, c.minlength);
+        QCOMPARE(dialog.maxnotelength, c.maxlength);
     }
 }
 

@@ -358,7 +358,7 @@ void StyleDialogsTest::variantsGrid() {
     int variant = -1;
     answers_->dialogs.push_back([&](QDialog& d) {
         auto& properties = static_cast<CVariantPropertiesDlg&>(d);
-        variant = properties.m_nVariant;
+        variant = properties.shownvariantindex;
         QCOMPARE(properties.namelabel()->text(), QString("Fill2 CV2"));
         presscancel(d);
     });

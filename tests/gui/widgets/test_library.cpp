@@ -251,7 +251,7 @@ void LibraryTest::aClickPlaysTheSlotAndADoubleClickOpensIt() {
     QCOMPARE(host_.messages.size(), size_t(1));
 
     dock().openrow(5);  // ballad.sty, slot 1
-    QCOMPARE(frame_->document().GetPathName(), styles_ + "/nested/ballad.sty");
+    QCOMPARE(frame_->document().pathname(), styles_ + "/nested/ballad.sty");
     QCOMPARE(frame_->document().m_nCurStyle, 0);
     dock().openrow(7);  // ballad.sty, slot 3
     QCOMPARE(frame_->document().m_nCurStyle, 2);

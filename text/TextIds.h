@@ -1,6 +1,6 @@
 #pragma once
 // Names for the numbered texts of the language sets (data/lang), given once. The prompts of the
-// desktop program's commands carry the commands' numbers and are named there (gui/CommandIds.h).
+// desktop program's commands carry the commands' numbers and are named there (gui/app/CommandIds.h).
 
 namespace TextId {
 inline constexpr int documenttemplate = 128;  // fields split by "\n": title, name, filter, extension ...

@@ -85,7 +85,7 @@ public:
     // Written at once, also when empty.
     void setmidiplayer(const ProgramChoice& choice);
     void setmidisequencer(const ProgramChoice& choice);
-    // Starts the player or the sequencer on `file` (gui/ExternalProgram.h) without waiting for it.
+    // Starts the player or the sequencer on `file` (gui/app/ExternalProgram.h) without waiting for it.
     // False, with `message` set, when none is chosen (57648, 57649) or it could not be started (57650
     // and the command line).
     bool RunMidiPlayer(const std::string& file, std::string& message) const;

@@ -70,7 +70,7 @@ bool regularfile(const std::string& path) {
 CVelmoraDoc::CVelmoraDoc(CVelmoraApp& app, DocumentHost& host, DialogFactory& dialogs)
     : app_(app), host_(host), dialogs_(dialogs) {
     m_strStyleName.fill(Texts::text(TextId::nostyleloaded));
-    // What the job tells, on this thread (gui/JobRunner.h).
+    // What the job tells, on this thread (gui/app/JobRunner.h).
     QObject::connect(&runner_, &JobRunner::statustext, &runner_, [this](const QString& text) {
         // A text after the wait: the lock was had, the job goes on.
         host_.endlockwait();

@@ -91,7 +91,7 @@ public:
     // Cancel of the running job's wait.
     SlotJobOptions joboptions() const;
     // Runs `work` on a thread of its own with the busy cursor and returns when it has ended, the window
-    // answering meanwhile (gui/JobRunner.h); false, running nothing, while another job of the document
+    // answering meanwhile (gui/app/JobRunner.h); false, running nothing, while another job of the document
     // runs. Meanwhile every command of the document returns at once, doing nothing; the observers hear
     // jobchanged() when the commands are to show it (showsbusy()) and when that ends.
     bool runjob(const JobRunner::Work& work);

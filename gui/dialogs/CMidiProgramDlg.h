@@ -1,7 +1,7 @@
 #pragma once
 // Dialogs 132 and 133: the program that plays a variant file (the MIDI player) and the one that edits
 // it (the MIDI sequencer), each with the arguments it gets, in which "<MIDI>" stands for the file
-// (gui/ExternalProgram.h). The player dialog also chooses where a variant plays: on the built-in
+// (gui/app/ExternalProgram.h). The player dialog also chooses where a variant plays: on the built-in
 // synthesizer (with its SoundFont), on a MIDI output port, or with that program. Nothing is checked:
 // the caller writes the values when the dialog ends with OK. The rows sit in one form, so that a
 // dialog can add its own (form()).

@@ -1,8 +1,8 @@
 #pragma once
 // Dialog 131, the MIDI properties of one slot: the folder and the start of the names of its variant
-// files, the grid of the 36 files (gui/VariantGrid.h: missing files leave holes, "*" marks a file that
+// files, the grid of the 36 files (gui/widgets/VariantGrid.h: missing files leave holes, "*" marks a file that
 // holds nothing to play), and what a variant button does with its file: play it with the MIDI player
-// or edit it with the MIDI sequencer (gui/ExternalProgram.h). Where the player dialog chose the
+// or edit it with the MIDI sequencer (gui/app/ExternalProgram.h). Where the player dialog chose the
 // built-in synthesizer or a MIDI output port, a variant plays here in a loop until stopped: a click on
 // the playing variant, on another one (which then plays), on "Stopp" or the space bar stops it, and so
 // does closing the dialog. Beside the grid a picture shows the variant under the mouse, else the one

@@ -1,5 +1,5 @@
 #pragma once
-// Dialog 137, the variants of one slot: the grid of the 36 variant buttons (gui/VariantGrid.h), each
+// Dialog 137, the variants of one slot: the grid of the 36 variant buttons (gui/widgets/VariantGrid.h), each
 // of which opens the properties of its variant. This dialog writes nothing itself.
 
 #include "gui/dialogs/CVelmoraDialog.h"

@@ -23,7 +23,7 @@ public:
     QPushButton* cancelbutton() const { return cancel_; }
 
     // A dialog that another one opens runs through here, and so does the choice of a file: the user
-    // answers, or a test does (gui/DialogAnswers.h).
+    // answers, or a test does (gui/dialogs/DialogAnswers.h).
     static int runmodal(QDialog& dialog) { return DialogAnswers::current().run(dialog); }
     static QString choosefile(const FileRequest& request) { return DialogAnswers::current().file(request); }
 

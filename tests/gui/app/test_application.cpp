@@ -175,8 +175,8 @@ void ApplicationTest::generateEmptyIsWrittenAtOnceRetriggerAtExit() {
     CVelmoraApp app(settingsfile());
     app.InitInstance(programpath());
     auto frame = makeframe(app);
-    QAction* generateempty = frame->action(32773);
-    QAction* retrigger = frame->action(32791);
+    QAction* generateempty = frame->action(OptionsGenerateEmpty);
+    QAction* retrigger = frame->action(OptionsAutoNoteRetrigger);
     QVERIFY(!generateempty->isChecked());
     QVERIFY(retrigger->isChecked());
     generateempty->trigger();
@@ -203,19 +203,19 @@ void ApplicationTest::keyboardSubmenuCheckMarks() {
         std::vector<int> on;
         for (int command : korg)
             if (frame->action(command)->isChecked()) on.push_back(command);
-        if (frame->action(32778)->isChecked()) on.push_back(32778);
+        if (frame->action(KeyboardOther)->isChecked()) on.push_back(32778);
         return on;
     };
     QCOMPARE(checked(), std::vector<int>{32771});
-    frame->action(32782)->trigger();
+    frame->action(KeyboardI5m)->trigger();
     QCOMPARE(app.keyboard(), std::string("i5m"));
     QCOMPARE(stored("MIDI/KEYBOARD").toString(), QString("i5m"));
     QCOMPARE(checked(), (std::vector<int>{32782, 32778}));
-    frame->action(32772)->trigger();
+    frame->action(KeyboardI30)->trigger();
     QCOMPARE(checked(), std::vector<int>{32772});
     // The view's second line follows at once.
     QCOMPARE(frame->view().line(2)->text(), QString("MIDI ist optimiert für Ausgabe mit:i30"));
-    frame->action(32788)->trigger();
+    frame->action(KeyboardGm)->trigger();
     QCOMPARE(app.keyboard(), std::string("gm"));
     QCOMPARE(checked(), (std::vector<int>{32788, 32778}));
 }
@@ -225,16 +225,16 @@ void ApplicationTest::anotherKeyboardIsTakenAsTyped() {
     app.InitInstance(programpath());
     auto frame = makeframe(app);
     dialogs_.names = {std::string("I3"), std::nullopt};
-    frame->action(32778)->trigger();
+    frame->action(KeyboardOther)->trigger();
     QCOMPARE(dialogs_.opened, std::vector<std::string>{"keyboard:i3"});
     QCOMPARE(app.keyboard(), std::string("I3"));
     QCOMPARE(stored("MIDI/KEYBOARD").toString(), QString("I3"));
-    QVERIFY(frame->action(32778)->isChecked());
-    QVERIFY(!frame->action(32771)->isChecked());
+    QVERIFY(frame->action(KeyboardOther)->isChecked());
+    QVERIFY(!frame->action(KeyboardI3)->isChecked());
     // Cancel changes nothing.
-    frame->action(32778)->trigger();
+    frame->action(KeyboardOther)->trigger();
     QCOMPARE(app.keyboard(), std::string("I3"));
-    QVERIFY(frame->action(32778)->isChecked());
+    QVERIFY(frame->action(KeyboardOther)->isChecked());
 }
 
 void ApplicationTest::initialisationStyleIsWrittenWhenChosen() {
@@ -242,10 +242,10 @@ void ApplicationTest::initialisationStyleIsWrittenWhenChosen() {
     app.InitInstance(programpath());
     auto frame = makeframe(app);
     dialogs_.names = {std::nullopt, std::string("/music/init2.sty")};
-    frame->action(32777)->trigger();
+    frame->action(OptionsInitStyle)->trigger();
     QCOMPARE(app.initstyle(), resourcefile("init.sty"));
     QVERIFY(!stored("STYLE/InitStyle").isValid());
-    frame->action(32777)->trigger();
+    frame->action(OptionsInitStyle)->trigger();
     QCOMPARE(dialogs_.opened.back(), "initstyle:" + resourcefile("init.sty"));
     QCOMPARE(app.initstyle(), std::string("/music/init2.sty"));
     QCOMPARE(stored("STYLE/InitStyle").toString(), QString("/music/init2.sty"));

@@ -217,23 +217,23 @@ void FrameTest::noTextIsMissingInEitherSet() {
 }
 
 void FrameTest::promptsAndTooltips() {
-    QCOMPARE(frame_->action(57600)->statusTip(), QString("Erzeugung eines neuen leeren Styles"));
-    QCOMPARE(frame_->action(57600)->toolTip(), QString("Neu"));
-    QCOMPARE(frame_->action(57665)->statusTip(),
+    QCOMPARE(frame_->action(FileNew)->statusTip(), QString("Erzeugung eines neuen leeren Styles"));
+    QCOMPARE(frame_->action(FileNew)->toolTip(), QString("Neu"));
+    QCOMPARE(frame_->action(FileExit)->statusTip(),
              QString("Anwendung beenden;Dokumente werden automatisch gespeichert."));
     QCOMPARE(
-        frame_->action(32788)->statusTip(),
+        frame_->action(KeyboardGm)->statusTip(),
         QString("General MIDI, die Lautstärke der PERC Spur sollte auf 0 gesetzt werden in den Style Eigenschaften"));
-    QCOMPARE(frame_->action(32778)->statusTip(),
+    QCOMPARE(frame_->action(KeyboardOther)->statusTip(),
              QString("eine Datei namens korgXXX.p sollte exisitieren, die Ihr Keyboard beschreibt (Programme, Bänke, "
                      "MIDI Adressen)"));
     // Entries without a prompt show none.
-    QCOMPARE(frame_->action(32779)->statusTip(), QString());
-    QCOMPARE(frame_->action(57669)->toolTip(), QString("Direkthilfe"));
+    QCOMPARE(frame_->action(KeyboardI1)->statusTip(), QString());
+    QCOMPARE(frame_->action(HelpContext)->toolTip(), QString("Direkthilfe"));
     makeframe("en");
-    QCOMPARE(frame_->action(57604)->statusTip(), QString("Save style to a new location or name"));
-    QCOMPARE(frame_->action(57604)->toolTip(), QString("Save As"));
-    QCOMPARE(frame_->action(32788)->toolTip(), QString("GM"));
+    QCOMPARE(frame_->action(FileSaveAs)->statusTip(), QString("Save style to a new location or name"));
+    QCOMPARE(frame_->action(FileSaveAs)->toolTip(), QString("Save As"));
+    QCOMPARE(frame_->action(KeyboardGm)->toolTip(), QString("GM"));
 }
 
 void FrameTest::keys() {
@@ -253,7 +253,7 @@ void FrameTest::keys() {
             QVERIFY2(!action->shortcuts().contains(key), qPrintable(action->objectName()));
     // Ctrl+S on a loaded style file writes nothing and asks nothing.
     QVERIFY(frame_->openfile(path("demo.sty")));
-    frame_->action(57603)->trigger();
+    frame_->action(FileSave)->trigger();
     QVERIFY(dialogs_.opened.empty());
     QVERIFY(!fs::exists(path("demo.bak")));
 }
@@ -265,16 +265,16 @@ void FrameTest::toolbarOrder() {
     QCOMPARE(order, (QStringList{"cmd57600", "cmd57601", "cmd57604", "-", "cmd32790", "cmd57669", "cmd57664"}));
     for (const QAction* action : frame_->toolbar()->actions())
         if (!action->isSeparator()) QVERIFY(!action->icon().isNull());
-    frame_->action(57664)->trigger();
+    frame_->action(HelpAbout)->trigger();
     QCOMPARE(dialogs_.opened, std::vector<std::string>{"about"});
     // Both bars can be hidden and shown.
     frame_->show();
-    frame_->action(59392)->trigger();
+    frame_->action(ViewToolBar)->trigger();
     QVERIFY(frame_->toolbar()->isHidden());
-    frame_->action(59393)->trigger();
+    frame_->action(ViewStatusBar)->trigger();
     QVERIFY(frame_->statusBar()->isHidden());
     frame_->updatecommands();
-    QVERIFY(!frame_->action(59392)->isChecked() && !frame_->action(59393)->isChecked());
+    QVERIFY(!frame_->action(ViewToolBar)->isChecked() && !frame_->action(ViewStatusBar)->isChecked());
 }
 
 void FrameTest::titleMinimumSizeAndStatusPane() {
@@ -290,11 +290,11 @@ void FrameTest::titleMinimumSizeAndStatusPane() {
 }
 
 void FrameTest::undoIsEnabledWhileTheBackupExists() {
-    QAction* undo = frame_->action(57643);
+    QAction* undo = frame_->action(EditUndo);
     QVERIFY(!undo->isEnabled());
     QVERIFY(frame_->openfile(path("demo.sty")));
     QVERIFY(!undo->isEnabled());
-    frame_->action(32776)->trigger();
+    frame_->action(EditInitializeStyle)->trigger();
     QVERIFY(fs::exists(path("demo.bak")));
     QVERIFY(undo->isEnabled());
     host_.answers = {DocumentHost::Answer::yes};
@@ -326,7 +326,7 @@ void FrameTest::helpKeysOpenTheTopic() {
     QCOMPARE(help->browser()->source().fragment(), QString("mainwindow"));
     QVERIFY(help->browser()->toPlainText().contains("Hauptfenster"));
     help->close();
-    frame_->action(57667)->trigger();
+    frame_->action(HelpTopics)->trigger();
     QCOMPARE(HelpWindow::window()->browser()->source().fragment(), QString());
     // Each dialog has a topic of its own in the help file.
     const std::string text = readbytes(app_->helpfile());

@@ -158,7 +158,7 @@ void JobsTest::aCancelledWaitForAnotherProgramChangesNothing() {
         QProgressDialog* dialog = lockwait();
         if (dialog == nullptr || !label.isEmpty()) return;
         label = dialog->labelText();
-        commandswait = !frame_->action(57600)->isEnabled() && !frame_->action(57601)->isEnabled() &&
+        commandswait = !frame_->action(FileNew)->isEnabled() && !frame_->action(FileOpen)->isEnabled() &&
                        !view.tostylebutton(0)->isEnabled() && !view.stylebutton(0)->isEnabled();
         dialog->findChild<QPushButton*>()->click();
     });
@@ -171,7 +171,7 @@ void JobsTest::aCancelledWaitForAnotherProgramChangesNothing() {
     QVERIFY(watcher.boxes.empty());
     QCOMPARE(frame_->statustext(), QString("Abgebrochen: nichts wurde geändert"));
     QVERIFY(files(folder_) == locked);
-    QVERIFY(frame_->action(57600)->isEnabled());
+    QVERIFY(frame_->action(FileNew)->isEnabled());
     QVERIFY(view.tostylebutton(0)->isEnabled());
 
     holder.closeWriteChannel();
@@ -223,7 +223,7 @@ void JobsTest::failuresShowTheWarningSign() {
     // A style file that may not be written: emptying the slot fails (message 57662).
     makereadonly(path("demo.sty"));
     Watcher watcher;
-    frame_->action(32776)->trigger();
+    frame_->action(EditInitializeStyle)->trigger();
     writesallowed();
     QCOMPARE(watcher.boxes.size(), size_t(1));
     QVERIFY(watcher.boxes[0].text.startsWith(qtext(Texts::text(57662))));
@@ -261,8 +261,8 @@ void JobsTest::theTitleNamesTheFileForScreenReaders() {
 void JobsTest::windowAndBarsAreKeptBetweenRuns() {
     openframe();
     frame_->resize(900, 700);
-    frame_->action(59392)->trigger();  // the toolbar off
-    frame_->action(59393)->trigger();  // the status bar off
+    frame_->action(ViewToolBar)->trigger();    // the toolbar off
+    frame_->action(ViewStatusBar)->trigger();  // the status bar off
     QVERIFY(frame_->toolbar()->isHidden() && frame_->statusBar()->isHidden());
     QVERIFY(frame_->close());
     frame_.reset();
@@ -276,10 +276,10 @@ void JobsTest::windowAndBarsAreKeptBetweenRuns() {
         QVERIFY(again.toolbar()->isHidden());
         QVERIFY(again.statusBar()->isHidden());
         again.updatecommands();
-        QVERIFY(!again.action(59392)->isChecked() && !again.action(59393)->isChecked());
+        QVERIFY(!again.action(ViewToolBar)->isChecked() && !again.action(ViewStatusBar)->isChecked());
         // Both back on, and so they come next time.
-        again.action(59392)->trigger();
-        again.action(59393)->trigger();
+        again.action(ViewToolBar)->trigger();
+        again.action(ViewStatusBar)->trigger();
         QVERIFY(again.close());
     }
     std::unique_ptr<CVelmoraApp> app = scratchapp(folder_);

@@ -440,7 +440,7 @@ void MidiDialogsTest::playerAndSequencerAreChosenInTheOptionsMenu() {
         player.argumentsedit()->setText("--quiet <MIDI>");
         pressok(d);
     });
-    frame.action(32774)->trigger();
+    frame.action(OptionsMidiPlayer)->trigger();
     QCOMPARE(app_->midiplayer().arguments, std::string("--quiet <MIDI>"));
     QCOMPARE(app_->midiplayer().program, std::string("xdg-open"));
 
@@ -454,7 +454,7 @@ void MidiDialogsTest::playerAndSequencerAreChosenInTheOptionsMenu() {
         QCOMPARE(sequencer.programedit()->text(), QString("/usr/bin/my sequencer"));
         pressok(d);
     });
-    frame.action(32775)->trigger();
+    frame.action(OptionsMidiSequencer)->trigger();
     QCOMPARE(app_->midisequencer().program, std::string("/usr/bin/my sequencer"));
     QCOMPARE(app_->midisequencer().arguments, std::string("<MIDI>"));
 
@@ -464,14 +464,14 @@ void MidiDialogsTest::playerAndSequencerAreChosenInTheOptionsMenu() {
         static_cast<CMidiPlayerDlg&>(d).argumentsedit()->clear();
         pressok(d);
     });
-    frame.action(32774)->trigger();
+    frame.action(OptionsMidiPlayer)->trigger();
     QCOMPARE(app_->midiplayer().program, std::string());
     QCOMPARE(app_->midiplayer().arguments, std::string());
     answers_->dialogs.push_back([](QDialog& d) {
         static_cast<CMidiSequencerDlg&>(d).programedit()->setText("other");
         presscancel(d);
     });
-    frame.action(32775)->trigger();
+    frame.action(OptionsMidiSequencer)->trigger();
     QCOMPARE(app_->midisequencer().program, std::string("/usr/bin/my sequencer"));
     QCOMPARE(answers_->opened, (std::vector<QString>{"dlg132", "dlg133", "dlg132", "dlg133"}));
 }

@@ -261,7 +261,7 @@ void PlayerDialogsTest::thePlayerDialogChoosesTheOutputAndKeepsIt() {
         QVERIFY(!player.programedit()->isEnabled());
         pressok(d);
     });
-    frame.action(32774)->trigger();
+    frame.action(OptionsMidiPlayer)->trigger();
     const PlayerChoice port{PlayerChoice::Output::port, "Midi Through:Midi Through Port-0 14:0",
                             "/home/me/sounds/My GM.sf2", ""};
     QCOMPARE(app_->playerchoice(), port);
@@ -290,7 +290,7 @@ void PlayerDialogsTest::thePlayerDialogChoosesTheOutputAndKeepsIt() {
         player.soundfontedit()->clear();
         pressok(d);
     });
-    frame.action(32774)->trigger();
+    frame.action(OptionsMidiPlayer)->trigger();
     QCOMPARE(app_->playerchoice(),
              (PlayerChoice{PlayerChoice::Output::program, "Midi Through:Midi Through Port-0 14:0", "", ""}));
     // Cancel writes nothing.
@@ -298,7 +298,7 @@ void PlayerDialogsTest::thePlayerDialogChoosesTheOutputAndKeepsIt() {
         static_cast<CMidiPlayerDlg&>(d).outputbox()->setCurrentIndex(0);
         presscancel(d);
     });
-    frame.action(32774)->trigger();
+    frame.action(OptionsMidiPlayer)->trigger();
     QCOMPARE(app_->playerchoice().output, PlayerChoice::Output::program);
 
     // The English set's words.

@@ -133,7 +133,7 @@ public:
     void addrecentfile(const std::string& path);
     void removerecentfile(const std::string& path);
 
-    // Called when a setting the view shows (the keyboard) changed.
+    // Called when a setting changed that the view or the menus show (the main window sets it).
     std::function<void()> settingschanged;
 
     // The settings and values the other parts read while the program runs. The setters keep each
@@ -142,6 +142,7 @@ public:
     void setgenerateempty(bool on);
     const std::string& keyboard() const { return m_strKeyboard; }
     // The variant file prefix of slot 0 to 3: a folder, a '/' and the start of the variant file names.
+    // Written by writemidiprefixes().
     const std::string& midiprefix(int slot) const { return midiprefix_[static_cast<size_t>(slot)]; }
     void setmidiprefix(int slot, const std::string& prefix);
     // "RESOURCEPATH": a file path whose folder holds the resources.

@@ -30,12 +30,12 @@
 #include "bench/MaximalStyle.h"
 #include "bench/Rounds.h"
 #include "cli/OutwoveMain.h"
-#include "gui/CMainFrame.h"
-#include "gui/CPrepareDlg.h"
-#include "gui/CVelmoraApp.h"
-#include "gui/CVelmoraDoc.h"
-#include "gui/CVelmoraView.h"
-#include "gui/QtDocumentHost.h"
+#include "gui/app/CMainFrame.h"
+#include "gui/app/CVelmoraApp.h"
+#include "gui/app/CVelmoraDoc.h"
+#include "gui/app/CVelmoraView.h"
+#include "gui/app/QtDocumentHost.h"
+#include "gui/dialogs/CPrepareDlg.h"
 #include "text/Texts.h"
 
 namespace fs = std::filesystem;
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     Texts::choose("en");
     CVelmoraApp app(QString::fromStdString(style.dir + "/velmora.ini"));
     app.InitInstance(bin("velmora"));
-    app.m_strMidiPrefix[0] = guiprefix;
+    app.setmidiprefix(0, guiprefix);
     Desktop desktop(app);
     CMainFrame& frame = desktop.frame;
     frame.show();

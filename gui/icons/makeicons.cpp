@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <cstdio>
 
-#include "gui/AppIcon.h"
+#include "gui/app/AppIcon.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -25,38 +25,39 @@
 #include <functional>
 
 #include "base/FileLock.h"
-#include "gui/AppIcon.h"
-#include "gui/CAboutDlg.h"
-#include "gui/CArrangerDlg.h"
-#include "gui/CChordVariationDlg.h"
-#include "gui/CInformationDlg.h"
-#include "gui/CInitStyleDlg.h"
-#include "gui/CKeyboardDlg.h"
-#include "gui/CLibraryDock.h"
-#include "gui/CMainFrame.h"
-#include "gui/CMidiProgramDlg.h"
-#include "gui/CMidiPropertiesDlg.h"
-#include "gui/CNoteLengthDlg.h"
-#include "gui/CPrepareDlg.h"
-#include "gui/CProgramsMixDlg.h"
-#include "gui/CRenumberDlg.h"
-#include "gui/CReplaceListDlg.h"
-#include "gui/CReplaceNoteDlg.h"
-#include "gui/CStyleNameDlg.h"
-#include "gui/CStyleParametersDlg.h"
-#include "gui/CStylePropertiesDlg.h"
-#include "gui/CTempoDlg.h"
-#include "gui/CVariantPropertiesDlg.h"
-#include "gui/CVariantsDlg.h"
-#include "gui/CVelmoraApp.h"
-#include "gui/CVelmoraDoc.h"
-#include "gui/CVelmoraView.h"
-#include "gui/HelpWindow.h"
-#include "gui/PlayerOutputs.h"
-#include "gui/SlotPlayback.h"
-#include "gui/UiText.h"
-#include "gui/VariantGrid.h"
+#include "gui/app/AppIcon.h"
+#include "gui/app/CMainFrame.h"
+#include "gui/app/CVelmoraApp.h"
+#include "gui/app/CVelmoraDoc.h"
+#include "gui/app/CVelmoraView.h"
+#include "gui/app/PlayerOutputs.h"
+#include "gui/app/SlotPlayback.h"
+#include "gui/app/UiText.h"
+#include "gui/dialogs/CAboutDlg.h"
+#include "gui/dialogs/CArrangerDlg.h"
+#include "gui/dialogs/CChordVariationDlg.h"
+#include "gui/dialogs/CInformationDlg.h"
+#include "gui/dialogs/CInitStyleDlg.h"
+#include "gui/dialogs/CKeyboardDlg.h"
+#include "gui/dialogs/CMidiProgramDlg.h"
+#include "gui/dialogs/CMidiPropertiesDlg.h"
+#include "gui/dialogs/CNoteLengthDlg.h"
+#include "gui/dialogs/CPrepareDlg.h"
+#include "gui/dialogs/CProgramsMixDlg.h"
+#include "gui/dialogs/CRenumberDlg.h"
+#include "gui/dialogs/CReplaceListDlg.h"
+#include "gui/dialogs/CReplaceNoteDlg.h"
+#include "gui/dialogs/CStyleNameDlg.h"
+#include "gui/dialogs/CStyleParametersDlg.h"
+#include "gui/dialogs/CStylePropertiesDlg.h"
+#include "gui/dialogs/CTempoDlg.h"
+#include "gui/dialogs/CVariantPropertiesDlg.h"
+#include "gui/dialogs/CVariantsDlg.h"
+#include "gui/widgets/CLibraryDock.h"
+#include "gui/widgets/HelpWindow.h"
+#include "gui/widgets/VariantGrid.h"
 #include "keyboard/ResourcePath.h"
+#include "text/TextIds.h"
 #include "text/Texts.h"
 #include "tools/ReplacementList.h"
 
@@ -194,10 +195,10 @@ void shoot(const std::string& language, const QString& resources, const QString&
     const QString suffix = "_" + QString::fromStdString(language);
     CVelmoraApp app(scratch + "/settings" + suffix + ".ini");
     app.InitInstance((resources + "/velmora").toStdString());
-    HelpWindow::setfile(app.m_strHelpFile);
+    HelpWindow::setfile(app.helpfile());
     // The variant files go to the scratch folder, the style file is a copy.
     for (int slot = 0; slot < styleslots; ++slot)
-        app.m_strMidiPrefix[static_cast<size_t>(slot)] = (scratch + QString("/sty%1_").arg(slot + 1)).toStdString();
+        app.setmidiprefix(slot, (scratch + QString("/sty%1_").arg(slot + 1)).toStdString());
     const QString style = scratch + "/demo.sty";
     QFile::remove(style);
     QFile::copy(resources + "/demo.sty", style);
@@ -212,7 +213,7 @@ void shoot(const std::string& language, const QString& resources, const QString&
     frame.show();
     settle();
     frame.document().ConvertStyleToMidi();
-    frame.SetStatusText(uitext(57661));
+    frame.SetStatusText(uitext(TextId::extracted));
     // The pane takes a new text at most every statusinterval.
     QElapsedTimer shown;
     shown.start();
@@ -262,7 +263,7 @@ void shoot(const std::string& language, const QString& resources, const QString&
 
     CKeyboardDlg keyboard("i3", &frame);
     shotdialog(keyboard, "dialog141_keyboard" + suffix);
-    CInitStyleDlg initstyle(app.m_strInitStyle, &frame);
+    CInitStyleDlg initstyle(app.initstyle(), &frame);
     shotdialog(initstyle, "dialog140_initstyle" + suffix);
     CAboutDlg about(&frame);
     shotdialog(about, "dialog100_about" + suffix);
@@ -270,8 +271,8 @@ void shoot(const std::string& language, const QString& resources, const QString&
     tempo.settempo(104);
     shotdialog(tempo, "dialog149_tempo" + suffix);
     CInformationDlg information(&frame);
-    information.m_strHeading = Texts::text(57713);
-    information.m_strText = Texts::format(57698, {0, 0});
+    information.headingtext = Texts::text(TextId::checkheading);
+    information.bodytext = Texts::format(TextId::checkcounts, {0, 0});
     shotdialog(information, "dialog150_information" + suffix);
 
     // The style's properties and the dialogs they open, on slot 1 of the demo style.
@@ -292,8 +293,7 @@ void shoot(const std::string& language, const QString& resources, const QString&
     // The variant files of slot 1 (two of them taken away, to show the holes they leave), the programs
     // that play and edit them, and their preparation.
     // Var2 CV1 plays, and its picture shows beside the grid.
-    for (const char* code : {"v36", "e22"})
-        QFile::remove(QString::fromStdString(app.m_strMidiPrefix[0]) + code + ".mid");
+    for (const char* code : {"v36", "e22"}) QFile::remove(QString::fromStdString(app.midiprefix(0)) + code + ".mid");
     SilentOutputs silent;
     app.setplayeroutputs(&silent);
     CMidiPropertiesDlg midiproperties(document, 0, &frame);
@@ -319,7 +319,7 @@ void shoot(const std::string& language, const QString& resources, const QString&
     app.setplayeroutputs(nullptr);
     CMidiSequencerDlg sequencer("rosegarden", "\"<MIDI>\"", &frame);
     shotdialog(sequencer, "dialog133_midisequencer" + suffix);
-    CPrepareDlg prepare(document, app.m_strMidiPrefix[0], &frame);
+    CPrepareDlg prepare(document, app.midiprefix(0), &frame);
     shotdialog(prepare, "dialog144_prepare" + suffix);
     CRenumberDlg renumber(frame.host(), &frame);
     shotdialog(renumber, "dialog145_renumber" + suffix);

@@ -18,7 +18,7 @@
 #include <iterator>
 
 #include "base/FileOps.h"
-#include "gui/CVelmoraApp.h"
+#include "gui/app/CVelmoraApp.h"
 
 DocumentHost::Answer RecordingHost::ask(const std::string& text) {
     questions.push_back(text);
@@ -130,7 +130,7 @@ std::unique_ptr<CVelmoraApp> scratchapp(const std::string& folder, bool slotpref
     app->InitInstance(programpath());
     if (slotprefixes)
         for (int slot = 0; slot < styleslots; ++slot)
-            app->m_strMidiPrefix[static_cast<size_t>(slot)] = folder + "/sty" + std::to_string(slot + 1) + "_";
+            app->setmidiprefix(slot, folder + "/sty" + std::to_string(slot + 1) + "_");
     return app;
 }
 

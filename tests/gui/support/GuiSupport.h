@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "gui/DialogAnswers.h"
-#include "gui/DialogFactory.h"
-#include "gui/DocumentHost.h"
-#include "gui/DocumentObserver.h"
+#include "gui/app/DialogFactory.h"
+#include "gui/app/DocumentHost.h"
+#include "gui/app/DocumentObserver.h"
+#include "gui/dialogs/DialogAnswers.h"
 
 class CVelmoraApp;
 

@@ -8,6 +8,7 @@
 #include "style/FileUtilities.h"
 #include "style/SlotJobReport.h"
 #include "style/StyleWriter.h"
+#include "text/Texts.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ bool newstylefile(const std::string& stylefile, const SlotJobOptions& options, S
     if (!report.lock(lock, FileLock::Mode::exclusive, stylefile, options)) return false;
     if (holdsbytes(stylefile) && !makebackup(stylefile)) {
         report.message(MessageList::Kind::failure, stylefile,
-                       "cannot keep the file there as " + backupname(stylefile) + ", nothing was changed");
+                       Texts::format("style.job.nobackupkept", {backupname(stylefile)}));
         return report.fail(SlotStep::backup);
     }
     report.progress(SlotProgress::Step::createstyle, -1, stylefile);

@@ -111,6 +111,10 @@ std::string chordsymbol(const Chord& chord) {
         text += spelling;
         break;
     }
-    if (chord.bass >= 0) text += "/" + pitchclassname(chord.bass);
+    if (chord.bass >= 0) {
+        // Appended in steps: the optimiser warns falsely (-Wrestrict) on "/" + a short string.
+        text += '/';
+        text += pitchclassname(chord.bass);
+    }
     return text;
 }

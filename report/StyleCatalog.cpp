@@ -18,6 +18,7 @@
 #include "report/StyleReport.h"
 #include "style/DescriptionCache.h"
 #include "style/StyleReader.h"
+#include "text/Texts.h"
 #include "vocabulary/StyleVocabulary.h"
 
 namespace {
@@ -103,7 +104,7 @@ void inspectslot(const std::string& path, CatalogRow& row, DescriptionCache& des
     InspectingReader reader;
     reader.sharedescriptions(&descriptions);
     if (!reader.open(path, row.slot, 0, 0)) {
-        addproblem(row, reader.messages().count() ? reader.messages().item(0) : "style file cannot be read");
+        addproblem(row, reader.messages().count() ? reader.messages().item(0) : Texts::text("report.unreadable"));
         return;
     }
     std::vector<std::string> mismatched;
@@ -116,8 +117,9 @@ void inspectslot(const std::string& path, CatalogRow& row, DescriptionCache& des
         if (!reader.choosevariant(variation, chordvariation)) return;
         if (!reader.read()) {
             if (reader.isempty()) return;  // the whole slot holds no track data
-            addproblem(row, "damaged at " + name + ": " +
-                                (reader.messages().count() ? reader.messages().item(0) : "cannot be read"));
+            addproblem(row, Texts::format("report.damagedat",
+                                          {name, reader.messages().count() ? std::string(reader.messages().item(0))
+                                                                           : Texts::text("report.cannotread")}));
             return;
         }
         if (index == 0) {
@@ -141,14 +143,14 @@ void inspectslot(const std::string& path, CatalogRow& row, DescriptionCache& des
     if (reader.invalidfound) {
         char command[8];
         std::snprintf(command, sizeof command, "%02X", reader.invalidcommand & 0xFF);
-        addproblem(row, "invalid event (command " + std::string(command) + ") in " + invalidvariant);
+        addproblem(row, Texts::format("report.invalidevent", {std::string(command), invalidvariant}));
     }
     if (!mismatched.empty()) {
         std::string list;
         for (size_t i = 0; i < mismatched.size() && i < namedmismatches; ++i) list += (i ? ", " : "") + mismatched[i];
         if (mismatched.size() > namedmismatches)
-            list += " and " + std::to_string(mismatched.size() - namedmismatches) + " more";
-        addproblem(row, "measure count differs from the header in " + list);
+            list += Texts::format("report.andmore", {static_cast<int>(mismatched.size() - namedmismatches)});
+        addproblem(row, Texts::format("report.measurecount", {list}));
     }
 }
 
@@ -182,7 +184,7 @@ std::vector<std::string> StyleCatalog::findfiles(const std::vector<std::string>&
         std::error_code error;
         const fs::file_status status = fs::status(folder, error);
         if (error || !fs::exists(status)) {
-            messages.add(MessageList::Kind::failure, folder, "cannot find folder");
+            messages.add(MessageList::Kind::failure, folder, Texts::text("report.nofolder"));
             continue;
         }
         if (!fs::is_directory(status)) {
@@ -197,12 +199,12 @@ std::vector<std::string> StyleCatalog::findfiles(const std::vector<std::string>&
             pending.pop_back();
             fs::directory_iterator it(current, error);
             if (error) {
-                messages.add(MessageList::Kind::failure, current.string(), "cannot read folder");
+                messages.add(MessageList::Kind::failure, current.string(), Texts::text("report.folderunreadable"));
                 continue;
             }
             for (const fs::directory_iterator end; it != end; it.increment(error)) {
                 if (error) {
-                    messages.add(MessageList::Kind::failure, current.string(), "cannot read folder");
+                    messages.add(MessageList::Kind::failure, current.string(), Texts::text("report.folderunreadable"));
                     break;
                 }
                 std::error_code kinderror;
@@ -236,15 +238,15 @@ std::vector<CatalogRow> StyleCatalog::readfile(const std::string& path) {
     file.toolarge = bytes > keyboardfilelimit;
     switch (readhead(path)) {
         case Head::unreadable:
-            file.problem = "style file cannot be read";
+            file.problem = Texts::text("report.unreadable");
             return {file};
         case Head::none:
             if (!named) return {};
-            file.problem = "not a style file";
+            file.problem = Texts::text("report.notstyle");
             return {file};
         case Head::otherkorg:
             if (!named) return {};
-            file.problem = "not a style file (another kind of KORG file)";
+            file.problem = Texts::text("report.otherkorg");
             return {file};
         case Head::style:
             break;
@@ -252,7 +254,8 @@ std::vector<CatalogRow> StyleCatalog::readfile(const std::string& path) {
     {
         StyleReader probe;
         if (!probe.open(path, 0, 0, 0)) {
-            file.problem = "damaged head: " + std::string(probe.messages().count() ? probe.messages().item(0) : "");
+            file.problem = Texts::format("report.damagedhead",
+                                         {std::string(probe.messages().count() ? probe.messages().item(0) : "")});
             return {file};
         }
     }

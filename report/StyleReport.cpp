@@ -10,6 +10,7 @@
 #include "base/FileOps.h"
 #include "report/StyleFileLimit.h"
 #include "style/StyleReader.h"
+#include "text/Texts.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ bool StyleReport::read(const std::string& stylefile, int first, int last, Messag
     }
     filebytes = filelength(stylefile);
     if (filebytes < 0) {
-        messages.add("style file cannot be read");
+        messages.add(Texts::text("report.unreadable"));
         return false;
     }
     return true;

@@ -165,10 +165,11 @@ void LibraryTest::fillsInTheBackgroundWithEveryFileAndKeepsTheFolders() {
     QCOMPARE(text(dock(), 0, LibraryModel::file), QString("broken.sty"));  // below its folder
     QCOMPARE(dock().filter().index(0, LibraryModel::file).data(Qt::ToolTipRole).toString(),
              QString::fromStdString(styles_ + "/broken.sty"));
-    QCOMPARE(text(dock(), 0, LibraryModel::problem), QString("not a style file"));
+    // The German interface says what is wrong in German.
+    QCOMPARE(text(dock(), 0, LibraryModel::problem), QString("keine Styledatei"));
     QVERIFY(!dock().filter().index(0, LibraryModel::problem).data(Qt::DecorationRole).isNull());
     QCOMPARE(dock().filter().index(0, LibraryModel::problem).data(Qt::ToolTipRole).toString(),
-             QString("not a style file"));
+             QString("keine Styledatei"));
     QCOMPARE(text(dock(), 1, LibraryModel::name), QString("Pop Groove"));
     QCOMPARE(column(dock(), 1, LibraryModel::tempo), 104);
     QVERIFY(dock().filter().index(1, LibraryModel::problem).data(Qt::DecorationRole).isNull());

@@ -117,7 +117,10 @@ TEST(VariantSequence, MessagesInTimeOrderAtTheirMicrosecondWithTempoAndMeterChan
     std::vector<std::string> seen;
     for (const TimedMessage& m : s.events()) {
         std::string line = std::to_string(m.microsecond);
-        for (uint8_t b : m.bytes) line += " " + std::to_string(b);
+        for (uint8_t b : m.bytes) {
+            line += ' ';
+            line += std::to_string(b);
+        }
         seen.push_back(line);
     }
     const std::vector<std::string> expected = {

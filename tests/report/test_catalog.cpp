@@ -240,10 +240,12 @@ TEST(StyleCatalog, TheSameOutputAtEveryRunAndForAnyNumberOfThreads) {
     writecollection(dir);
     StyleFixture f;
     for (int i = 0; i < 24; ++i) {
-        const std::string folder = dir + "/nested/" + std::to_string(i % 5);
+        const std::string number = std::to_string(i);
+        std::string folder = dir + "/nested/";
+        folder += std::to_string(i % 5);
         fs::create_directories(folder);
-        smallslot(f, i % 4, "S" + std::to_string(i), 30 + i);
-        ASSERT_TRUE(f.write(folder + "/s" + std::to_string(i) + ".sty"));
+        smallslot(f, i % 4, std::string("S") + number, 30 + i);
+        ASSERT_TRUE(f.write(folder + "/s" + number + ".sty"));
     }
     ASSERT_TRUE(writefile(dir + "/broken.sty", "no style"));
     std::map<std::string, std::string> outputs;

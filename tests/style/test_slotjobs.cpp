@@ -59,7 +59,10 @@ TEST_F(SlotJobs, ExtractionReportsEachVariantInOrderAndPrintsNothing) {
     ASSERT_EQ(recorder.lines.size(), 3u * stylevariants);
     for (int v = 0; v < stylevariants; ++v) {
         const std::string name = variantname(indexvariation(v), indexchordvariation(v));
-        const std::string tail = " " + std::to_string(v) + " " + name;
+        std::string tail = " ";
+        tail += std::to_string(v);
+        tail += ' ';
+        tail += name;
         EXPECT_EQ(recorder.lines[3 * v], "read" + tail);
         EXPECT_EQ(recorder.lines[3 * v + 1], "write" + tail);
         EXPECT_EQ(recorder.lines[3 * v + 2], "wrote" + tail);

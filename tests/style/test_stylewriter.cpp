@@ -592,9 +592,11 @@ TEST(StyleWriterInsert, KeepsTheDirectoriesWhereTheFileHeadSaysTheyAre) {
     // file, so the writer must keep its layout, not write the usual places over the other slots.
     const std::string dir = scratchdir();
     const Bytes usual = fixturefile({1168, 3000, 1168, 1400});
-    Bytes moved(usual.begin(), usual.begin() + 32);
-    moved.insert(moved.end(), 8, 0xEE);
-    moved.insert(moved.end(), usual.begin() + 32, usual.end());
+    // The head, eight bytes more, the rest: built in one piece (the optimiser warns falsely on a
+    // vector grown from a part of another).
+    Bytes moved(usual.size() + 8, 0xEE);
+    std::copy(usual.begin(), usual.begin() + 32, moved.begin());
+    std::copy(usual.begin() + 32, usual.end(), moved.begin() + 40);
     moved[16] = 40;
     moved[24] = 80;
     ASSERT_TRUE(writefile(dir + "/moved.sty", moved));

@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 CMAKE ?= cmake
-# CI builds the tests with warnings as errors (WERROR=ON); a developer's build only shows them.
+# CI builds the tests and the package with warnings as errors (WERROR=ON); a developer's build only shows them.
 WERROR ?= OFF
 # The release build, configured alike for everything built from it.
 CONFIGURE_RELEASE = $(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_REQUIRE_GUI=ON
@@ -35,7 +35,7 @@ demo: release
 # ships must be built, so missing libraries are an error here.
 package: deps-package
 	$(CMAKE) -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_REQUIRE_PLAYER=ON \
-	  -DVELMORA_REQUIRE_GUI=ON
+	  -DVELMORA_REQUIRE_GUI=ON -DVELMORA_WERROR=$(WERROR)
 	$(CMAKE) --build build/package -j$(JOBS)
 	cd build/package && cpack
 	@ls build/package/velmora_*.deb

@@ -57,7 +57,8 @@ std::unique_ptr<EventList::Slot[]>& EventList::sparetable() {
     return spare;
 }
 
-uint16_t EventList::slotof(uint8_t channel, uint8_t key) {
+// Inline: every note-on and note-off asks.
+[[gnu::always_inline]] inline uint16_t EventList::slotof(uint8_t channel, uint8_t key) {
     return static_cast<uint16_t>((size_t(channel - 1) % midichannels) * keyvalues + key);
 }
 
@@ -147,8 +148,8 @@ void EventList::queuefull() {
     failed = true;
 }
 
-bool EventList::wanted(int letter) const {
-    return filter_ == nullptr || (letter != 0 && std::strchr(filter_, letter) != nullptr);
+bool EventList::filtered(int letter) const {
+    return letter != 0 && std::strchr(filter_, letter) != nullptr;
 }
 
 bool EventList::enqueue(MidiEvent* event, int channel) {

@@ -81,8 +81,8 @@ public:
     void endoffile() override;
 
 protected:
-    // True when the filter lets kinds of this letter be built.
-    bool wanted(int letter) const;
+    // True when the filter lets kinds of this letter be built (inline: every event asks).
+    bool wanted(int letter) const { return filter_ == nullptr || filtered(letter); }
     // Stamps the event with the reader's track and times (and channel + 1 when channel >= 0) and queues
     // it; outofmemory() when that fails, and the event is deleted (then false).
     bool enqueue(MidiEvent* event, int channel);
@@ -92,6 +92,8 @@ protected:
     int earliestsoundingnote(const NoteEvent& stop);
 
 private:
+    // wanted() for a list with a filter.
+    bool filtered(int letter) const;
     // A queued note that waits for its note-off: the note, its place in the queue as a count of the
     // events queued before it, and the link to the next one of its channel and key (or to the next
     // free entry). Entry 0 is never used, so 0 links to nothing.

@@ -298,9 +298,11 @@ bool StyleWriter::insertstyle(const std::string& path) {
         return false;
     }
     std::FILE* file = out.file();
-    const std::string& invalid = Texts::text("style.writer.originalinvalid");
+    // Looked up only when it is said: the first lookup of any text reads every language set, which
+    // costs a packing that goes well about a twentieth of its work.
+    const auto invalid = [this] { messages_.add(Texts::text("style.writer.originalinvalid")); };
     if (source.size() < static_cast<size_t>(datastart_)) {
-        messages_.add(invalid);
+        invalid();
         return false;
     }
     if (!writeall(file, source.data(), static_cast<size_t>(datastart_))) {
@@ -316,11 +318,11 @@ bool StyleWriter::insertstyle(const std::string& path) {
             StyleCursor cursor(source.data(), source.size());
             StyleHeader header;
             if (!cursor.seek(position) || !header.decode(cursor)) {
-                messages_.add(invalid);
+                invalid();
                 return false;
             }
             if (position + oldsize > source.size()) {
-                messages_.add(invalid);
+                invalid();
                 return false;
             }
             position += oldsize;
@@ -341,7 +343,7 @@ bool StyleWriter::insertstyle(const std::string& path) {
             }
         } else {
             if (position + oldsize > source.size()) {
-                messages_.add(invalid);
+                invalid();
                 return false;
             }
             if (!writeall(file, source.data() + position, oldsize)) {
@@ -352,7 +354,7 @@ bool StyleWriter::insertstyle(const std::string& path) {
         }
     }
     if (!writeall(file, source.data() + position, source.size() - position)) {
-        messages_.add(invalid);
+        invalid();
         return false;
     }
     const std::array<uint32_t, styleslots> addresses = styleaddresses(newsizes);

@@ -3,16 +3,33 @@
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <string_view>
+#include <vector>
 
 #include "text/EmbeddedTexts.h"
 #include "text/TextSet.h"
 
 namespace {
 
+// A language's set, read from its built-in files only when a text of it is first wanted: a console
+// program that says one English line then reads no other language.
+struct LazySet {
+    std::vector<std::string_view> files;
+    std::once_flag once;
+    TextSet set;
+
+    const TextSet& get() {
+        std::call_once(once, [this] {
+            for (std::string_view file : files) set.parse(file);
+        });
+        return set;
+    }
+};
+
 struct Library {
-    std::map<std::string, TextSet, std::less<>> sets;
-    const TextSet* chosen = nullptr;
-    const TextSet* english = nullptr;
+    std::map<std::string, LazySet, std::less<>> sets;
+    LazySet* chosen = nullptr;
+    LazySet* english = nullptr;
     std::string language = Texts::fallback;
     // Texts for what no set has, made once each so that references to them stay valid; the only part
     // written after start, so it has a lock of its own.
@@ -25,7 +42,7 @@ Library& library() {
         auto* made = new Library;
         for (std::size_t i = 0; i < embeddedtextcount; ++i) {
             const EmbeddedText& file = embeddedtexts[i];
-            made->sets[file.language].parse(std::string_view(file.data, file.size));
+            made->sets[file.language].files.emplace_back(file.data, file.size);
         }
         const auto english = made->sets.find(Texts::fallback);
         made->english = english != made->sets.end() ? &english->second : nullptr;
@@ -73,24 +90,24 @@ bool Texts::has(std::string_view language) {
 }
 
 const TextSet* Texts::set(std::string_view language) {
-    const Library& texts = library();
+    Library& texts = library();
     const auto found = texts.sets.find(language);
-    return found != texts.sets.end() ? &found->second : nullptr;
+    return found != texts.sets.end() ? &found->second.get() : nullptr;
 }
 
 const std::string& Texts::text(int number) {
     const Library& texts = library();
-    for (const TextSet* set : {texts.chosen, texts.english})
+    for (LazySet* set : {texts.chosen, texts.english})
         if (set != nullptr)
-            if (const std::string* found = set->find(number)) return *found;
+            if (const std::string* found = set->get().find(number)) return *found;
     return marker(std::to_string(number));
 }
 
 const std::string& Texts::text(std::string_view key) {
     const Library& texts = library();
-    for (const TextSet* set : {texts.chosen, texts.english})
+    for (LazySet* set : {texts.chosen, texts.english})
         if (set != nullptr)
-            if (const std::string* found = set->find(key)) return *found;
+            if (const std::string* found = set->get().find(key)) return *found;
     return marker(std::string(key));
 }
 

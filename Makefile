@@ -73,7 +73,7 @@ test-threads: deps
 	build/tsan/bin/reliability_test_concurrency --gtest_filter='TwoRuns.TwoJobs*:TwoRuns.ACancelled*'
 
 build-fuzz:
-	$(CMAKE) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DVELMORA_FUZZ=ON -DVELMORA_ONLY_LAYERS="base;midi;events;text;keyboard;vocabulary;style;player;arranger;data"
+	$(CMAKE) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DVELMORA_FUZZ=ON -DVELMORA_ONLY_LAYERS="text;base;midi;events;keyboard;vocabulary;style;player;arranger;data"
 	$(CMAKE) --build build/fuzz -j$(JOBS)
 
 # Short smoke runs of every fuzz target.

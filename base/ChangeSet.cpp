@@ -12,6 +12,7 @@
 #include "base/FileKind.h"
 #include "base/FileOps.h"
 #include "base/TemporaryFile.h"
+#include "text/Texts.h"
 
 namespace {
 
@@ -150,13 +151,13 @@ bool finishinterruptedchange(const std::string& prefix, int& files, std::string&
     struct stat info {};
     if (lstat(journal.c_str(), &info) != 0) return true;
     if (!S_ISREG(info.st_mode) || info.st_uid != geteuid() || info.st_size > maxjournalbytes) {
-        why = journal + " is not a journal of this user's: it is left alone";
+        why = Texts::format("file.notjournal", {journal});
         return false;
     }
     std::string text;
     const int fd = ::open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        why = journal + ": " + std::strerror(errno);
+        why = Texts::format("file.journalerror", {journal, std::strerror(errno)});
         return false;
     }
     char buffer[4096];
@@ -171,7 +172,7 @@ bool finishinterruptedchange(const std::string& prefix, int& files, std::string&
     }
     ::close(fd);
     if (failed) {
-        why = journal + " cannot be read";
+        why = Texts::format("file.journalunreadable", {journal});
         return false;
     }
     std::vector<JournalEntry> entries;
@@ -186,7 +187,7 @@ bool finishinterruptedchange(const std::string& prefix, int& files, std::string&
             } else if (regularfile(entry.temporary)) {
                 bool backedup = false;
                 if (!ReplacementFile::putinplace(entry.temporary, entry.target, entry.backup, backedup)) {
-                    why = "cannot put " + entry.temporary + " in place of " + entry.target;
+                    why = Texts::format("file.journalnotplaced", {entry.temporary, entry.target});
                     return false;
                 }
             }
@@ -198,7 +199,7 @@ bool finishinterruptedchange(const std::string& prefix, int& files, std::string&
             if (!entry.temporary.empty() && regularfile(entry.temporary)) ::unlink(entry.temporary.c_str());
     }
     if (::unlink(journal.c_str()) != 0 && errno != ENOENT) {
-        why = journal + " cannot be removed: " + std::strerror(errno);
+        why = Texts::format("file.journalnotremoved", {journal, std::strerror(errno)});
         return false;
     }
     syncfolder(folderof(journal));

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "text/Texts.h"
+
 namespace {
 
 // Links followed before a chain is taken for a loop (the kernel's own limit).
@@ -30,17 +32,17 @@ std::string filekindtext(FileKind kind) {
         case FileKind::regular:
             return {};
         case FileKind::directory:
-            return "a folder";
+            return Texts::text("file.kind.folder");
         case FileKind::fifo:
-            return "a FIFO";
+            return Texts::text("file.kind.fifo");
         case FileKind::device:
-            return "a device";
+            return Texts::text("file.kind.device");
         case FileKind::socket:
-            return "a socket";
+            return Texts::text("file.kind.socket");
         case FileKind::other:
             break;
     }
-    return "something else";
+    return Texts::text("file.kind.other");
 }
 
 bool regularorabsent(const std::string& path, std::string& why) {
@@ -49,12 +51,12 @@ bool regularorabsent(const std::string& path, std::string& why) {
 
 bool regularorabsent(FileKind kind, std::string& why) {
     if (kind == FileKind::missing || kind == FileKind::regular) return true;
-    why = "not a regular file (" + filekindtext(kind) + ")";
+    why = Texts::format("file.notregular", {filekindtext(kind)});
     return false;
 }
 
 std::string leftalone(const std::string& why) {
-    return why + ": it is left alone and nothing was changed";
+    return Texts::format("file.leftalone", {why});
 }
 
 bool readableregular(const std::string& path) {

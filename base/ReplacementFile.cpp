@@ -13,6 +13,7 @@
 #include "base/FileKind.h"
 #include "base/FileOps.h"
 #include "base/TemporaryFile.h"
+#include "text/Texts.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ ReplacementFile::ReplacementFile(const std::string& target) : target_(resolvelin
     if (!regularorabsent(kind, refused_)) return;
     // The rename would replace a file its user may not write; such a file stays as it is.
     if (kind == FileKind::regular && access(target_.c_str(), W_OK) != 0) {
-        refused_ = "write protected";
+        refused_ = Texts::text("file.writeprotected");
         return;
     }
     // Readable too, so that it can be held against the target without opening it again.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/ChangeSet.h"
+#include "text/Texts.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr const char* setmark = "variants";
 VariantSetLock::VariantSetLock(std::string prefix) : prefix_(std::move(prefix)), lock_(prefix_ + setmark) {}
 
 std::string VariantSetLock::waitingtext(const std::string& prefix) {
-    return "waiting for another run that works on " + prefix;
+    return Texts::format("file.waiting", {prefix});
 }
 
 bool VariantSetLock::acquire(FileLock::Mode mode, double timeoutseconds, const Tell& tell,
@@ -28,15 +29,12 @@ bool VariantSetLock::acquire(FileLock::Mode mode, double timeoutseconds, const T
     };
     const auto gaveup = [&] {
         if (cancelled && cancelled()) {
-            tell({MessageList::Kind::failure, prefix_,
-                  "cancelled while another run kept these variant files busy, nothing was changed"});
+            tell({MessageList::Kind::failure, prefix_, Texts::text("file.setcancelled")});
             return false;
         }
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%g", timeoutseconds);
-        tell({MessageList::Kind::failure, prefix_,
-              std::string("another run keeps these variant files busy; gave up after ") + seconds +
-                  " seconds, nothing was changed"});
+        tell({MessageList::Kind::failure, prefix_, Texts::format("file.setbusy", {seconds})});
         return false;
     };
     for (;;) {
@@ -51,13 +49,12 @@ bool VariantSetLock::acquire(FileLock::Mode mode, double timeoutseconds, const T
         std::string why;
         if (!finishinterruptedchange(prefix_, files, why)) {
             lock_.release();
-            tell({MessageList::Kind::failure, prefix_, "cannot finish an interrupted change: " + why});
+            tell({MessageList::Kind::failure, prefix_, Texts::format("file.notfinished", {why})});
             return false;
         }
         if (files > 0)
             tell({MessageList::Kind::info, prefix_,
-                  "finished an interrupted change of " + std::to_string(files) + (files == 1 ? " file" : " files") +
-                      " of " + prefix_});
+                  Texts::format(files == 1 ? "file.finished.one" : "file.finished.many", {files, prefix_})});
         if (mode == FileLock::Mode::exclusive) return true;
         lock_.release();
     }

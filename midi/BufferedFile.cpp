@@ -3,6 +3,7 @@
 #include "base/ChangeSet.h"
 #include "base/FileOps.h"
 #include "base/ReplacementFile.h"
+#include "text/Texts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -196,7 +197,7 @@ bool BufferedFile::close() {
             bool closefailed = FileOps::flush(stream_) != 0 || FileOps::error(stream_);
             if (closefailed && !writefailed) {
                 writefailed = true;
-                error("write error (maybe disk full)");
+                error(Texts::text("midi.diskfull").c_str());
             }
         }
     } else if (hadstream && ownsstream) {
@@ -238,7 +239,7 @@ bool BufferedFile::commit() {
             return true;
         }
         writefailed = true;
-        error("write error (maybe disk full)");
+        error(Texts::text("midi.diskfull").c_str());
         return false;
     }
     if (replacement->commit(closeerror)) {
@@ -248,10 +249,9 @@ bool BufferedFile::commit() {
     }
     writefailed = true;
     if (closeerror) {
-        error("write error (maybe disk full)");
+        error(Texts::text("midi.diskfull").c_str());
     } else {
-        std::string message = "cannot put the written file in place of " + path;
-        error(message.c_str());
+        error(Texts::format("midi.notplaced", {path}).c_str());
     }
     return false;
 }
@@ -337,7 +337,7 @@ uint8_t* BufferedFile::refill(int64_t offset, int32_t count) {
     if (offset + count > maxfileoffset) {
         if (!writefailed) {
             writefailed = true;
-            error("write error (file too large)");
+            error(Texts::text("midi.toolarge").c_str());
         }
         return nullptr;
     }
@@ -352,7 +352,7 @@ uint8_t* BufferedFile::refill(int64_t offset, int32_t count) {
         // Memory has no place to flush to: what does not fit the held file fails.
         if (!writefailed) {
             writefailed = true;
-            error("write error (file too large)");
+            error(Texts::text("midi.toolarge").c_str());
         }
         return nullptr;
     } else {
@@ -407,7 +407,7 @@ bool BufferedFile::flush() {
             FileOps::write(buffer, size_t(windowlength), stream_) != size_t(windowlength)) {
             streamat = -1;
             writefailed = true;
-            error("write error (maybe disk full)");
+            error(Texts::text("midi.diskfull").c_str());
             return false;
         }
         streamat = int64_t(windowoffset) + windowlength;

@@ -3,6 +3,7 @@
 #include "base/ByteOrder.h"
 #include "midi/Controllers.h"
 #include "midi/MidiFileDecoding.h"
+#include "text/Texts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -90,18 +91,18 @@ void MidiFile::fail(const char* message) {
 
 void MidiFile::illegalstatus(int status) {
     char message[messagesize];
-    std::snprintf(message, sizeof message, "illegal midi command %02X", status);
-    fail(message);
+    std::snprintf(message, sizeof message, "%02X", status);
+    fail(Texts::format("midi.illegalcommand", {message}).c_str());
 }
 
 void MidiFile::missingbytes(int32_t count) {
     if (buffersize() == 0) {
-        fail("out of memory");
+        fail(Texts::text("midi.outofmemory").c_str());
     } else if (count > buffersize()) {
-        warning("midi event larger than internal bufsize ignored");
+        warning(Texts::text("midi.eventtoolarge").c_str());
     } else if (count != 0) {
         trackdone = true;
-        fail("unexpected end of file");
+        fail(Texts::text("midi.unexpectedend").c_str());
     }
 }
 
@@ -150,7 +151,7 @@ bool MidiFile::readheader() {
         offset += count - tagoverlap;
     }
     if (found < 0) {
-        fail("missing midi header MThd");
+        fail(Texts::text("midi.noheader").c_str());
         return false;
     }
     seek(found);
@@ -160,7 +161,7 @@ bool MidiFile::readheader() {
         return false;
     }
     if (tag != headertag) {
-        fail("missing midi header MThd");
+        fail(Texts::text("midi.noheader").c_str());
         return false;
     }
     chunklength = int32_t(readlong());
@@ -168,7 +169,7 @@ bool MidiFile::readheader() {
         return false;
     }
     if (chunklength < headerfields) {
-        fail("illegal midi header");
+        fail(Texts::text("midi.badheader").c_str());
         return false;
     }
     format = int32_t(readword());
@@ -176,7 +177,7 @@ bool MidiFile::readheader() {
         return false;
     }
     if (format > 2) {
-        fail("invalid midi version");
+        fail(Texts::text("midi.badversion").c_str());
         return false;
     }
     ntracks = int32_t(readword());
@@ -189,7 +190,7 @@ bool MidiFile::readheader() {
     msperbeat = defaulttempo;
     unitsms = uint32_t(unitsperbeat_) * 1000;
     if (format == 0 && ntracks > 1) {
-        warning("wrong midi type");
+        warning(Texts::text("midi.wrongtype").c_str());
     }
     header(format, ntracks, unitsperbeat_);
     seek(found + chunkheader + chunklength);
@@ -212,7 +213,7 @@ bool MidiFile::readtrack(int number) {
         return false;
     }
     if (tag != tracktag) {
-        fail("missing midi track MTrk");
+        fail(Texts::text("midi.notrack").c_str());
         return false;
     }
     chunklength = int32_t(readlong());
@@ -310,7 +311,7 @@ void MidiFile::controlevent(int channel, int status, int controller, int value, 
                 int semitones = rest[7];
                 position += pitchbendrangebytes;
                 if (semitones >= 128) {
-                    warning("invalid control value used");
+                    warning(Texts::text("midi.badcontrol").c_str());
                 }
                 pitchbendrange(channel, semitones);
             } else {
@@ -385,8 +386,8 @@ bool MidiFile::systemevent(int status) {
             return true;
         default: {
             char message[messagesize];
-            std::snprintf(message, sizeof message, "unexpected command byte %02X", status);
-            fail(message);
+            std::snprintf(message, sizeof message, "%02X", status);
+            fail(Texts::format("midi.unexpectedcommand", {message}).c_str());
             return false;
         }
     }
@@ -449,7 +450,7 @@ bool MidiFile::sysexevent(int32_t trackend) {
     int32_t lengthprefix = 0;
     int32_t length = sysexlength(position, int64_t(trackend) - position, datastart, lengthprefix);
     if (length == 0) {
-        fail("end of sysex not found");
+        fail(Texts::text("midi.nosysexend").c_str());
         return false;
     }
     seek(datastart);
@@ -459,7 +460,7 @@ bool MidiFile::sysexevent(int32_t trackend) {
         int32_t offset = position;
         if (!skip(length)) {
             trackdone = true;
-            fail("unexpected end of file");
+            fail(Texts::text("midi.unexpectedend").c_str());
             return false;
         }
         if ((flags & rawsystem) != 0) {
@@ -533,7 +534,7 @@ bool MidiFile::metaevent(int32_t trackend) {
     if (datastart + declared > midilength()) {
         // The data would run past the end of the file.
         trackdone = true;
-        fail("unexpected end of file");
+        fail(Texts::text("midi.unexpectedend").c_str());
         return false;
     }
     int32_t length = int32_t(declared);
@@ -615,10 +616,7 @@ bool MidiFile::metaevent(int32_t trackend) {
             break;
         case 0x2F:
             if (dataend < trackend) {
-                char message[messagesize];
-                std::snprintf(message, sizeof message, "%ld bytes garbage at end of track %d", long(trackend - dataend),
-                              int(track));
-                warning(message);
+                warning(Texts::format("midi.garbage", {long(trackend - dataend), int(track)}).c_str());
             }
             endoftrack();
             break;
@@ -1021,7 +1019,7 @@ void MidiFile::gsoff() {}
 void MidiFile::endoffile() {}
 
 void MidiFile::largepause(uint32_t units) {
-    warning("Unrealistic large pause found");
+    warning(Texts::text("midi.longpause").c_str());
 }
 
 void MidiFile::progress(int percent) {}

@@ -5,6 +5,7 @@
 // the rarer events (meta, sysex, system, controllers by number) are compiled once in MidiFile.cpp.
 
 #include "midi/MidiFile.h"
+#include "text/Texts.h"
 
 #include <cstdint>
 
@@ -76,7 +77,7 @@ MIDIFILE_HOT_INLINE uint32_t MidiFile::takevarlen() {
         const uint8_t* byte = peekat<direct>(1);
         if (byte == nullptr) {
             trackdone = true;
-            fail("unexpected end of file");
+            fail(Texts::text("midi.unexpectedend").c_str());
             return 0;
         }
         ++position;
@@ -181,10 +182,10 @@ MIDIFILE_HOT_INLINE void MidiFile::channelmessage(int status, const uint8_t (&da
         case 0x90:
             if ((first | second) >= 128) {
                 if (first >= 128) {
-                    warning("invalid note value used");
+                    warning(Texts::text("midi.badnote").c_str());
                 }
                 if (second >= 128) {
-                    warning("invalid note velocity used");
+                    warning(Texts::text("midi.badvelocity").c_str());
                 }
             }
             if ((flags & rawnotes) != 0) {
@@ -204,7 +205,7 @@ MIDIFILE_HOT_INLINE void MidiFile::channelmessage(int status, const uint8_t (&da
             break;
         case 0xB0:
             if (second >= 128) {
-                warning("invalid control value used");
+                warning(Texts::text("midi.badcontrol").c_str());
             }
             if ((flags & rawcontrol) != 0) {
                 rawevent(status, 2, data);
@@ -216,7 +217,7 @@ MIDIFILE_HOT_INLINE void MidiFile::channelmessage(int status, const uint8_t (&da
             break;
         case 0xC0:
             if (first >= 128) {
-                warning("invalid program used");
+                warning(Texts::text("midi.badprogram").c_str());
             }
             if ((flags & rawprogram) != 0) {
                 rawevent(status, 1, data);

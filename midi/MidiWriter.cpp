@@ -4,6 +4,7 @@
 
 #include "base/ByteOrder.h"
 #include "midi/Controllers.h"
+#include "text/Texts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -119,7 +120,7 @@ bool MidiWriter::finish() {
     finished = true;
     if (trackcount > 0 && headerwritten) {
         if (trackcount > maxtrackcount) {
-            warning("more track chunks than the header can count");
+            warning(Texts::text("midi.toomanytracks").c_str());
         }
         setposition(trackcountoffset);
         putword(uint32_t(trackcount));
@@ -185,7 +186,7 @@ bool MidiWriter::endtrack() {
 }
 
 void MidiWriter::largepause(uint32_t units) {
-    warning("generating unrealistic large pause");
+    warning(Texts::text("midi.writinglongpause").c_str());
 }
 
 bool MidiWriter::putdelta() {
@@ -193,7 +194,7 @@ bool MidiWriter::putdelta() {
         // Written here it would land on the data of the track just closed.
         if (!writefailed && !finished) {
             writefailed = true;
-            error("event written outside a track chunk");
+            error(Texts::text("midi.outsidetrack").c_str());
         }
         return false;
     }
@@ -562,7 +563,7 @@ bool MidiWriter::rawfileevent(int status, std::FILE* source, int32_t offset, int
         return largesysex(source, offset, length);
     }
     if (!streamholds(source, offset, length)) {
-        error("event data missing in the source file");
+        error(Texts::text("midi.eventmissing").c_str());
         return false;
     }
     if (!putdelta()) {
@@ -575,7 +576,7 @@ bool MidiWriter::rawfileevent(int status, std::FILE* source, int32_t offset, int
 
 bool MidiWriter::filemeta(int type, std::FILE* source, int32_t offset, int32_t length) {
     if (!streamholds(source, offset, length)) {
-        error("meta event data missing in the source file");
+        error(Texts::text("midi.metamissing").c_str());
         return false;
     }
     if ((type & 0xFF) == 0x2F) {
@@ -593,7 +594,7 @@ bool MidiWriter::filemeta(int type, std::FILE* source, int32_t offset, int32_t l
 
 bool MidiWriter::largesysex(std::FILE* source, int32_t offset, int32_t length) {
     if (!streamholds(source, offset, length) || length <= 0) {
-        error("system exclusive data missing in the source file");
+        error(Texts::text("midi.sysexmissing").c_str());
         return false;
     }
     long saved = FileOps::tell(source);
@@ -602,7 +603,7 @@ bool MidiWriter::largesysex(std::FILE* source, int32_t offset, int32_t length) {
     bool terminated = false;
     if (FileOps::seek(source, offset, SEEK_SET) != 0 || FileOps::read(block, 1, source) != 1) {
         FileOps::seek(source, saved, SEEK_SET);
-        error("system exclusive data missing in the source file");
+        error(Texts::text("midi.sysexmissing").c_str());
         return false;
     }
     if (block[0] == 0xF0) {
@@ -626,7 +627,7 @@ bool MidiWriter::largesysex(std::FILE* source, int32_t offset, int32_t length) {
     }
     FileOps::seek(source, saved, SEEK_SET);
     if (!readable) {
-        error("system exclusive data missing in the source file");
+        error(Texts::text("midi.sysexmissing").c_str());
         return false;
     }
     if (!putdelta()) {
@@ -711,7 +712,7 @@ bool MidiWriter::copyfromstream(std::FILE* source, int32_t offset, int32_t count
         // The event written so far announces bytes that never came: the output is not usable.
         if (!writefailed) {
             writefailed = true;
-            error("read error while copying from the source file");
+            error(Texts::text("midi.readerror").c_str());
         }
         return false;
     }

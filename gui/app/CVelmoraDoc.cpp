@@ -247,7 +247,8 @@ bool CVelmoraDoc::OnOpenDocument(const std::string& path) {
     const std::string refused = path + " " + Texts::text(TextId::notavalidstyle);
     // A FIFO or device would block the reading or is no style file anyway.
     if (!regularfile(path)) {
-        host_.showwarning(refused);
+        std::string why;
+        host_.showwarning(regularorabsent(path, why) ? refused : refused + "\n" + why);
         return false;
     }
     std::array<std::string, styleslots> names;

@@ -1,6 +1,7 @@
 #include "gui/app/PlayerOutputs.h"
 
 #include "player/PortOutput.h"
+#include "text/Texts.h"
 
 bool SystemOutputs::listports(std::vector<std::string>& names, MessageList& messages) {
     return PortOutput::listports(names, messages);
@@ -8,12 +9,12 @@ bool SystemOutputs::listports(std::vector<std::string>& names, MessageList& mess
 
 std::unique_ptr<MidiOutput> SystemOutputs::open(const PlayerChoice& choice, MessageList& messages) {
     if (choice.output == PlayerChoice::Output::program) {
-        messages.add("the external MIDI player is started, not played on");
+        messages.add(Texts::text("player.notplayedon"));
         return nullptr;
     }
     if (choice.output == PlayerChoice::Output::port) {
         if (choice.port.empty()) {
-            messages.add("no MIDI output port is chosen");
+            messages.add(Texts::text("player.noportchosen"));
             return nullptr;
         }
         return PortOutput::open(choice.port, messages);

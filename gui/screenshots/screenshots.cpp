@@ -1,8 +1,8 @@
 // Writes pictures of the desktop program to a folder: the main window with the demo style open (after
 // its first slot was converted to MIDI files, so that every text has something to say), every dialog
-// and the wait for another program's lock, in each language. Run by "make screenshots"; under a
-// virtual X display the main window and its open menus are taken from the screen, elsewhere
-// (offscreen) each window draws itself.
+// the wait for another program's lock and the typical failure boxes, in each language. Run by "make screenshots"; under
+// a virtual X display the main window and its open menus are taken from the screen, elsewhere (offscreen) each window
+// draws itself.
 //
 // usage: velmora_screenshots OUTPUT-FOLDER
 #include <QAbstractItemView>
@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -21,6 +22,8 @@
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <functional>
 
@@ -141,6 +144,48 @@ void shotwithlist(QDialog& dialog, QComboBox* combo, const QString& name) {
     save(both, name);
     combo->hidePopup();
     dialog.hide();
+}
+
+// Runs action, which ends in a failure box (maybe on a job's thread, so the box may come later): the
+// box is taken and closed. A question before it is answered yes, so the failure comes.
+void shotfailure(const std::function<void()>& action, const QString& name) {
+    bool shot = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box == nullptr || !box->isVisible()) continue;
+            if (box->icon() == QMessageBox::Question) {
+                for (QAbstractButton* button : box->buttons()) {
+                    const QMessageBox::ButtonRole role = box->buttonRole(button);
+                    if (role == QMessageBox::YesRole || role == QMessageBox::AcceptRole) {
+                        button->click();
+                        break;
+                    }
+                }
+                continue;
+            }
+            if (shot) continue;
+            shot = true;
+            save(picture(box), name);
+            box->accept();
+        }
+    });
+    poll.start(20);
+    action();
+    QElapsedTimer waited;
+    waited.start();
+    while (!shot && waited.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    settle();
+    if (!shot) {
+        std::fprintf(stderr, "screenshots: no failure box for %s\n", qPrintable(name));
+        ++failures;
+    }
+}
+
+void writefile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
 }
 
 // Plays nothing, for the pictures of a variant that plays: a machine that takes them may have no
@@ -335,6 +380,62 @@ void shoot(const std::string& language, const QString& resources, const QString&
     shotdialog(replacenote, "dialog154_replacenote" + suffix);
     CNoteLengthDlg notelength(&frame);
     shotdialog(notelength, "dialog158_notelengths" + suffix);
+
+    // The typical failure boxes, each with the engine's reasons: files that are no style file, a
+    // variant set in a folder that is not there, a variant file cut short, a player without a port.
+    {
+        QFile demo(resources + "/demo.sty");
+        demo.open(QIODevice::ReadOnly);
+        const QByteArray whole = demo.readAll();
+        const QString cut = scratch + "/cut.sty";
+        writefile(cut, whole.left(5000));
+        const QString notstyle = scratch + "/letter.sty";
+        writefile(notstyle, QByteArray("Dear band, the rehearsal moves to Friday.\n").repeated(20));
+        const QString pipe = scratch + "/pipe.sty";
+        QFile::remove(pipe);
+        ::mkfifo(pipe.toLocal8Bit().constData(), 0600);
+        shotfailure([&] { frame.openfile(notstyle.toStdString()); }, "failure_notastyle" + suffix);
+        shotfailure([&] { frame.openfile(pipe.toStdString()); }, "failure_fifo" + suffix);
+        QFile::remove(pipe);
+
+        const std::string prefix = app.midiprefix(0);
+        app.setmidiprefix(0, (scratch + "/nofolder/sty1_").toStdString());
+        shotfailure([&] { frame.view().tomidibutton(0)->click(); }, "failure_nofolder" + suffix);
+        // A variant set of its own, one of its files cut short inside its first track.
+        const QString damaged = scratch + "/cut_";
+        // The set of the other language's pictures goes, so that nothing asks to replace it.
+        for (const QString& name : QDir(scratch).entryList({"cut_*.mid", "cut2_*.mid"}, QDir::Files))
+            QFile::remove(scratch + "/" + name);
+        app.setmidiprefix(0, damaged.toStdString());
+        document.ConvertStyleToMidi();
+        settle();
+        QFile damagedfile(damaged + "v11.mid");
+        damagedfile.open(QIODevice::ReadOnly);
+        const QByteArray bytes = damagedfile.readAll();
+        damagedfile.close();
+        writefile(damaged + "v11.mid", bytes.left(40));
+        shotfailure([&] { frame.view().tostylebutton(0)->click(); }, "failure_damagedvariant" + suffix);
+        app.setmidiprefix(0, prefix);
+
+        const PlayerChoice choice = app.playerchoice();
+        PlayerChoice noport = choice;
+        noport.output = PlayerChoice::Output::port;
+        noport.port.clear();
+        app.setplayerchoice(noport);
+        shotfailure([&] { frame.view().playbutton(0)->click(); }, "failure_noport" + suffix);
+        app.setplayerchoice(choice);
+
+        // A style file cut short opens (its names are in its first bytes); "-->" finds where it ends.
+        if (frame.openfile(cut.toStdString())) {
+            app.setmidiprefix(0, (scratch + "/cut2_").toStdString());
+            shotfailure([&] { frame.view().tomidibutton(0)->click(); }, "failure_truncated" + suffix);
+            app.setmidiprefix(0, prefix);
+        } else {
+            std::fprintf(stderr, "screenshots: the style file cut short did not open\n");
+            ++failures;
+        }
+        frame.openfile(style.toStdString());
+    }
 
     HelpWindow* help = HelpWindow::showtopic("mainwindow");
     help->move(0, 0);

@@ -11,8 +11,12 @@
 #include <set>
 #include <string>
 
+#include <sys/stat.h>
+
+#include "base/FileKind.h"
 #include "keyboard/KeyboardCatalog.h"
 #include "keyboard/ResourcePath.h"
+#include "midi/MidiFile.h"
 #include "style/StyleReader.h"
 #include "text/TextSet.h"
 #include "text/Texts.h"
@@ -38,10 +42,13 @@ std::set<std::string> keysnamedin(const std::string& folder, const std::string& 
 TEST(EngineTexts, EveryKeyOfTheEngineIsInTheEnglishSetAndEveryTextOfItsBlocksIsUsed) {
     const TextSet* en = Texts::set("en");
     ASSERT_NE(en, nullptr);
-    for (const std::string layer : {"style", "keyboard"}) {
-        const std::set<std::string> named = keysnamedin(layer, layer);
-        EXPECT_FALSE(named.empty()) << "no key found in " << layer << "/: the scan is broken";
-        for (const std::string& key : named) EXPECT_NE(en->find(key), nullptr) << layer << "/ names " << key;
+    // Each layer's folder and the first word of its keys.
+    const std::pair<std::string, std::string> layers[] = {
+        {"style", "style"}, {"keyboard", "keyboard"}, {"base", "file"}, {"midi", "midi"}};
+    for (const auto& [folder, layer] : layers) {
+        const std::set<std::string> named = keysnamedin(folder, layer);
+        EXPECT_FALSE(named.empty()) << "no key found in " << folder << "/: the scan is broken";
+        for (const std::string& key : named) EXPECT_NE(en->find(key), nullptr) << folder << "/ names " << key;
         // The desktop program has texts of its own under the same first word.
         std::set<std::string> used = named;
         used.merge(keysnamedin("gui", layer));
@@ -72,6 +79,19 @@ protected:
     std::filesystem::path dir_;
 };
 
+// The first error the MIDI reader reports on a file.
+std::string midifailure(const std::string& path) {
+    struct Reader : MidiFile {
+        using MidiFile::MidiFile;
+        std::string first;
+        void error(const char* message) override {
+            if (first.empty()) first = message;
+        }
+    } reader(path.c_str());
+    reader.read();
+    return reader.first;
+}
+
 std::string readerfailure(const std::string& path, int slot) {
     StyleReader reader;
     if (reader.open(path, slot, 0, 0) && reader.read()) return "";
@@ -86,6 +106,17 @@ TEST_F(EngineFailures, ReadInTheChosenLanguageWithTheirValues) {
     const std::string text = file("text.sty", std::string(200, 'x'));
     const std::string whole = file("demo.sty", style);
     const std::string missing = (dir_ / "missing.sty").string();
+    const std::string fifo = (dir_ / "fifo.sty").string();
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A data byte where a status byte must be, and a header chunk of five bytes.
+    const std::string track("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\3\0\x3C\x40", 25);
+    const std::string nostatus = file("nostatus.mid", track);
+    const std::string shortheader = file("shortheader.mid", std::string("MThd\0\0\0\5\0\1\0\1\0MTrk\0\0\0\0", 21));
+    auto kindfailure = [&] {
+        std::string why;
+        return regularorabsent(fifo, why) ? std::string() : leftalone(why);
+    };
 
     auto keyboardfailure = [] {
         std::string message;
@@ -106,6 +137,10 @@ TEST_F(EngineFailures, ReadInTheChosenLanguageWithTheirValues) {
         {[&] { return readerfailure(whole, 7); }, "style number not existing", "Diese Stylenummer gibt es nicht"},
         {keyboardfailure, "invalid keyboard name ../krgi3: a name of the resource folder is expected, not a path",
          "Ungültiger Keyboardname ../krgi3: erwartet wird ein Name aus dem Ressourcenordner, kein Pfad"},
+        {kindfailure, "not a regular file (a FIFO): it is left alone and nothing was changed",
+         "keine gewöhnliche Datei (eine FIFO): bleibt unberührt, nichts wurde geändert"},
+        {[&] { return midifailure(nostatus); }, "illegal midi command 3C", "ungültiger MIDI-Befehl 3C"},
+        {[&] { return midifailure(shortheader); }, "illegal midi header", "ungültiger MIDI-Dateikopf"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Texts::choose("en"));

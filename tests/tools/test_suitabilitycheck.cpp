@@ -154,12 +154,12 @@ TEST_F(Check, AReadingErrorStopsTheRunAndIsInTheReport) {
     write("v13", variantbytes({conductor, "00 90 24 64  60 80 24 40"}));
     const Lines report = check(false);
     ASSERT_EQ(report.size(), 3u);
-    EXPECT_EQ(report[1], "Fehler in " + prefix + "v12.mid: unexpected end of file");
+    EXPECT_EQ(report[1], "Fehler in " + prefix + "v12.mid: unerwartetes Dateiende");
     EXPECT_EQ(report[2], "Fehler: 1   Warnungen: 1") << "v13 is not checked any more";
     ASSERT_GE(messages.count(), 2);
     EXPECT_EQ(std::string(messages.item(0)),
               "MIDI Operation konnte an Datei " + prefix + "v12.mid nicht durchgeführt werden");
-    EXPECT_EQ(std::string(messages.item(1)), "unexpected end of file");
+    EXPECT_EQ(std::string(messages.item(1)), "unerwartetes Dateiende");
 }
 
 TEST_F(Check, NoFilesAtAllIsNothingToReportButNothingProcessed) {

@@ -156,11 +156,15 @@ void DocumentTest::openRefusesForeignMissingAndUnusualFiles() {
     opendemo();
     writebytes(path("notes.sty"), "shopping list");
     QVERIFY(mkfifo(path("pipe.sty").c_str(), 0600) == 0);
-    for (const char* name : {"notes.sty", "missing.sty", "pipe.sty"}) {
+    // What is no regular file says what it is.
+    const std::pair<const char*, const char*> cases[] = {
+        {"notes.sty", ""}, {"missing.sty", ""}, {"pipe.sty", "\nkeine gewöhnliche Datei (eine FIFO)"}};
+    for (const auto& [name, reason] : cases) {
         host_.clear();
         QVERIFY(!doc_->OnOpenDocument(path(name)));
-        QCOMPARE(host_.messages, std::vector<std::string>{
-                                     path(name) + " kann nicht geöffnet werden. Es ist kein gültiger KORG i3 Style."});
+        QCOMPARE(host_.messages,
+                 std::vector<std::string>{path(name) +
+                                          " kann nicht geöffnet werden. Es ist kein gültiger KORG i3 Style." + reason});
         // The document before stays.
         QCOMPARE(doc_->pathname(), style_);
         QCOMPARE(doc_->m_strStyleName[0], std::string("Pop Groove"));

@@ -528,7 +528,7 @@ void PlayerDialogsTest::whatCannotPlayIsSaidAtOnce() {
     QVERIFY(dialog.grid()->button(2) != nullptr);
     dialog.grid()->button(2)->click();
     QCOMPARE(host_.messages.size(), size_t(1));
-    QVERIFY2(host_.messages[0].find("not a regular file") != std::string::npos, host_.messages[0].c_str());
+    QVERIFY2(host_.messages[0].find("keine gewöhnliche Datei") != std::string::npos, host_.messages[0].c_str());
     QCOMPARE(dialog.playingvariant(), -1);
     QVERIFY(outputs_->recording.opened.empty());
 }

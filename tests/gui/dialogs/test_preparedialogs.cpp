@@ -610,13 +610,13 @@ void PrepareDialogsTest::aFifoForAReplacementListBlocksNothing() {
     dialog.show();
     answers_->dialogs.push_back([this, last](QDialog& d) {
         auto& list = static_cast<CReplaceListDlg&>(d);
-        QCOMPARE(host_.messages, std::vector<std::string>{last + ": not a regular file (a FIFO)"});
+        QCOMPARE(host_.messages, std::vector<std::string>{last + ": keine gewöhnliche Datei (eine FIFO)"});
         QCOMPARE(list.listbox()->count(), 0);
         // One chosen to be loaded: the same.
         host_.clear();
         answers_->files = {QString::fromStdString(path("pipe.rpl"))};
         list.button(1075)->click();
-        QCOMPARE(host_.messages, std::vector<std::string>{path("pipe.rpl") + ": not a regular file (a FIFO)"});
+        QCOMPARE(host_.messages, std::vector<std::string>{path("pipe.rpl") + ": keine gewöhnliche Datei (eine FIFO)"});
         QCOMPARE(list.listbox()->count(), 0);
         host_.clear();
         presscancel(d);

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,19 +96,43 @@ private:
     pid_t pid_ = -1;
 };
 
+// A server of the test's own and a client on it with one MIDI port of the given direction, run by
+// `callback`; skipped where the server program is not installed.
+class JackPorts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (access(jackd, X_OK) != 0) GTEST_SKIP() << "no JACK server program (package jackd1)";
+        jack_set_error_function(silent);
+        jack_set_info_function(silent);
+        server_ = std::make_unique<DummyServer>();
+    }
+    void TearDown() override {
+        if (client_ != nullptr) jack_client_close(client_);
+    }
+
+    // The client's port, or null (with a failure) when the server or the port did not come up.
+    jack_port_t* clientport(const char* client, const char* port, unsigned long flags, JackProcessCallback callback) {
+        client_ = server_->connect(client);
+        EXPECT_NE(client_, nullptr) << "the JACK server on the dummy driver did not start";
+        if (client_ == nullptr) return nullptr;
+        jack_port_t* registered = jack_port_register(client_, port, JACK_DEFAULT_MIDI_TYPE, flags, 0);
+        EXPECT_NE(registered, nullptr);
+        if (registered == nullptr) return nullptr;
+        jack_set_process_callback(client_, callback, nullptr);
+        EXPECT_EQ(jack_activate(client_), 0);
+        return registered;
+    }
+
+private:
+    std::unique_ptr<DummyServer> server_;
+    jack_client_t* client_ = nullptr;
+};
+
 }  // namespace
 
-TEST(JackPorts, AreListedBesideTheSequencersAndPlayed) {
-    if (access(jackd, X_OK) != 0) GTEST_SKIP() << "no JACK server program (package jackd1)";
-    jack_set_error_function(silent);
-    jack_set_info_function(silent);
-    DummyServer server;
-    jack_client_t* client = server.connect("velmoratest");
-    ASSERT_NE(client, nullptr) << "the JACK server on the dummy driver did not start";
-    input = jack_port_register(client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+TEST_F(JackPorts, AreListedBesideTheSequencersAndPlayed) {
+    input = clientport("velmoratest", "in", JackPortIsInput, process);
     ASSERT_NE(input, nullptr);
-    jack_set_process_callback(client, process, nullptr);
-    ASSERT_EQ(jack_activate(client), 0);
 
     std::vector<std::string> names;
     MessageList messages;
@@ -123,21 +148,11 @@ TEST(JackPorts, AreListedBesideTheSequencersAndPlayed) {
     port->send(noteon, sizeof noteon);
     for (int i = 0; i < 200 && received < 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(received, 0x992464);
-    port.reset();
-    jack_client_close(client);
 }
 
-TEST(JackPorts, InputPortsAreListedAndChosenAsOutputPortsAre) {
-    if (access(jackd, X_OK) != 0) GTEST_SKIP() << "no JACK server program (package jackd1)";
-    jack_set_error_function(silent);
-    jack_set_info_function(silent);
-    DummyServer server;
-    jack_client_t* client = server.connect("velmorakeys");
-    ASSERT_NE(client, nullptr) << "the JACK server on the dummy driver did not start";
-    output = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+TEST_F(JackPorts, InputPortsAreListedAndChosenAsOutputPortsAre) {
+    output = clientport("velmorakeys", "out", JackPortIsOutput, sendprocess);
     ASSERT_NE(output, nullptr);
-    jack_set_process_callback(client, sendprocess, nullptr);
-    ASSERT_EQ(jack_activate(client), 0);
 
     std::vector<std::string> names;
     MessageList messages;
@@ -159,6 +174,4 @@ TEST(JackPorts, InputPortsAreListedAndChosenAsOutputPortsAre) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(arrived, 0x90305A);
-    port.reset();
-    jack_client_close(client);
 }

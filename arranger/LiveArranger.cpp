@@ -1,8 +1,7 @@
 #include "arranger/LiveArranger.h"
 
-#include <system_error>
-
 #include "player/SoundingNotes.h"
+#include "player/StartThread.h"
 #include "text/Texts.h"
 
 namespace {
@@ -32,14 +31,8 @@ bool LiveArranger::start(MessageList& messages) {
         return false;
     }
     stopping_ = false;
-    // The thread library reports a failed start only by throwing; it is turned into a message here.
-    try {
-        thread_ = std::thread([this] { run(); });
-    } catch (const std::system_error& error) {
-        messages.add(Texts::format("arranger.msg.nothread", {error.what()}));
-        return false;
-    }
-    return true;
+    return startthread(
+        thread_, [this] { run(); }, "arranger.msg.nothread", messages);
 }
 
 void LiveArranger::stop() {

@@ -1,8 +1,7 @@
 #include "arranger/SongPlayer.h"
 
-#include <system_error>
-
 #include "player/SoundingNotes.h"
+#include "player/StartThread.h"
 #include "text/Texts.h"
 
 SongPlayer::~SongPlayer() {
@@ -25,17 +24,13 @@ bool SongPlayer::start(const ArrangedSong& song, MidiOutput& output, MessageList
     running_ = true;
     position_ = 0;
     tail_.reset();
-    // The thread library reports a failed start only by throwing; it is turned into a message here.
-    try {
-        thread_ = std::thread([this, &song, &output] { play(song, output); });
-    } catch (const std::system_error& error) {
-        running_ = false;
-        std::lock_guard<std::mutex> lock(mutex_);
-        finished_ = true;
-        messages.add(Texts::format("player.msg.nothread", {error.what()}));
-        return false;
-    }
-    return true;
+    if (startthread(
+            thread_, [this, &song, &output] { play(song, output); }, "player.msg.nothread", messages))
+        return true;
+    running_ = false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_ = true;
+    return false;
 }
 
 void SongPlayer::stop() {

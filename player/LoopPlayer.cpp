@@ -1,9 +1,8 @@
 #include "player/LoopPlayer.h"
 
-#include <system_error>
-
 #include "player/LoopSchedule.h"
 #include "player/SoundingNotes.h"
+#include "player/StartThread.h"
 #include "text/Texts.h"
 
 LoopPlayer::~LoopPlayer() {
@@ -24,17 +23,14 @@ bool LoopPlayer::start(const VariantSequence& sequence, MidiOutput& output, int 
     }
     loopsplayed_ = 0;
     running_ = true;
-    // The thread library reports a failed start only by throwing; it is turned into a message here.
-    try {
-        thread_ = std::thread([this, &sequence, &output, loops] { play(sequence, output, loops); });
-    } catch (const std::system_error& error) {
-        running_ = false;
-        std::lock_guard<std::mutex> lock(mutex_);
-        finished_ = true;
-        messages.add(Texts::format("player.msg.nothread", {error.what()}));
-        return false;
-    }
-    return true;
+    if (startthread(
+            thread_, [this, &sequence, &output, loops] { play(sequence, output, loops); }, "player.msg.nothread",
+            messages))
+        return true;
+    running_ = false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_ = true;
+    return false;
 }
 
 void LoopPlayer::stop() {

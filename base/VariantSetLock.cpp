@@ -15,17 +15,14 @@ constexpr const char* setmark = "variants";
 
 VariantSetLock::VariantSetLock(std::string prefix) : prefix_(std::move(prefix)), lock_(prefix_ + setmark) {}
 
-std::string VariantSetLock::waitingtext(const std::string& prefix) {
-    return Texts::format("file.waiting", {prefix});
-}
-
 bool VariantSetLock::acquire(FileLock::Mode mode, double timeoutseconds, const Tell& tell,
-                             const std::function<bool()>& cancelled) {
+                             const std::function<bool()>& cancelled, const std::function<void()>& waitbegins) {
     bool told = false;
     const auto waiting = [&] {
         if (told) return;
         told = true;
-        tell({MessageList::Kind::info, prefix_, waitingtext(prefix_)});
+        tell({MessageList::Kind::info, prefix_, Texts::format("file.waiting", {prefix_})});
+        if (waitbegins) waitbegins();
     };
     const auto gaveup = [&] {
         if (cancelled && cancelled()) {

@@ -23,13 +23,12 @@ public:
     // Takes the lock, waiting for another run as long as `timeoutseconds`, and finishes an interrupted
     // change. `tell` gets the messages: that it waits (once), that it finished a change ("finished an
     // interrupted change of N files of PREFIX"), or, with false, why it gave up.
-    // `cancelled`, when given, ends the wait early (false, nothing changed), as the style file's lock does.
+    // `cancelled`, when given, ends the wait early (false, nothing changed), as the style file's lock does;
+    // `waiting`, when given, is called once as the wait begins, after `tell` has said so.
     bool acquire(FileLock::Mode mode, double timeoutseconds, const Tell& tell,
-                 const std::function<bool()>& cancelled = {});
+                 const std::function<bool()>& cancelled = {}, const std::function<void()>& waiting = {});
     void release() { lock_.release(); }
-    // The text `tell` gets when the lock must wait, so that a caller can tell it apart (and say it in its
-    // own words).
-    static std::string waitingtext(const std::string& prefix);
+    const std::string& prefix() const { return prefix_; }
 
 private:
     std::string prefix_;

@@ -68,17 +68,10 @@ bool SlotJobReport::lock(FileLock& lock, FileLock::Mode mode, const std::string&
 }
 
 bool SlotJobReport::lock(VariantSetLock& lock, FileLock::Mode mode, const SlotJobOptions& options) {
-    const auto tell = [&](const MessageList::Message& m) {
-        // The wait is said as the style file's is, and shows as it does (the desktop program offers to
-        // cancel it).
-        if (m.kind == MessageList::Kind::info && m.text == VariantSetLock::waitingtext(m.source)) {
-            message(MessageList::Kind::info, m.source, Texts::format("style.job.waiting", {m.source}));
-            progress(SlotProgress::Step::waitlock, -1, m.source);
-            return;
-        }
-        message(m);
-    };
-    if (lock.acquire(mode, options.locktimeout, tell, options.cancelled)) return true;
+    const auto tell = [&](const MessageList::Message& m) { message(m); };
+    // The wait shows as the style file's does (the desktop program offers to cancel it).
+    const auto waiting = [&] { progress(SlotProgress::Step::waitlock, -1, lock.prefix()); };
+    if (lock.acquire(mode, options.locktimeout, tell, options.cancelled, waiting)) return true;
     return fail(options.cancelled && options.cancelled() ? SlotStep::cancelled : SlotStep::locked);
 }
 

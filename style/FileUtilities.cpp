@@ -61,6 +61,24 @@ bool copyfile(const std::string& dst, const std::string& src) {
     return ok && out.commit(closeerror);
 }
 
+bool writescratch(const std::string& scratch, const std::function<bool(std::FILE*)>& write) {
+    std::FILE* out = FileOps::open(scratch.c_str(), "wb");
+    if (out == nullptr) return false;
+    bool ok = write(out);
+    // A write the buffer held back fails only here.
+    if (FileOps::close(out) != 0) ok = false;
+    return ok;
+}
+
+bool copyscratch(const std::string& scratch, const std::string& src) {
+    if (scratch.empty() || src.empty() || samefile(scratch, src)) return false;
+    std::FILE* in = FileOps::open(src.c_str(), "rb");
+    if (in == nullptr) return false;
+    const bool ok = writescratch(scratch, [in](std::FILE* out) { return copybytes(out, in, 0, -1); });
+    FileOps::close(in);
+    return ok;
+}
+
 std::string backupname(const std::string& path) {
     std::filesystem::path p(path);
     p.replace_extension(".bak");

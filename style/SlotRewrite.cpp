@@ -87,7 +87,7 @@ bool SlotRewrite::begin(const std::string& stylefile, int style, bool variants) 
 
     if (exists) {
         if (!makebackup(stylefile)) return report_.fail(SlotStep::backup);
-        if (!copyfile(workfile, stylefile)) return report_.fail(SlotStep::copy);
+        if (!copyscratch(workfile, stylefile)) return report_.fail(SlotStep::copy);
     } else {
         if (holdsdata(stylefile)) {
             // Not over the backup: that may be the one good copy there is.
@@ -97,7 +97,7 @@ bool SlotRewrite::begin(const std::string& stylefile, int style, bool variants) 
                             Texts::format("style.job.keptinvalid", {stylefile, kept}));
         }
         report_.progress(SlotProgress::Step::createstyle, -1, options_.workfile);
-        if (!writer_.createfrominit(workfile, options_.initstyle)) {
+        if (!writer_.createfrominit(workfile, options_.initstyle, StyleWriter::Target::scratch)) {
             report_.messages(writer_.messages(), options_.workfile);
             return report_.fail(SlotStep::create);
         }

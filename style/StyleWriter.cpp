@@ -94,7 +94,7 @@ void StyleWriter::takebuildermessages() {
     builder_->messages().clear();
 }
 
-bool StyleWriter::createfrominit(const std::string& path, const std::string& initstyle) {
+bool StyleWriter::createfrominit(const std::string& path, const std::string& initstyle, Target target) {
     messages_.clear();
     close();
     const std::string initpath = initstyle.empty() ? resourcepath("init.sty") : initstyle;
@@ -125,9 +125,15 @@ bool StyleWriter::createfrominit(const std::string& path, const std::string& ini
         return false;
     }
     const std::vector<uint8_t> bytes = emptystylefile(magic, headers);
-    ReplacementFile out(path);
-    bool closeerror = false;
-    if (out.file() == nullptr || !writeall(out.file(), bytes.data(), bytes.size()) || !out.commit(closeerror)) {
+    bool written = false;
+    if (target == Target::scratch) {
+        written = writescratch(path, [&bytes](std::FILE* out) { return writeall(out, bytes.data(), bytes.size()); });
+    } else {
+        ReplacementFile out(path);
+        bool closeerror = false;
+        written = out.file() != nullptr && writeall(out.file(), bytes.data(), bytes.size()) && out.commit(closeerror);
+    }
+    if (!written) {
         messages_.add(Texts::text("style.writer.notcreated"));
         return false;
     }

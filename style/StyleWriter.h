@@ -44,8 +44,11 @@ public:
     void setautoretrigger(bool on) { autoretrigger_ = on; }
 
     // Creates `path` holding four empty styles made from the initialisation style `initstyle`
-    // (resourcepath("init.sty") when empty). Leaves the writer closed.
-    bool createfrominit(const std::string& path, const std::string& initstyle = "");
+    // (resourcepath("init.sty") when empty). Leaves the writer closed. A user's file is written beside
+    // its name, synced and renamed over it when complete; scratch, a file this run made for itself and
+    // nobody else reads, is written in place and not synced.
+    enum class Target { userfile, scratch };
+    bool createfrominit(const std::string& path, const std::string& initstyle = "", Target target = Target::userfile);
     // Opens slot `style` (0..3) of a style file, for update when possible, else read-only, and
     // creates an empty builder.
     bool openstyle(const std::string& path, int style);

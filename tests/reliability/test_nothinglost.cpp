@@ -278,7 +278,8 @@ TEST_F(NothingLost, DataAreOnTheDiskBeforeTheRename) {
     ASSERT_TRUE(packslot(dir + "/s.sty", 1, options, result));
     const int64_t syncs = FileOps::operations();
     FileOps::disarm();
-    EXPECT_GE(syncs, 2 * 3) << "backup, work copy and style file, each with its folder";
+    // The work copy is the run's own scratch: losing it in a crash loses nothing, so it is not synced.
+    EXPECT_GE(syncs, 2 * 2) << "backup and style file, each with its folder";
     // A sync that fails before the rename leaves the style file as it was.
     const std::string before = readfile(dir + "/s.sty");
     for (int64_t n = 1; n <= syncs; n += 2) {

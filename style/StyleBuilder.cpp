@@ -183,6 +183,7 @@ void StyleBuilder::autoretrigger() {
 }
 
 void StyleBuilder::startfile() {
+    inputpathknown_ = false;
     storedevents_ = 0;
     reports_ = 0;
     refusedwithreason_ = false;
@@ -288,7 +289,12 @@ bool StyleBuilder::addpolyaftertouch(int variant, int track, uint32_t m, uint32_
 }
 
 void StyleBuilder::translateprogram(int track, int msb, int lsb, int program, int& bank, int& styleprogram) const {
-    const std::string inputpath = keyboardpath(keyboard_);
+    if (!inputpathknown_ || inputpathkeyboard_ != keyboard_) {
+        inputpath_ = keyboardpath(keyboard_);
+        inputpathkeyboard_ = keyboard_;
+        inputpathknown_ = true;
+    }
+    const std::string& inputpath = inputpath_;
     const bool drum = isdrumtrack(track);
     const Translation key{inputpath, drum, msb, lsb, program};
     if (auto known = translated_.find(key); known != translated_.end()) {

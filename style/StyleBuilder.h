@@ -219,6 +219,10 @@ private:
     using Translation = std::tuple<std::string, bool, int, int, int>;
     mutable DescriptionCache descriptions_;
     mutable std::map<Translation, std::pair<int, int>> translated_;
+    // The description file of keyboard_ as the file being loaded found it; looked up again for each file.
+    mutable std::string inputpath_;
+    mutable std::string inputpathkeyboard_;
+    mutable bool inputpathknown_ = false;
     std::array<int, styletracks> trackbank_{};
     std::array<int, styletracks> trackprogram_{};
     std::array<int, styletracks> trackvolume_{};

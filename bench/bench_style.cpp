@@ -74,7 +74,7 @@ Run inwove(const Style& s, const std::string& name) {
 
 // inwove of the same files into slot 0 of an existing style file, a copy of the packed style made
 // before each run (outside its timing): the usual packing of an edited style, which keeps the
-// earlier file as backup and syncs the work copy, the file and its folder.
+// earlier file as backup and syncs the backup and the style file, each with its folder.
 Run inwoveslot0(const Style& s, const std::string& name) {
     return {name, bin("inwove"), {"-input", s.dir + "/out/max", s.dir + "/existing.sty", "0"}, s.dir};
 }

@@ -89,6 +89,14 @@ void MidiFile::fail(const char* message) {
     error(message);
 }
 
+void MidiFile::warnkey(const char* key) {
+    warning(Texts::text(key).c_str());
+}
+
+void MidiFile::failkey(const char* key) {
+    fail(Texts::text(key).c_str());
+}
+
 void MidiFile::illegalstatus(int status) {
     char message[messagesize];
     std::snprintf(message, sizeof message, "%02X", status);

@@ -170,6 +170,10 @@ private:
 
     void advancemstimeslow(uint32_t units);
     void fail(const char* message);
+    // warning() and fail() with the text of a key, out of line: the inlined decoding only calls them, so
+    // it builds no text of its own and stays small enough to be inlined into the read loops.
+    [[gnu::cold, gnu::noinline]] void warnkey(const char* key);
+    [[gnu::cold, gnu::noinline]] void failkey(const char* key);
     void missingbytes(int32_t count);
     void illegalstatus(int status);
 

@@ -5,7 +5,6 @@
 // the rarer events (meta, sysex, system, controllers by number) are compiled once in MidiFile.cpp.
 
 #include "midi/MidiFile.h"
-#include "text/Texts.h"
 
 #include <cstdint>
 
@@ -77,7 +76,7 @@ MIDIFILE_HOT_INLINE uint32_t MidiFile::takevarlen() {
         const uint8_t* byte = peekat<direct>(1);
         if (byte == nullptr) {
             trackdone = true;
-            fail(Texts::text("midi.unexpectedend").c_str());
+            failkey("midi.unexpectedend");
             return 0;
         }
         ++position;
@@ -182,10 +181,10 @@ MIDIFILE_HOT_INLINE void MidiFile::channelmessage(int status, const uint8_t (&da
         case 0x90:
             if ((first | second) >= 128) {
                 if (first >= 128) {
-                    warning(Texts::text("midi.badnote").c_str());
+                    warnkey("midi.badnote");
                 }
                 if (second >= 128) {
-                    warning(Texts::text("midi.badvelocity").c_str());
+                    warnkey("midi.badvelocity");
                 }
             }
             if ((flags & rawnotes) != 0) {
@@ -205,7 +204,7 @@ MIDIFILE_HOT_INLINE void MidiFile::channelmessage(int status, const uint8_t (&da
             break;
         case 0xB0:
             if (second >= 128) {
-                warning(Texts::text("midi.badcontrol").c_str());
+                warnkey("midi.badcontrol");
             }
             if ((flags & rawcontrol) != 0) {
                 rawevent(status, 2, data);
@@ -217,7 +216,7 @@ MIDIFILE_HOT_INLINE void MidiFile::channelmessage(int status, const uint8_t (&da
             break;
         case 0xC0:
             if (first >= 128) {
-                warning(Texts::text("midi.badprogram").c_str());
+                warnkey("midi.badprogram");
             }
             if ((flags & rawprogram) != 0) {
                 rawevent(status, 1, data);

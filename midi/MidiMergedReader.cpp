@@ -111,6 +111,7 @@ bool MidiMergedReader::prepare() {
         }
     }
     percent = 0;
+    progressfor_ = -1;
     flags = savedflags;
     time = 0;
     queuetracks();
@@ -133,7 +134,8 @@ bool MidiMergedReader::steptracks() {
         const size_t i = pending.top();
         // A track on top is unfinished and due at t, so its first event needs no test.
         do {
-            if (static_cast<int32_t>(i) == longesttrack) [[unlikely]]
+            if (static_cast<int32_t>(i) == longesttrack && (tracks_[i].pos >= progresspos_ || percent != progressfor_))
+                [[unlikely]]
                 trackprogress(i);
             TrackState& before = tracks_[i];
             const int32_t end = before.end;
@@ -168,8 +170,11 @@ bool MidiMergedReader::steptracks() {
 
 void MidiMergedReader::trackprogress(size_t i) {
     const TrackState& s = tracks_[i];
+    progressfor_ = percent;
+    progresspos_ = std::numeric_limits<int64_t>::max();
     if (longestlength <= 0 || percent >= 100) return;
-    const int64_t consumed = int64_t(s.pos) - (int64_t(s.end) - longestlength);
+    const int64_t base = int64_t(s.end) - longestlength;
+    const int64_t consumed = int64_t(s.pos) - base;
     // Dividing only once the next percent is reached.
     if (consumed * 100 >= int64_t(percent + 1) * longestlength) {
         const int32_t p = static_cast<int32_t>(std::clamp<int64_t>(consumed * 100 / longestlength, 0, 100));
@@ -178,14 +183,9 @@ void MidiMergedReader::trackprogress(size_t i) {
             progress(p);
         }
     }
-}
-
-uint64_t MidiMergedReader::queuekey(size_t i) const {
-    return tracks_[i].finished ? TrackQueue::none : TrackQueue::key(tracks_[i].time, i);
-}
-
-void MidiMergedReader::requeuetop(size_t i) {
-    pending.replacetop(queuekey(i));
+    // The first position whose consumed bytes reach the percent after the one in force now.
+    progressfor_ = percent;
+    if (percent < 100) progresspos_ = base + (int64_t(percent + 1) * longestlength + 99) / 100;
 }
 
 void MidiMergedReader::queuetracks() {

@@ -64,13 +64,19 @@ private:
     void sizetracks();
     // Reports the progress through the longest track, when it reached the next percent.
     void trackprogress(size_t i);
+    // The position in the longest track from which trackprogress() reports the percent after
+    // `progressfor_`; it need not be asked before it, while the percent stays what it was.
+    int64_t progresspos_ = 0;
+    int32_t progressfor_ = -1;
     // Every track unread: at offset 0, without events, no running status.
     void resettracks();
     void queuetracks();
     // Track i's place in `pending`: its next event time, or none once finished.
-    uint64_t queuekey(size_t i) const;
+    uint64_t queuekey(size_t i) const {
+        return tracks_[i].finished ? TrackQueue::none : TrackQueue::key(tracks_[i].time, i);
+    }
     // Track i, on top of `pending`, leaves it when finished or takes its place under its next event time.
-    void requeuetop(size_t i);
+    void requeuetop(size_t i) { pending.replacetop(queuekey(i)); }
 
     // The unfinished tracks by next event time and, among equal times, track number.
     TrackQueue pending;

@@ -196,14 +196,18 @@ void CVelmoraView::pathchanged() {
     playback_->stop();
 }
 
+void CVelmoraView::makeplayicons() {
+    playicon_ = QIcon::fromTheme("media-playback-start", style()->standardIcon(QStyle::SP_MediaPlay));
+    stopicon_ = QIcon::fromTheme("media-playback-stop", style()->standardIcon(QStyle::SP_MediaStop));
+}
+
 void CVelmoraView::showplaying() {
     const std::string& path = document_.pathname();
-    const QIcon playicon = QIcon::fromTheme("media-playback-start", style()->standardIcon(QStyle::SP_MediaPlay));
-    const QIcon stopicon = QIcon::fromTheme("media-playback-stop", style()->standardIcon(QStyle::SP_MediaStop));
+    if (playicon_.isNull()) makeplayicons();
     for (int n = 0; n < styleslots; ++n) {
         const bool plays = !path.empty() && playback_->isplaying(path, n);
         play_[n]->setChecked(plays);
-        play_[n]->setIcon(plays ? stopicon : playicon);
+        play_[n]->setIcon(plays ? stopicon_ : playicon_);
         // A new style has no file to play from yet.
         play_[n]->setEnabled(!path.empty());
     }
@@ -259,6 +263,11 @@ void CVelmoraView::paintEvent(QPaintEvent* event) {
 
 void CVelmoraView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    // The play buttons are there once the view is built.
+    if (event->type() == QEvent::StyleChange && play_[0] != nullptr) {
+        makeplayicons();
+        showplaying();
+    }
     if (event->type() == QEvent::FontChange) {
         const QFont small = smallfont(font());
         for (int n = 0; n < styleslots; ++n) {

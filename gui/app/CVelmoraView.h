@@ -7,6 +7,7 @@
 // Every text is a label at its place rather than paint, so that screen readers find it; every control
 // has an accessible name and a "What's this?" text.
 
+#include <QIcon>
 #include <QWidget>
 #include <array>
 
@@ -90,6 +91,11 @@ private:
     std::array<QPushButton*, styleslots> tostyle_{};
     std::array<QPushButton*, styleslots> midi_{};
     std::array<QPushButton*, styleslots> play_{};
+    // The play and stop icons, made once for the style in use: the style draws them anew at each call,
+    // which cost more than the rest of a view update.
+    QIcon playicon_;
+    QIcon stopicon_;
+    void makeplayicons();
     SlotPlayback* playback_ = nullptr;
     std::array<QLabel*, 3> lines_{};
     QLabel* stylelabel_ = nullptr;

@@ -287,6 +287,9 @@ void LibraryTest::thePlayButtonOfTheViewPlaysUntilPressedAgain() {
     QVERIFY(play->isVisible());
     play->click();
     QVERIFY(play->isChecked());
+    // A playing slot shows the stop icon, the others the play icon.
+    QVERIFY(play->icon().cacheKey() != view.playbutton(2)->icon().cacheKey());
+    QCOMPARE(view.playbutton(3)->icon().cacheKey(), view.playbutton(2)->icon().cacheKey());
     QTRY_VERIFY(outputs_.sent() > 10);
     QVERIFY(view.slotplayback().isplaying(styles_ + "/demo.sty", 0));
     // Another slot's button takes over.
@@ -298,6 +301,7 @@ void LibraryTest::thePlayButtonOfTheViewPlaysUntilPressedAgain() {
     QVERIFY(play->isChecked());
     play->click();
     QVERIFY(!play->isChecked());
+    QCOMPARE(play->icon().cacheKey(), view.playbutton(2)->icon().cacheKey());
     QVERIFY(!view.slotplayback().isplaying());
     QVERIFY(outputs_.lastisallnotesoff());
     // The style library's output is the same: one output for the window.

@@ -37,7 +37,7 @@ bool contains(const std::vector<std::string>& texts, const std::string& text) {
 
 }  // namespace
 
-class DocumentTest : public QObject {
+class DocumentTest : public DocumentFixture {
     Q_OBJECT
 
 private slots:
@@ -68,33 +68,20 @@ private slots:
     void propertyDialogsAreCalledForTheirSlot();
 
 private:
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
     // The demo style copied into the scratch folder and opened.
     void opendemo();
 
-    std::string folder_;
     std::string style_;
-    std::unique_ptr<CVelmoraApp> app_;
-    RecordingHost host_;
-    AnsweringDialogs dialogs_;
-    std::unique_ptr<CVelmoraDoc> doc_;
 };
 
 void DocumentTest::init() {
-    Texts::choose("de");
-    folder_ = scratchfolder(std::string("document_") + QTest::currentTestFunction());
-    host_ = RecordingHost();
-    dialogs_ = AnsweringDialogs();
-    app_ = scratchapp(folder_);
-    doc_ = std::make_unique<CVelmoraDoc>(*app_, host_, dialogs_);
+    startdocument("document_");
     style_ = path("demo.sty");
     fs::copy_file(resourcefile("demo.sty"), style_);
 }
 
 void DocumentTest::cleanup() {
-    QCOMPARE(host_.waiting, 0);
-    doc_.reset();
-    app_.reset();
+    enddocument();
 }
 
 void DocumentTest::opendemo() {

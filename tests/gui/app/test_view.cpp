@@ -37,7 +37,7 @@ Row expectedrow(int width, int height, int n) {
 
 }  // namespace
 
-class ViewTest : public QObject {
+class ViewTest : public DocumentFixture {
     Q_OBJECT
 
 private slots:
@@ -56,24 +56,13 @@ private slots:
     void everyControlHasAnAccessibleName();
 
 private:
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
     void opendemo();
 
-    std::string folder_;
-    std::unique_ptr<CVelmoraApp> app_;
-    RecordingHost host_;
-    AnsweringDialogs dialogs_;
-    std::unique_ptr<CVelmoraDoc> doc_;
     std::unique_ptr<CVelmoraView> view_;
 };
 
 void ViewTest::init() {
-    Texts::choose("de");
-    folder_ = scratchfolder(std::string("view_") + QTest::currentTestFunction());
-    host_ = RecordingHost();
-    dialogs_ = AnsweringDialogs();
-    app_ = scratchapp(folder_);
-    doc_ = std::make_unique<CVelmoraDoc>(*app_, host_, dialogs_);
+    startdocument("view_");
     view_ = std::make_unique<CVelmoraView>(*doc_, *app_);
     view_->show();
     QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
@@ -81,8 +70,7 @@ void ViewTest::init() {
 
 void ViewTest::cleanup() {
     view_.reset();
-    doc_.reset();
-    app_.reset();
+    enddocument();
 }
 
 void ViewTest::opendemo() {

@@ -18,7 +18,7 @@
 
 namespace fs = std::filesystem;
 
-class ArrangerTest : public QObject {
+class ArrangerTest : public DocumentFixture {
     Q_OBJECT
 
 private slots:
@@ -31,21 +31,11 @@ private slots:
     void bothSetsNameEveryControl();
 
 private:
-    std::string folder_;
-    std::unique_ptr<CVelmoraApp> app_;
-    RecordingHost host_;
-    AnsweringDialogs dialogs_;
-    std::unique_ptr<CVelmoraDoc> doc_;
     std::unique_ptr<ScriptedAnswers> answers_;
 };
 
 void ArrangerTest::init() {
-    Texts::choose("de");
-    folder_ = scratchfolder(std::string("arranger ") + QTest::currentTestFunction());
-    host_ = RecordingHost();
-    dialogs_ = AnsweringDialogs();
-    app_ = scratchapp(folder_);
-    doc_ = std::make_unique<CVelmoraDoc>(*app_, host_, dialogs_);
+    startdocument("arranger ");
     const std::string style = folder_ + "/demo.sty";
     fs::copy_file(resourcefile("demo.sty"), style);
     QVERIFY(doc_->OnOpenDocument(style));
@@ -54,8 +44,7 @@ void ArrangerTest::init() {
 
 void ArrangerTest::cleanup() {
     answers_.reset();
-    doc_.reset();
-    app_.reset();
+    enddocument();
 }
 
 void ArrangerTest::theChartIsCheckedAsItIsTyped() {

@@ -54,7 +54,7 @@ QStringList recorded(const std::string& file) {
 
 }  // namespace
 
-class MidiDialogsTest : public QObject {
+class MidiDialogsTest : public DocumentFixture {
     Q_OBJECT
 
 private slots:
@@ -76,26 +76,15 @@ private slots:
     void bothSetsNameEveryControl();
 
 private:
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
     // The demo style's slot 1 extracted to the variant files of `prefix`, which becomes slot 1's.
     void extract(const std::string& prefix);
 
-    std::string folder_;
     std::string style_;
-    std::unique_ptr<CVelmoraApp> app_;
-    RecordingHost host_;
-    AnsweringDialogs dialogs_;
-    std::unique_ptr<CVelmoraDoc> doc_;
     std::unique_ptr<ScriptedAnswers> answers_;
 };
 
 void MidiDialogsTest::init() {
-    Texts::choose("de");
-    folder_ = scratchfolder(std::string("midi dialogs ") + QTest::currentTestFunction());
-    host_ = RecordingHost();
-    dialogs_ = AnsweringDialogs();
-    app_ = scratchapp(folder_);
-    doc_ = std::make_unique<CVelmoraDoc>(*app_, host_, dialogs_);
+    startdocument("midi dialogs ");
     style_ = path("demo.sty");
     fs::copy_file(resourcefile("demo.sty"), style_);
     answers_ = std::make_unique<ScriptedAnswers>();
@@ -103,9 +92,7 @@ void MidiDialogsTest::init() {
 
 void MidiDialogsTest::cleanup() {
     answers_.reset();
-    QCOMPARE(host_.waiting, 0);
-    doc_.reset();
-    app_.reset();
+    enddocument();
 }
 
 void MidiDialogsTest::extract(const std::string& prefix) {

@@ -151,7 +151,7 @@ void checknotepixels(const VariantRollView& roll, const QSize& size) {
 
 }  // namespace
 
-class PlayerDialogsTest : public QObject {
+class PlayerDialogsTest : public DocumentFixture {
     Q_OBJECT
 
 private slots:
@@ -169,7 +169,6 @@ private slots:
     void aPictureIsSavedAsPng();
 
 private:
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
     // The demo style's slot 1 extracted to the variant files of `prefix`, which becomes slot 1's.
     void extract(const std::string& prefix);
     // A variant file of one 4/4 measure at 300 quarters a minute (0.8 seconds a loop): a kick on
@@ -177,32 +176,21 @@ private:
     void writeshortvariant(const std::string& file);
     bool playing(const CMidiPropertiesDlg& dialog, int variant) const;
 
-    std::string folder_;
-    std::unique_ptr<CVelmoraApp> app_;
-    RecordingHost host_;
-    AnsweringDialogs dialogs_;
-    std::unique_ptr<CVelmoraDoc> doc_;
     std::unique_ptr<ScriptedAnswers> answers_;
     std::unique_ptr<RecordingOutputs> outputs_;
 };
 
 void PlayerDialogsTest::init() {
-    Texts::choose("de");
-    folder_ = scratchfolder(std::string("player dialogs ") + QTest::currentTestFunction());
-    host_ = RecordingHost();
-    app_ = scratchapp(folder_);
+    startdocument("player dialogs ");
     outputs_ = std::make_unique<RecordingOutputs>();
     app_->setplayeroutputs(outputs_.get());
-    doc_ = std::make_unique<CVelmoraDoc>(*app_, host_, dialogs_);
     fs::copy_file(resourcefile("demo.sty"), path("demo.sty"));
     answers_ = std::make_unique<ScriptedAnswers>();
 }
 
 void PlayerDialogsTest::cleanup() {
     answers_.reset();
-    QCOMPARE(host_.waiting, 0);
-    doc_.reset();
-    app_.reset();
+    enddocument();
     outputs_.reset();
 }
 

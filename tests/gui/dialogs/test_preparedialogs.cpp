@@ -74,7 +74,7 @@ std::string code(int variant) {
 
 }  // namespace
 
-class PrepareDialogsTest : public QObject {
+class PrepareDialogsTest : public DocumentFixture {
     Q_OBJECT
 
 private slots:
@@ -101,29 +101,18 @@ private slots:
     void bothSetsNameEveryControl();
 
 private:
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
     std::string file(int variant) const { return prefix_ + code(variant) + ".mid"; }
     // Every variant file's bytes.
     std::vector<std::string> snapshot() const;
 
-    std::string folder_;
     std::string prefix_;
-    std::unique_ptr<CVelmoraApp> app_;
-    RecordingHost host_;
-    AnsweringDialogs dialogs_;
-    std::unique_ptr<CVelmoraDoc> doc_;
     std::unique_ptr<ScriptedAnswers> answers_;
 };
 
 void PrepareDialogsTest::init() {
-    Texts::choose("de");
-    folder_ = scratchfolder(std::string("prepare_") + QTest::currentTestFunction());
-    host_ = RecordingHost();
-    dialogs_ = AnsweringDialogs();
-    app_ = scratchapp(folder_, false, "settings/velmora.ini");
+    startdocument("prepare_", false, "settings/velmora.ini");
     prefix_ = path("pop_");
     app_->setmidiprefix(0, prefix_);
-    doc_ = std::make_unique<CVelmoraDoc>(*app_, host_, dialogs_);
     fs::copy_file(resourcefile("demo.sty"), path("demo.sty"));
     QVERIFY(doc_->OnOpenDocument(path("demo.sty")));
     doc_->ConvertStyleToMidi();
@@ -134,9 +123,7 @@ void PrepareDialogsTest::init() {
 
 void PrepareDialogsTest::cleanup() {
     answers_.reset();
-    QCOMPARE(host_.waiting, 0);
-    doc_.reset();
-    app_.reset();
+    enddocument();
 }
 
 std::vector<std::string> PrepareDialogsTest::snapshot() const {

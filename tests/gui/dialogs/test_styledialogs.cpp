@@ -69,7 +69,7 @@ bool startswith(const std::vector<std::string>& texts, const std::string& start)
 
 }  // namespace
 
-class StyleDialogsTest : public QObject {
+class StyleDialogsTest : public DocumentFixture {
     Q_OBJECT
 
 private slots:
@@ -94,24 +94,12 @@ private slots:
     void everyDialogHasItsHelpTopic();
 
 private:
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
-
-    std::string folder_;
     std::string style_;
-    std::unique_ptr<CVelmoraApp> app_;
-    RecordingHost host_;
-    AnsweringDialogs dialogs_;
-    std::unique_ptr<CVelmoraDoc> doc_;
     std::unique_ptr<ScriptedAnswers> answers_;
 };
 
 void StyleDialogsTest::init() {
-    Texts::choose("de");
-    folder_ = scratchfolder(std::string("styledialogs_") + QTest::currentTestFunction());
-    host_ = RecordingHost();
-    dialogs_ = AnsweringDialogs();
-    app_ = scratchapp(folder_, false);
-    doc_ = std::make_unique<CVelmoraDoc>(*app_, host_, dialogs_);
+    startdocument("styledialogs_", false);
     style_ = path("demo.sty");
     fs::copy_file(resourcefile("demo.sty"), style_);
     QVERIFY(doc_->OnOpenDocument(style_));
@@ -123,9 +111,7 @@ void StyleDialogsTest::cleanup() {
     writesallowed();
     fs::permissions(style_, fs::perms::owner_read | fs::perms::owner_write);
     answers_.reset();
-    QCOMPARE(host_.waiting, 0);
-    doc_.reset();
-    app_.reset();
+    enddocument();
 }
 
 void StyleDialogsTest::stylePropertiesShowAndWriteTheTempoAndName() {

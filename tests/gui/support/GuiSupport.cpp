@@ -13,12 +13,15 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "base/FileOps.h"
 #include "gui/app/CVelmoraApp.h"
+#include "gui/app/CVelmoraDoc.h"
+#include "text/Texts.h"
 
 DocumentHost::Answer RecordingHost::ask(const std::string& text) {
     questions.push_back(text);
@@ -132,6 +135,23 @@ std::unique_ptr<CVelmoraApp> scratchapp(const std::string& folder, bool slotpref
         for (int slot = 0; slot < styleslots; ++slot)
             app->setmidiprefix(slot, folder + "/sty" + std::to_string(slot + 1) + "_");
     return app;
+}
+
+DocumentFixture::~DocumentFixture() = default;
+
+void DocumentFixture::startdocument(const std::string& name, bool slotprefixes, const std::string& settings) {
+    Texts::choose("de");
+    folder_ = scratchfolder(name + QTest::currentTestFunction());
+    host_ = RecordingHost();
+    dialogs_ = AnsweringDialogs();
+    app_ = scratchapp(folder_, slotprefixes, settings);
+    doc_ = std::make_unique<CVelmoraDoc>(*app_, host_, dialogs_);
+}
+
+void DocumentFixture::enddocument() {
+    QCOMPARE(host_.waiting, 0);
+    doc_.reset();
+    app_.reset();
 }
 
 ScriptedAnswers::ScriptedAnswers() {

@@ -3,6 +3,7 @@
 // and answers the question as told, a dialog factory that answers instead of the user, and a scratch
 // folder per test with copies of the shipped style files.
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -18,6 +19,7 @@
 #include "gui/dialogs/DialogAnswers.h"
 
 class CVelmoraApp;
+class CVelmoraDoc;
 
 class RecordingHost : public DocumentHost {
 public:
@@ -99,6 +101,27 @@ public:
     void pathchanged() override { ++paths; }
     int updates = 0;
     int paths = 0;
+};
+
+// What the tests of a document share: each test function gets a scratch folder of its own (`name`
+// and the function's name), the German set, a fresh application as scratchapp() starts it, a
+// recording host, answering dialogs and a document over them. Test classes derive from it and call
+// startdocument() in init() and enddocument() in cleanup().
+class DocumentFixture : public QObject {
+public:
+    ~DocumentFixture() override;
+
+protected:
+    void startdocument(const std::string& name, bool slotprefixes = true, const std::string& settings = "velmora.ini");
+    // No job was left waiting for a lock; the document goes before its application.
+    void enddocument();
+    std::string path(const std::string& name) const { return folder_ + "/" + name; }
+
+    std::string folder_;
+    std::unique_ptr<CVelmoraApp> app_;
+    RecordingHost host_;
+    AnsweringDialogs dialogs_;
+    std::unique_ptr<CVelmoraDoc> doc_;
 };
 
 // A fresh folder for one test under the build's scratch folder.

@@ -78,9 +78,7 @@ bool MidiFile::open(const char* path, std::FILE* stream, int mode) {
     runningstatus = -1;
     percent = 0;
     varlenbytes = 0;
-    progressat = -1;
-    progressfrom = 0;
-    progressto = 0;
+    progressspan_ = ProgressSpan();
     return BufferedFile::open(path, stream, mode);
 }
 
@@ -681,18 +679,14 @@ template bool MidiFile::metaevent<true>(int32_t);
 template <bool direct>
 bool MidiFile::readevents(int32_t trackend) {
     while (!trackdone && position < trackend) {
-        // Outside [progressfrom, progressto) in one unsigned comparison.
-        if ((uint64_t(position - progressfrom) >= uint64_t(progressto - progressfrom) || percent != progressat) &&
-            midilength() > 0) {
+        if (!progressspan_.holds(position, percent) && midilength() > 0) {
             int32_t now = int32_t(int64_t(position) * 100 / midilength());
             if (now != percent) {
                 percent = now;
                 progress(now);
             }
             // The positions that give the same value need no division until the reading leaves them.
-            progressat = now;
-            progressfrom = (int64_t(now) * midilength() + 99) / 100;
-            progressto = (int64_t(now + 1) * midilength() + 99) / 100;
+            progressspan_.set(now, 0, midilength());
         }
         uint32_t delta = takevarlen<direct>();
         if (failed) {

@@ -10,6 +10,7 @@
 
 #include "midi/BufferedFile.h"
 #include "midi/MillisecondClock.h"
+#include "midi/ProgressSpan.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -159,10 +160,8 @@ public:
     uint8_t varlenbytes = 0;
 
 private:
-    // Positions [progressfrom, progressto) give the progress value progressat.
-    int32_t progressat = -1;
-    int64_t progressfrom = 0;
-    int64_t progressto = 0;
+    // The positions of the file that give the progress value last reported.
+    ProgressSpan progressspan_;
     MillisecondClock clock;
 
     // A variable-length quantity has at most this many bytes.

@@ -111,7 +111,7 @@ bool MidiMergedReader::prepare() {
         }
     }
     percent = 0;
-    progressfor_ = -1;
+    longestspan_ = ProgressSpan();
     flags = savedflags;
     time = 0;
     queuetracks();
@@ -134,8 +134,7 @@ bool MidiMergedReader::steptracks() {
         const size_t i = pending.top();
         // A track on top is unfinished and due at t, so its first event needs no test.
         do {
-            if (static_cast<int32_t>(i) == longesttrack && (tracks_[i].pos >= progresspos_ || percent != progressfor_))
-                [[unlikely]]
+            if (static_cast<int32_t>(i) == longesttrack && !longestspan_.holds(tracks_[i].pos, percent)) [[unlikely]]
                 trackprogress(i);
             TrackState& before = tracks_[i];
             const int32_t end = before.end;
@@ -170,9 +169,10 @@ bool MidiMergedReader::steptracks() {
 
 void MidiMergedReader::trackprogress(size_t i) {
     const TrackState& s = tracks_[i];
-    progressfor_ = percent;
-    progresspos_ = std::numeric_limits<int64_t>::max();
-    if (longestlength <= 0 || percent >= 100) return;
+    if (longestlength <= 0 || percent >= 100) {
+        longestspan_.setall(percent);
+        return;
+    }
     const int64_t base = int64_t(s.end) - longestlength;
     const int64_t consumed = int64_t(s.pos) - base;
     // Dividing only once the next percent is reached.
@@ -183,9 +183,10 @@ void MidiMergedReader::trackprogress(size_t i) {
             progress(p);
         }
     }
-    // The first position whose consumed bytes reach the percent after the one in force now.
-    progressfor_ = percent;
-    if (percent < 100) progresspos_ = base + (int64_t(percent + 1) * longestlength + 99) / 100;
+    if (percent >= 100)
+        longestspan_.setall(percent);
+    else
+        longestspan_.set(percent, base, longestlength);
 }
 
 void MidiMergedReader::queuetracks() {

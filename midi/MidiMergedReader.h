@@ -64,10 +64,9 @@ private:
     void sizetracks();
     // Reports the progress through the longest track, when it reached the next percent.
     void trackprogress(size_t i);
-    // The position in the longest track from which trackprogress() reports the percent after
-    // `progressfor_`; it need not be asked before it, while the percent stays what it was.
-    int64_t progresspos_ = 0;
-    int32_t progressfor_ = -1;
+    // The positions of the longest track that give the percent in force: trackprogress() need not be
+    // asked there.
+    ProgressSpan longestspan_;
     // Every track unread: at offset 0, without events, no running status.
     void resettracks();
     void queuetracks();

@@ -183,7 +183,7 @@ void StyleBuilder::autoretrigger() {
 }
 
 void StyleBuilder::startfile() {
-    inputpathknown_ = false;
+    inputpathof_.reset();
     storedevents_ = 0;
     reports_ = 0;
     refusedwithreason_ = false;
@@ -289,10 +289,9 @@ bool StyleBuilder::addpolyaftertouch(int variant, int track, uint32_t m, uint32_
 }
 
 void StyleBuilder::translateprogram(int track, int msb, int lsb, int program, int& bank, int& styleprogram) const {
-    if (!inputpathknown_ || inputpathkeyboard_ != keyboard_) {
+    if (inputpathof_ != keyboard_) {
         inputpath_ = keyboardpath(keyboard_);
-        inputpathkeyboard_ = keyboard_;
-        inputpathknown_ = true;
+        inputpathof_ = keyboard_;
     }
     const std::string& inputpath = inputpath_;
     const bool drum = isdrumtrack(track);

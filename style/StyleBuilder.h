@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -219,10 +220,10 @@ private:
     using Translation = std::tuple<std::string, bool, int, int, int>;
     mutable DescriptionCache descriptions_;
     mutable std::map<Translation, std::pair<int, int>> translated_;
-    // The description file of keyboard_ as the file being loaded found it; looked up again for each file.
+    // The description file of keyboard_ as the file being loaded found it, and the keyboard it is of
+    // (none until looked up); looked up again for each file.
     mutable std::string inputpath_;
-    mutable std::string inputpathkeyboard_;
-    mutable bool inputpathknown_ = false;
+    mutable std::optional<std::string> inputpathof_;
     std::array<int, styletracks> trackbank_{};
     std::array<int, styletracks> trackprogram_{};
     std::array<int, styletracks> trackvolume_{};

@@ -76,6 +76,21 @@ TEST(ChordChart, SectionsBarsBeatsRepeatsAndNoChord) {
     EXPECT_FALSE(chart.sections[2].bars[1].beats[0].chord.has_value());
 }
 
+namespace {
+
+// Each chart is refused, its first message as given.
+void expectrefusals(const std::vector<std::pair<std::string, std::string>>& cases) {
+    for (const auto& [text, expected] : cases) {
+        ChordChart chart;
+        MessageList messages;
+        EXPECT_FALSE(parsechart(text, chart, messages)) << text;
+        ASSERT_GE(messages.count(), 1) << text;
+        EXPECT_EQ(std::string(messages.item(0)), expected) << text;
+    }
+}
+
+}  // namespace
+
 TEST(ChordChart, RefusalsSayWhere) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"C | Cx7 | F", "line 1, column 5: unknown chord symbol Cx7"},
@@ -86,13 +101,7 @@ TEST(ChordChart, RefusalsSayWhere) {
         {"C\xCE\x94 | Dx", "line 1, column 6: unknown chord symbol Dx"},
         {"", "the chart holds no bar"},
     };
-    for (const auto& [text, expected] : cases) {
-        ChordChart chart;
-        MessageList messages;
-        EXPECT_FALSE(parsechart(text, chart, messages)) << text;
-        ASSERT_GE(messages.count(), 1) << text;
-        EXPECT_EQ(std::string(messages.item(0)), expected) << text;
-    }
+    expectrefusals(cases);
     // Every fault is reported, not only the first.
     ChordChart chart;
     MessageList messages;
@@ -108,13 +117,7 @@ TEST(ChordChart, RefusalsComeInTheChosenLanguage) {
         {"% | C", "Zeile 1, Spalte 1: vor % steht kein Takt, der wiederholt werden könnte"},
         {"", "die Akkordfolge enthält keinen Takt"},
     };
-    for (const auto& [text, expected] : cases) {
-        ChordChart chart;
-        MessageList messages;
-        EXPECT_FALSE(parsechart(text, chart, messages)) << text;
-        ASSERT_GE(messages.count(), 1) << text;
-        EXPECT_EQ(std::string(messages.item(0)), expected) << text;
-    }
+    expectrefusals(cases);
     Texts::choose("en");
 }
 

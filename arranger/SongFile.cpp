@@ -3,15 +3,13 @@
 #include <algorithm>
 
 #include "midi/MidiWriter.h"
+#include "midi/TextTypes.h"
 #include "text/Texts.h"
 #include "vocabulary/StyleVocabulary.h"
 
 namespace {
 
 constexpr uint64_t microsecondsperminute = 60000000;
-constexpr int markertext = 6;
-constexpr int cuetext = 7;
-constexpr int tracknametext = 3;
 
 struct ConductorEvent {
     uint32_t tick;
@@ -21,10 +19,6 @@ struct ConductorEvent {
     int texttype = 0;
     std::string text;
 };
-
-bool puttext(MidiWriter& w, int type, const std::string& text) {
-    return w.text(type, static_cast<int32_t>(text.size()), text.data());
-}
 
 }  // namespace
 
@@ -45,13 +39,15 @@ bool writesongmidi(const ArrangedSong& song, const std::string& title, const std
         denominator = bar.denominator;
         conductor.push_back(ConductorEvent{bar.start, 0, numerator, denominator, 0, {}});
     }
-    for (const SongMarker& s : song.sections) conductor.push_back(ConductorEvent{s.tick, 1, 4, 4, cuetext, s.text});
-    for (const SongMarker& c : song.chords) conductor.push_back(ConductorEvent{c.tick, 2, 4, 4, markertext, c.text});
+    for (const SongMarker& s : song.sections)
+        conductor.push_back(ConductorEvent{s.tick, 1, 4, 4, miditext::cuepoint, s.text});
+    for (const SongMarker& c : song.chords)
+        conductor.push_back(ConductorEvent{c.tick, 2, 4, 4, miditext::marker, c.text});
     std::stable_sort(conductor.begin(), conductor.end(), [](const ConductorEvent& a, const ConductorEvent& b) {
         return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
     });
     w.newtrack();
-    puttext(w, tracknametext, title);
+    w.text(miditext::trackname, title);
     w.tempo(static_cast<uint32_t>(microsecondsperminute / static_cast<uint64_t>(std::max(song.tempo, 1))));
     // The keyboard's set-up (system exclusive) opens the song, as it opens a variant file.
     for (const TimedMessage& m : song.messages)
@@ -63,7 +59,7 @@ bool writesongmidi(const ArrangedSong& song, const std::string& title, const std
         if (e.texttype == 0)
             w.timesignature(e.numerator, e.denominator, 24, 8);
         else
-            puttext(w, e.texttype, e.text);
+            w.text(e.texttype, e.text);
     }
     w.addtime(song.length - at);
     w.endtrack();
@@ -71,7 +67,7 @@ bool writesongmidi(const ArrangedSong& song, const std::string& title, const std
     for (int t = 0; t < styletracks; ++t) {
         const int channel = trackchannel(t);
         w.newtrack();
-        puttext(w, tracknametext, trackname(t));
+        w.text(miditext::trackname, trackname(t));
         at = 0;
         for (const TimedMessage& m : song.messages) {
             if (m.bytes.empty() || m.bytes[0] < 0x80 || m.bytes[0] >= 0xF0 || (m.bytes[0] & 0x0F) != channel) continue;

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 class MidiWriter : public BufferedFile {
@@ -98,6 +99,9 @@ public:
     // pending delta time.
     bool meta(int type, int32_t length, const void* data);
     bool text(int type, int32_t length, const void* data);
+    bool text(int type, const std::string& content) {
+        return text(type, static_cast<int32_t>(content.size()), content.data());
+    }
     bool tempo(uint32_t msperbeat);
     bool timesignature(int numerator, int denominator, int clocks, int notated32nds);
     // length counts the data bytes after the status; a leading 0xF0 in data is skipped; bytes after

@@ -13,15 +13,13 @@
 #include "midi/DirectDecoding.h"
 #include "midi/MidiMergedReader.h"
 #include "midi/TempoMap.h"
+#include "midi/TextTypes.h"
 #include "style/StyleReader.h"
 #include "text/Texts.h"
 #include "vocabulary/StyleVocabulary.h"
 
 namespace {
 
-constexpr int texttrackname = 3;
-constexpr int texttext = 1;
-constexpr int textmarker = 6;
 constexpr int channels = 16;
 // A style's variant has at most 255 measures; a loop far longer is a damaged file (or no variant at all),
 // whose grid is not worth the memory.
@@ -124,9 +122,10 @@ public:
     void text(int type, int32_t length, const char*, const uint8_t* data) override {
         mark(Extent::barline);
         const std::string content = textof(length, data);
-        if (track == 1 && type == texttrackname && stylename.empty()) stylename = content;
-        if (track == 1 && type == texttext && variantname.empty() && isvariantname(content)) variantname = content;
-        if (type == textmarker) {
+        if (track == 1 && type == miditext::trackname && stylename.empty()) stylename = content;
+        if (track == 1 && type == miditext::text && variantname.empty() && isvariantname(content))
+            variantname = content;
+        if (type == miditext::marker) {
             const int channel = endinitchannel(content);
             if (channel >= 0) endinit_[static_cast<size_t>(channel)] = true;
         }

@@ -16,6 +16,7 @@
 #include "events/TempoEvent.h"
 #include "events/TextEvent.h"
 #include "midi/Controllers.h"
+#include "midi/TextTypes.h"
 #include "style/StyleBuilder.h"
 #include "text/Texts.h"
 #include "vocabulary/StyleVocabulary.h"
@@ -24,10 +25,6 @@ namespace {
 
 // MIDI channels (from 1) of the style tracks.
 constexpr int firststylechannel = firsttrackchannel + 1;
-// Meta event types read here.
-constexpr int texttypetext = 1;
-constexpr int texttypetrackname = 3;
-constexpr int texttypemarker = 6;
 constexpr int centrebend = 8192;
 // A note of this many quarter notes or more asks for retrigger.
 constexpr uint32_t longnotebeats = 2;
@@ -136,9 +133,9 @@ void StyleEncoder::addnote(const NoteEvent& note, int track, uint32_t startmeasu
 }
 
 void StyleEncoder::addtext(int texttype, int track, const std::string& text) {
-    if (texttype == texttypetrackname && track == 1) {
+    if (texttype == miditext::trackname && track == 1) {
         builder_.setstylename(text);
-    } else if (texttype == texttypemarker && text.compare(0, std::strlen(endinitmarker), endinitmarker) == 0) {
+    } else if (texttype == miditext::marker && text.compare(0, std::strlen(endinitmarker), endinitmarker) == 0) {
         const char* rest = text.c_str() + std::strlen(endinitmarker);
         while (*rest == ' ' || *rest == '\t') ++rest;
         if (std::isdigit(static_cast<unsigned char>(*rest))) {
@@ -146,7 +143,7 @@ void StyleEncoder::addtext(int texttype, int track, const std::string& text) {
             if (channel >= firststylechannel && channel < firststylechannel + styletracks)
                 builder_.endinit(static_cast<int>(channel - firststylechannel));
         }
-    } else if (texttype == texttypetext) {
+    } else if (texttype == miditext::text) {
         builder_.applysettingstext(variation_, chordvariation_, text);
     }
 }

@@ -9,6 +9,7 @@
 #include "keyboard/MapProgram.h"
 #include "keyboard/ResourcePath.h"
 #include "midi/MidiWriter.h"
+#include "midi/TextTypes.h"
 #include "style/FileHeadLayout.h"
 #include "style/StyleCursor.h"
 #include "text/Texts.h"
@@ -68,10 +69,6 @@ bool measurefile(std::FILE* file, uint64_t& length) {
     if (end < 0 || FileOps::seek(file, 0, SEEK_SET) != 0) return false;
     length = static_cast<uint64_t>(end);
     return true;
-}
-
-void puttext(MidiWriter& writer, int type, const std::string& content) {
-    writer.text(type, static_cast<int32_t>(content.size()), content.data());
 }
 
 std::string joined(const std::string& keyword, const std::vector<std::string>& items) {
@@ -559,13 +556,13 @@ void StyleReader::writeconductor(MidiWriter& w, int chosen) {
             w.rawevent(bytes[0], static_cast<int32_t>(length - 1), bytes + 1);
     }
 
-    puttext(w, 3, stylename());
-    puttext(w, 2, convertertitle);
-    puttext(w, 1, variantname(variation_, chordvariation_));
+    w.text(miditext::trackname, stylename());
+    w.text(miditext::copyright, convertertitle);
+    w.text(miditext::text, variantname(variation_, chordvariation_));
     std::vector<std::string> chords;
     for (int c = 0; c < stylechordtypes; ++c)
         if (chordmap_[c] == chordvariation_) chords.push_back(chordtypename(c));
-    if (!chords.empty()) puttext(w, 1, joined("CHORDMAP:", chords));
+    if (!chords.empty()) w.text(miditext::text, joined("CHORDMAP:", chords));
     std::vector<std::string> retriggers;
     std::vector<std::string> wraps;
     std::vector<std::string> tensions;
@@ -574,9 +571,9 @@ void StyleReader::writeconductor(MidiWriter& w, int chosen) {
         if (trackhaswrap(t)) wraps.push_back(trackname(t) + "=" + std::to_string(wrap(t)));
         if (trackhastension(t)) tensions.push_back(trackname(t) + "=" + (tension(t) ? "ON" : "OFF"));
     }
-    puttext(w, 1, joined("RETRIGGER:", retriggers));
-    puttext(w, 1, joined("WRAP:", wraps));
-    puttext(w, 1, joined("TENSION:", tensions));
+    w.text(miditext::text, joined("RETRIGGER:", retriggers));
+    w.text(miditext::text, joined("WRAP:", wraps));
+    w.text(miditext::text, joined("TENSION:", tensions));
 
     int inforce = header_.meter;
     Meter meter = metersignature(inforce);
@@ -596,14 +593,14 @@ void StyleReader::writeconductor(MidiWriter& w, int chosen) {
         }
         w.addtime(static_cast<uint32_t>(measureticks(meter.numerator, meter.denominator)));
     }
-    puttext(w, 6, "end-track");
+    w.text(miditext::marker, "end-track");
     w.endtrack();
 }
 
 bool StyleReader::writetrack(MidiWriter& w, int track) {
     const int channel = trackchannel(track);
     w.newtrack();
-    puttext(w, 3, trackname(track));
+    w.text(miditext::trackname, trackname(track));
     if (trackpan(track) < panprogram) w.pan(channel, panvalue(trackpan(track)));
     w.volume(channel, databyte(trackvolume(track)));
     MidiProgram initial;
@@ -611,7 +608,7 @@ bool StyleReader::writetrack(MidiWriter& w, int track) {
     w.bankselect(channel, databyte(initial.msb));
     w.bankselectlsb(channel, databyte(initial.lsb));
     w.program(channel, databyte(initial.program));
-    puttext(w, 6, "end-init " + std::to_string(channel + 1));
+    w.text(miditext::marker, "end-init " + std::to_string(channel + 1));
 
     if (!decodetrack(track)) return false;
     w.timedmessages(pending_.data(), pending_.size());

@@ -10,8 +10,6 @@
 
 class NameChanger : public VariantOperation {
 public:
-    static constexpr int tracknametype = 3;
-
     explicit NameChanger(std::string name);
 
     void starttrack(int track, int32_t length, int channel) override;

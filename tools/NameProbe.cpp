@@ -2,14 +2,10 @@
 
 #include <cstring>
 
-namespace {
-
-constexpr int tracknametype = 3;
-
-}  // namespace
+#include "midi/TextTypes.h"
 
 void NameProbe::text(int type, int32_t length, const char*, const uint8_t* data) {
-    if (type != tracknametype) return;
+    if (type != miditext::trackname) return;
     const auto* bytes = reinterpret_cast<const char*>(data);
     const std::size_t size = length > 0 && data != nullptr ? static_cast<std::size_t>(length) : 0;
     name_.assign(bytes, size != 0 ? strnlen(bytes, size) : 0);

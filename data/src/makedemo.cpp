@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "midi/MidiWriter.h"
+#include "midi/TextTypes.h"
 #include "vocabulary/StyleVocabulary.h"
 
 namespace {
@@ -195,10 +196,6 @@ Variant compose(int variation, int chordvariation) {
     return v;
 }
 
-bool text(MidiWriter& w, int type, const std::string& s) {
-    return w.text(type, static_cast<int32_t>(s.size()), s.data());
-}
-
 struct Timed {
     int time;
     int order;  // note-offs before note-ons at the same time
@@ -213,29 +210,30 @@ bool writevariant(const std::string& path, const Variant& v) {
     w.writeheader(1, 1 + partcount, ppq);
     w.newtrack();
     w.gmon();
-    text(w, 3, stylename);
-    text(w, 1, variantname(v.variation, v.chordvariation));
-    text(w, 1, v.variation < mainvariations ? chordmaps[v.chordvariation] : shortchordmaps[v.chordvariation]);
-    text(w, 1, "RETRIGGER:Bass=OFF,Acc1=OFF,Acc2=ON,Acc3=OFF");
-    text(w, 1, "WRAP:Bass=8,Acc1=8,Acc2=8,Acc3=8");
-    text(w, 1, "TENSION:Acc1=ON,Acc2=OFF,Acc3=OFF");
+    w.text(miditext::trackname, stylename);
+    w.text(miditext::text, variantname(v.variation, v.chordvariation));
+    w.text(miditext::text,
+           v.variation < mainvariations ? chordmaps[v.chordvariation] : shortchordmaps[v.chordvariation]);
+    w.text(miditext::text, "RETRIGGER:Bass=OFF,Acc1=OFF,Acc2=ON,Acc3=OFF");
+    w.text(miditext::text, "WRAP:Bass=8,Acc1=8,Acc2=8,Acc3=8");
+    w.text(miditext::text, "TENSION:Acc1=ON,Acc2=OFF,Acc3=OFF");
     w.keysignature(0, 0);
     w.timesignature(4, 4, 24, 8);
     w.tempo(60000000 / bpm);
     w.addtime(static_cast<uint32_t>(v.measures * bar));
-    text(w, 6, "end-track");
+    w.text(miditext::marker, "end-track");
     w.endtrack();
 
     for (int part = 0; part < partcount; ++part) {
         const int channel = trackchannel(part);
         w.newtrack();
-        text(w, 3, trackname(part));
+        w.text(miditext::trackname, trackname(part));
         w.pan(channel, pans[part]);
         w.volume(channel, volumes[part]);
         w.bankselect(channel, 0);
         w.bankselectlsb(channel, 0);
         w.program(channel, programs[part]);
-        text(w, 6, "end-init " + std::to_string(channel + 1));
+        w.text(miditext::marker, "end-init " + std::to_string(channel + 1));
         std::vector<Timed> events;
         for (const Note& n : v.parts[part]) {
             events.push_back({n.time, 1, 0x90 | channel, n.key, n.velocity});

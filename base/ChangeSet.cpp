@@ -34,13 +34,6 @@ std::string absolutename(const std::string& path) {
     return error ? path : absolute.string();
 }
 
-void syncfolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // A name stored with its length, so that any byte may stand in it.
 void putname(std::string& text, const std::string& name) {
     text += ' ';
@@ -202,7 +195,7 @@ bool finishinterruptedchange(const std::string& prefix, int& files, std::string&
         why = Texts::format("file.journalnotremoved", {journal, std::strerror(errno)});
         return false;
     }
-    syncfolder(folderof(journal));
+    FileOps::syncfolder(folderof(journal).c_str());
     return true;
 }
 
@@ -251,7 +244,7 @@ bool ChangeSet::writejournal() {
         ::unlink(temporary.c_str());
         return false;
     }
-    syncfolder(folderof(journal_));
+    FileOps::syncfolder(folderof(journal_).c_str());
     return true;
 }
 
@@ -290,7 +283,7 @@ bool ChangeSet::commit(bool stopatfailure) {
     // Last: from here on a later job has nothing to finish.
     if (withjournal) {
         ::unlink(journal_.c_str());
-        syncfolder(folderof(journal_));
+        FileOps::syncfolder(folderof(journal_).c_str());
     }
     return ok;
 }
